@@ -1,0 +1,48 @@
+#!/bin/bash
+# Sets up, builds and then runs the game or the tests.
+#   ./build.sh run [ARGS...]   build and start the game from its game folder
+#   ./build.sh test            build and run every test (headless)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-}
+[ $# -gt 0 ] && shift
+case "$mode" in
+    run|test) ;;
+    *) echo "usage: $0 run [ARGS...] | test" >&2; exit 2 ;;
+esac
+
+packages=(g++ cmake make pkg-config
+    libboost-dev libboost-thread-dev libboost-serialization-dev
+    libluabind-dev liblua5.2-dev libsdl2-dev libx11-dev libjpeg-dev
+    libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+    libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
+    libgtest-dev libbenchmark-dev)
+if [ "$mode" = test ]; then
+    packages+=(xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+
+if [ "$mode" = run ]; then
+    cd build/game
+    exec ./lanternfall "$@"
+fi
+
+cd build
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600

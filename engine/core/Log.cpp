@@ -1,0 +1,97 @@
+#include "engine/core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ProfileManager.h"
+
+#include "platform/Platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace zov {
+
+namespace {
+
+const char* Prefix(int level)
+{
+    switch (level) {
+    case 0: return "[Critical]  ";
+    case 1: return "[Error]     ";
+    case 2: return "[Warning]   ";
+    default: return "            ";
+    }
+}
+
+// Each call formats into its own buffer: both threads log.
+std::string Format(const char* format, va_list args)
+{
+    char buffer[1024];
+    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    if (n < 0)
+        return std::string();
+    return std::string(buffer);
+}
+
+} // namespace
+
+Log::Log(const std::string& path) : mPath(path)
+{
+    FILE* f = std::fopen(mPath.c_str(), "w+");
+    if (!f)
+        return;
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    std::fprintf(f, "Log started on %02d:%02d:%02d at %02d/%02d/%02d\n\n", t.wHour, t.wMinute, t.wSecond,
+                 t.wMonth, t.wDay, t.wYear % 100);
+    std::fclose(f);
+}
+
+Log::~Log()
+{
+    FILE* f = std::fopen(mPath.c_str(), "a+");
+    if (!f)
+        return;
+    std::fputs("\nEnd of log.", f);
+    std::fclose(f);
+}
+
+void Log::Print(const int& level, const std::string& text)
+{
+    ZOV_PROFILE("zov::Log::Print", "General");
+    std::string body = Prefix(level);
+    body += text;
+    body += "\n";
+    FILE* f = std::fopen(mPath.c_str(), "a+");
+    if (!f)
+        return;
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    std::fprintf(f, "[%02d/%02d/%02d %02d:%02d:%02d.%03d]  %s", t.wMonth, t.wDay, t.wYear % 100, t.wHour,
+                 t.wMinute, t.wSecond, t.wMilliseconds, body.c_str());
+    std::fclose(f);
+}
+
+#define ZOV_LOG_ENTRY(name, level)                                                                     \
+    void name(const char* format, ...)                                                                 \
+    {                                                                                                  \
+        va_list args;                                                                                  \
+        va_start(args, format);                                                                        \
+        std::string text = Format(format, args);                                                       \
+        va_end(args);                                                                                  \
+        Engine::Instance()->Log(level, text);                                                          \
+    }
+
+ZOV_LOG_ENTRY(LogInfo, 3)
+ZOV_LOG_ENTRY(LogWarning, 2)
+ZOV_LOG_ENTRY(LogError, 1)
+ZOV_LOG_ENTRY(LogCritical, 0)
+
+void ConsolePrint(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = Format(format, args);
+    va_end(args);
+    Engine::Instance()->PrintToConsole(3, plat::AnsiToWide(text));
+}
+
+} // namespace zov

@@ -1,0 +1,28 @@
+#include "engine/core/Timer.h"
+
+#include "platform/Win32.h"
+
+namespace zov {
+
+Timer::Timer() : mLastCounter(0), mDelta(0), mTotal(0), mFrequency(1), mStartCounter(0)
+{
+    LARGE_INTEGER v;
+    QueryPerformanceFrequency(&v);
+    mFrequency = v.QuadPart > 0 ? v.QuadPart : 1;
+    QueryPerformanceCounter(&v);
+    mStartCounter = v.QuadPart;
+}
+
+void Timer::Update()
+{
+    LARGE_INTEGER v;
+    QueryPerformanceCounter(&v);
+    const int64_t now = v.QuadPart;
+    mDelta = static_cast<int32_t>((now - mLastCounter) * 10000 / mFrequency);
+    mTotal = static_cast<int32_t>((now - mStartCounter) * 10000 / mFrequency);
+    if (mDelta < 0)
+        mDelta = 0;
+    mLastCounter = now;
+}
+
+} // namespace zov

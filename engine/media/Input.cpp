@@ -1,0 +1,28 @@
+#include "engine/media/Input.h"
+
+namespace zov {
+
+Result Input::Init()
+{
+    return 0;
+}
+
+void Input::Shutdown()
+{
+}
+
+void Input::RetrieveData()
+{
+}
+
+int Input::GetKeyCode(const std::string&) const
+{
+    return kNoKey;
+}
+
+bool Input::IsKeyDown(int) const
+{
+    return false;
+}
+
+} // namespace zov

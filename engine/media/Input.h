@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Result.h"
+#include "engine/core/Singleton.h"
+
+#include <string>
+
+namespace zov {
+
+// Keyboard and mouse state with key bindings. Until input lands no key is
+// bound and none reads as down.
+class Input : public Singleton<Input> {
+public:
+    static const int kNoKey = 266;
+
+    Result Init();
+    void Shutdown();
+    void RetrieveData();
+    int GetKeyCode(const std::string& commandLine) const;
+    bool IsKeyDown(int keyCode) const;
+};
+
+} // namespace zov
