@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -8,6 +9,7 @@
 namespace {
 std::mutex gHookMutex;
 std::function<int64_t()> gCounterHook;
+std::atomic<bool> gHookSet{false}; // keeps the common path free of the lock
 
 int64_t MonotonicNanoseconds()
 {
@@ -22,7 +24,7 @@ static const int64_t kCounterFrequency = 10000000;
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter)
 {
-    {
+    if (gHookSet.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(gHookMutex);
         if (gCounterHook) {
             counter->QuadPart = gCounterHook();
@@ -71,5 +73,6 @@ void SetPerformanceCounterHook(std::function<int64_t()> hook)
 {
     std::lock_guard<std::mutex> lock(gHookMutex);
     gCounterHook = std::move(hook);
+    gHookSet.store(static_cast<bool>(gCounterHook), std::memory_order_release);
 }
 } // namespace plat

@@ -4,14 +4,24 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include <functional>
+
 namespace zov {
 
-// Tells every resource cache to empty itself at engine shut-down.
+// The shut-down signal of all resource caches: the engine fires it before it
+// releases the render device, so resources holding device objects go while
+// the device still exists. A cache connects on its first Get.
 class Caches : public Singleton<Caches> {
 public:
-    boost::signals2::signal<void()> mClear;
+    typedef boost::signals2::signal<void()> Signal;
 
+    boost::signals2::connection Connect(const std::function<void()>& slot) { return mClear.connect(slot); }
+    // Empties every connected cache.
     void ClearAll() { mClear(); }
+    size_t GetConnectionCount() const { return mClear.num_slots(); }
+
+private:
+    Signal mClear;
 };
 
 } // namespace zov

@@ -1,9 +1,60 @@
 #include "engine/core/Cmd.h"
+#include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProfileManager.h"
+#include "engine/core/Script.h"
+#include "engine/media/Input.h"
 
+#include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace zov {
+
+namespace {
+
+// Pops the file of "exec" off the stack also when a command throws.
+class ExecStackGuard {
+public:
+    ExecStackGuard(std::vector<std::string>& stack, const std::string& name) : mStack(stack)
+    {
+        mStack.push_back(name);
+    }
+    ~ExecStackGuard() { mStack.pop_back(); }
+    ExecStackGuard(const ExecStackGuard&) = delete;
+    ExecStackGuard& operator=(const ExecStackGuard&) = delete;
+
+private:
+    std::vector<std::string>& mStack;
+};
+
+// "bind" and "bindc" reach the key bindings only when input offers them.
+template <class T>
+auto BindKeys(T* input, bool consoleKey, const std::string& args, int)
+    -> decltype(input->Bind(consoleKey, args), void())
+{
+    input->Bind(consoleKey, args);
+}
+template <class T>
+void BindKeys(T*, bool, const std::string&, long)
+{
+}
+
+bool RefusedFlags(int flags, int developerFlag, int cheatFlag, bool& cheat)
+{
+    cheat = false;
+    if ((flags & developerFlag) && g_developer->GetInt() == 0)
+        return true;
+    if ((flags & cheatFlag) && g_cheats->GetInt() == 0 && g_developer->GetInt() == 0) {
+        cheat = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 Var* g_developer = nullptr;
 Var* g_cheats = nullptr;
@@ -35,13 +86,16 @@ Var* r_debug_animationframe = nullptr;
 Var* r_debug_particles = nullptr;
 Var* r_debug_perfhud = nullptr;
 
-Cmd::Cmd()
+Cmd::Cmd() : mConsoleInput(0)
 {
     RegisterEngineVars();
+    RegisterEngineCommands();
 }
 
 Cmd::~Cmd()
 {
+    mVars.clear();
+    mCommands.clear();
 }
 
 std::string Cmd::ToLower(const std::string& name)
@@ -75,6 +129,197 @@ Var* Cmd::FindVar(const std::string& name) const
 {
     const VarEntry* e = FindVarEntry(name);
     return e ? e->var.get() : nullptr;
+}
+
+const Cmd::CommandEntry* Cmd::FindCommandEntry(const std::string& name) const
+{
+    auto it = mCommands.find(ToLower(name));
+    return it == mCommands.end() ? nullptr : &it->second;
+}
+
+void Cmd::RegisterCommand(const std::string& name, const Handler& handler, const int& flags)
+{
+    CommandEntry entry;
+    entry.handler = handler;
+    entry.flags = flags;
+    mCommands.emplace(ToLower(name), entry);
+}
+
+void Cmd::RegisterEngineCommands()
+{
+    RegisterCommand("bind", [](std::string args) { BindKeys(Input::Instance(), false, args, 0); }, 0);
+    RegisterCommand("bindc", [](std::string args) { BindKeys(Input::Instance(), true, args, 0); }, 0);
+    RegisterCommand("console_toggle",
+                    [](std::string) {
+                        boost::shared_ptr<Console> console = Engine::Instance()->GetConsole();
+                        if (console)
+                            console->Toggle();
+                    },
+                    0);
+    RegisterCommand("exec", [this](std::string args) { ExecFile(args); }, 0);
+    RegisterCommand("profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, 0);
+    RegisterCommand("profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, 0);
+}
+
+std::string Cmd::ReadToken(const std::string& text, unsigned int& pos)
+{
+    zov::SkipDelimiters(text, pos, _ScriptBaseDelimiters::Get());
+    return zov::ExtractToken(text, pos, _ScriptBaseDelimiters::Get());
+}
+
+std::string Cmd::QuoteToken(const std::string& token)
+{
+    std::string out;
+    out.reserve(token.size() + 3);
+    out += '"';
+    for (char c : token) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += "\" ";
+    return out;
+}
+
+void Cmd::Execute(const std::string& line)
+{
+    if (line.empty())
+        return;
+    std::string pending;
+    unsigned int pos = 0;
+    while (pos < line.size()) {
+        zov::SkipDelimiters(line, pos, _ScriptBaseDelimiters::Get());
+        // Only blanks or comments were left. An empty quoted token is still a token.
+        if (pos >= line.size())
+            break;
+        std::string token = zov::ExtractToken(line, pos, _ScriptBaseDelimiters::Get());
+        if (!token.empty() && token[0] == ';') {
+            ExecuteCommand(pending);
+            pending.clear();
+            size_t rest = token.find_first_not_of(';');
+            if (rest != std::string::npos)
+                pending += QuoteToken(token.substr(rest));
+        } else {
+            pending += QuoteToken(token);
+        }
+    }
+    ExecuteCommand(pending);
+}
+
+void Cmd::ExecuteCommand(const std::string& command)
+{
+    unsigned int pos = 0;
+    std::string name = ReadToken(command, pos);
+    if (name.empty())
+        return;
+    name = ToLower(name);
+
+    auto cmd = mCommands.find(name);
+    if (cmd != mCommands.end()) {
+        std::string args = pos < command.size() ? command.substr(pos) : std::string();
+        bool cheat = false;
+        if (RefusedFlags(cmd->second.flags, CF_DEVELOPER, CF_CHEAT, cheat)) {
+            if (cheat)
+                ConsolePrint("Command %s is a cheat command. Enable cheats to use this command.", name.c_str());
+            else
+                ConsolePrint("Command %s is for developers only.", name.c_str());
+            return;
+        }
+        if (cmd->second.flags & CF_DISABLED)
+            return;
+        if (g_debug_cmd->GetInt() != 0)
+            LogInfo("Executing %s...", command.c_str());
+        // A copy: the handler may register commands and so move the table's entries.
+        Handler handler = cmd->second.handler;
+        handler(args);
+        return;
+    }
+
+    auto var = mVars.find(name);
+    if (var != mVars.end()) {
+        std::string value = ReadToken(command, pos);
+        Var* v = var->second.var.get();
+        const int flags = var->second.flags;
+        if (value.empty()) {
+            ConsolePrint("%s is \"%s\" (default: \"%s\")", name.c_str(), v->GetValue().c_str(),
+                         v->GetDefault().c_str());
+            return;
+        }
+        bool cheat = false;
+        if (RefusedFlags(flags, VF_DEVELOPER, VF_CHEAT, cheat)) {
+            if (cheat)
+                ConsolePrint("Variable %s is a cheat variable. Enable cheats to use this variable.", name.c_str());
+            else
+                ConsolePrint("Variable %s is for developers only.", name.c_str());
+            return;
+        }
+        if (flags & VF_READONLY)
+            return;
+        if ((flags & VF_NOCONSOLE) && mConsoleInput == 1) {
+            ConsolePrint("Variable %s can't be modified.", name.c_str());
+            return;
+        }
+        LogInfo("%s changed to \"%s\"", name.c_str(), value.c_str());
+        v->SetValue(value);
+        return;
+    }
+
+    LogInfo("Unknown command: %s", name.c_str());
+}
+
+void Cmd::ExecFile(const std::string& args)
+{
+    unsigned int pos = 0;
+    const std::string name = ReadToken(args, pos);
+    if (name.empty()) {
+        ConsolePrint("Use: exec <filename>");
+        return;
+    }
+    LogInfo("Executing %s...", name.c_str());
+
+    // A file that runs itself, directly or through others, would never end.
+    const std::string key = ToLower(name);
+    if (std::find(mExecStack.begin(), mExecStack.end(), key) != mExecStack.end()) {
+        LogError("Can't execute file \"%s\": it is already being executed", name.c_str());
+        return;
+    }
+    if (static_cast<int>(mExecStack.size()) >= kMaxExecDepth) {
+        LogError("Can't execute file \"%s\": more than %d files nested", name.c_str(), kMaxExecDepth);
+        return;
+    }
+
+    FileSystem* fs = FileSystem::Instance();
+    int32_t size = 0;
+    if (Failed(fs->GetFileSize(name, &size)) || size < 0) {
+        LogError("Can't open file \"%s\"", name.c_str());
+        return;
+    }
+    char* buffer = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+    if (!buffer)
+        return;
+    int32_t read = 0;
+    const Result r = fs->ReadFile(name, buffer, size, &read);
+    std::string text(buffer, static_cast<size_t>(std::max<int32_t>(read, 0)));
+    delete[] buffer;
+    if (Failed(r)) {
+        LogError("Can't open file \"%s\"", name.c_str());
+        return;
+    }
+
+    ExecStackGuard guard(mExecStack, key);
+    // Lines end at CR, LF or CR LF: files written on any system run line by line.
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            Execute(text.substr(start));
+            break;
+        }
+        Execute(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
 }
 
 void Cmd::RegisterEngineVars()

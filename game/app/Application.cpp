@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 
+#include "engine/core/Cmd.h"
 #include "engine/core/Log.h"
 
 zov::Application* zov::GetApplication()
@@ -20,6 +21,7 @@ zov::Result Application::Start(const std::string& commandLine)
     zov::Result r = Init(nullptr, commandLine, "QMR_LNF_Lanternfall", "Quenmoor. Lanternfall.");
     if (zov::Failed(r))
         return r;
+    zov::Cmd::Instance()->Execute("exec config.ini");
     r = InitRender();
     if (zov::Failed(r))
         return r;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Primitive.h"
+#include "engine/core/Vec3.h"
+
+namespace zov {
+namespace Primitives {
+
+// Axis-aligned box; a new one is the single point at the origin.
+class AABB : public Primitive {
+public:
+    AABB() {}
+    AABB(const Vec3& a, const Vec3& b) { Set(a, b); }
+
+    // The box spanned by two opposite corners, in any order.
+    void Set(const Vec3& a, const Vec3& b);
+    // Grows the box, axis by axis, just enough to hold p.
+    void AddPoint(const Vec3& p);
+
+    void GetProjectionInterval(float& min, float& max, const Vec3& axis) const override;
+
+    Vec3 mMin;
+    Vec3 mMax;
+};
+
+} // namespace Primitives
+} // namespace zov

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zov {
+
+// Names of files and resources are lower-cased before every lookup: A to Z
+// only, every other byte as it stands.
+inline std::string LowerName(const std::string& name)
+{
+    std::string lowered = name;
+    for (size_t i = 0; i < lowered.size(); ++i)
+        if (lowered[i] >= 'A' && lowered[i] <= 'Z')
+            lowered[i] = static_cast<char>(lowered[i] - 'A' + 'a');
+    return lowered;
+}
+
+// Base of every resource: a type name for messages and the file name it was
+// loaded from. LoadFile reads the whole file through the file system and
+// hands the bytes to the class's own LoadFromMemory.
+class Resource {
+public:
+    explicit Resource(const std::string& typeName);
+    Resource(const Resource& other) = default;
+    Resource& operator=(const Resource& other) = default;
+    virtual ~Resource();
+
+    virtual Result LoadFile(const std::string& name);
+    // The base cannot load anything: ZOV_E_INVALID.
+    virtual Result LoadFromMemory(const void* data, uint32_t size);
+
+    const std::string& GetTypeName() const { return mTypeName; }
+    const std::string& GetFileName() const { return mFileName; }
+
+protected:
+    std::string mTypeName;
+    std::string mFileName;
+};
+
+} // namespace zov

@@ -1,0 +1,285 @@
+#include "engine/core/Script.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ProfileManager.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace zov {
+
+namespace {
+
+const char* const kReaderDelimiters = " \n\t\r";
+
+bool IsDelimiter(char c, const char* delimiters)
+{
+    // strchr would also find the terminating zero: a zero byte is text.
+    return c != '\0' && std::strchr(delimiters, c) != nullptr;
+}
+
+// White space as the "C" locale has it.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+template <class String, class Delimiters>
+Script<String, Delimiters>::Script() : mStop(false)
+{
+}
+
+template <class String, class Delimiters>
+Script<String, Delimiters>::~Script()
+{
+}
+
+template <class String, class Delimiters>
+void Script<String, Delimiters>::RegisterKeyword(const String& keyword, const Handler& handler)
+{
+    mKeywords.insert(std::make_pair(keyword, handler));
+}
+
+template <class String, class Delimiters>
+void Script<String, Delimiters>::RegisterBlockKeywords(const String& typeWord)
+{
+    RegisterKeyword(typeWord, &Script::Nothing);
+    RegisterKeyword("{", &Script::Nothing);
+    RegisterKeyword("}", [this](unsigned int& pos, const String& text) { return Stop(pos, text); });
+}
+
+template <class String, class Delimiters>
+Result Script<String, Delimiters>::ParseAt(unsigned int& pos, const String& text)
+{
+    ZOV_PROFILE("zov::Script::ParseAt", "General");
+    mStop = false;
+    Result r = OnParseBegin();
+    if (r < 0)
+        return r;
+    for (;;) {
+        if (pos >= text.size() || mStop)
+            return OnParseEnd();
+        r = ParseToken(pos, text);
+        if (r < 0) {
+            OnParseError(pos, text);
+            return r;
+        }
+    }
+}
+
+template <class String, class Delimiters>
+Result Script<String, Delimiters>::ParseToken(unsigned int& pos, const String& text)
+{
+    SkipDelimiters(text, pos, Delimiters::Get());
+    // Only delimiters and comments were left: the parse ends normally.
+    if (pos >= text.size())
+        return 0;
+    String token = ExtractToken(text, pos, Delimiters::Get());
+    typename std::unordered_map<String, Handler>::const_iterator it = mKeywords.find(token);
+    if (it == mKeywords.end())
+        return ZOV_E_NOTFOUND;
+    // Handlers return long; a code written as an unsigned constant wraps to its negative value.
+    return static_cast<Result>(it->second(pos, text));
+}
+
+template <class String, class Delimiters>
+long Script<String, Delimiters>::Stop(unsigned int& pos, const String& text)
+{
+    mStop = true;
+    return 0;
+}
+
+template <class String, class Delimiters>
+void Script<String, Delimiters>::OnParseError(unsigned int& pos, const String& text)
+{
+    String token = ExtractToken(text, pos, Delimiters::Get());
+    LogError("Parsing script failed near token %s, line %d", token.c_str(), LineOf(text, pos));
+}
+
+template class Script<std::string, _ScriptBaseDelimiters>;
+
+void SkipDelimiters(const std::string& text, unsigned int& pos, const char* delimiters)
+{
+    const size_t length = text.size();
+    while (pos < length) {
+        if (IsDelimiter(text[pos], delimiters)) {
+            ++pos;
+        } else if (pos + 1 < length && text[pos] == '/' && text[pos + 1] == '/') {
+            // Ends one past the first CR or LF, so that the LF of CR LF is skipped as a delimiter.
+            size_t end = text.find_first_of("\r\n", pos + 2);
+            pos = static_cast<unsigned int>(end == std::string::npos ? length : end + 1);
+        } else if (pos + 1 < length && text[pos] == '/' && text[pos + 1] == '*') {
+            // Searched from the third character: "/*/" does not close itself.
+            size_t end = text.find("*/", pos + 2);
+            pos = static_cast<unsigned int>(end == std::string::npos ? length : end + 2);
+        } else {
+            break;
+        }
+    }
+}
+
+std::string ExtractToken(const std::string& text, unsigned int& pos, const char* delimiters)
+{
+    const size_t length = text.size();
+    while (pos < length && IsDelimiter(text[pos], delimiters))
+        ++pos;
+    if (pos >= length) {
+        pos = static_cast<unsigned int>(length);
+        return std::string();
+    }
+
+    std::string token;
+    if (text[pos] == '"') {
+        size_t i = pos + 1;
+        while (i < length && text[i] != '"') {
+            if (text[i] == '\\' && i + 1 < length && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+                token += text[i + 1];
+                i += 2;
+            } else {
+                token += text[i];
+                ++i;
+            }
+        }
+        // Past the closing quote; an unclosed token runs to the end.
+        pos = static_cast<unsigned int>(i < length ? i + 1 : length);
+        return token;
+    }
+
+    size_t i = pos;
+    while (i < length && !IsDelimiter(text[i], delimiters))
+        ++i;
+    token.assign(text, pos, i - pos);
+    // Past the one delimiter that ends the token.
+    pos = static_cast<unsigned int>(i < length ? i + 1 : length);
+    return token;
+}
+
+int LineOf(const std::string& text, unsigned int pos)
+{
+    size_t end = pos < text.size() ? pos : text.size();
+    int line = 1;
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == '\n')
+            ++line;
+    return line;
+}
+
+float ParseFloat(const std::string& token)
+{
+    // What atof reads, but always with the "C" decimal point.
+    const char* p = token.c_str();
+    const char* end = p + token.size();
+    while (p < end && IsSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::chars_format format = std::chars_format::general;
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        format = std::chars_format::hex;
+        p += 2;
+    }
+    // from_chars takes no sign of its own here: a second sign is no number.
+    if (p < end && (*p == '+' || *p == '-'))
+        return 0.0f;
+    double value = 0.0;
+    std::from_chars_result result = std::from_chars(p, end, value, format);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small rounds to 0, too large to infinity: tell them by the exponent's sign.
+        const char* e = result.ptr;
+        const char* mark = nullptr;
+        for (const char* q = p; q < e; ++q)
+            if (*q == 'e' || *q == 'E' || (format == std::chars_format::hex && (*q == 'p' || *q == 'P')))
+                mark = q;
+        value = mark && mark + 1 < e && mark[1] == '-' ? 0.0 : HUGE_VAL;
+    } else if (result.ec != std::errc()) {
+        value = 0.0;
+    }
+    if (negative)
+        value = -value;
+    if (value > FLT_MAX)
+        return std::numeric_limits<float>::infinity();
+    if (value < -FLT_MAX)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+int32_t ParseInt(const std::string& token)
+{
+    // strtol reads no decimal point, so the locale cannot change it; the range
+    // is clamped to 32 bits as a 32-bit long would be.
+    errno = 0;
+    long long value = std::strtoll(token.c_str(), nullptr, 0);
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+uint32_t ParseUnsigned(const std::string& token)
+{
+    // strtoul negates a leading minus within its range: so does a 32-bit one.
+    const char* p = token.c_str();
+    while (IsSpace(*p))
+        ++p;
+    bool negative = *p == '-';
+    errno = 0;
+    unsigned long long value = std::strtoull(p, nullptr, 0);
+    bool overflow = errno == ERANGE;
+    if (negative) {
+        unsigned long long magnitude = 0 - value;
+        if (overflow || magnitude > 0xFFFFFFFFull)
+            return 0xFFFFFFFFu;
+        return static_cast<uint32_t>(0 - magnitude);
+    }
+    if (overflow || value > 0xFFFFFFFFull)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(value);
+}
+
+long StringToString(std::string& value, unsigned int& pos, const std::string& text)
+{
+    SkipDelimiters(text, pos, kReaderDelimiters);
+    value = ExtractToken(text, pos, kReaderDelimiters);
+    return 0;
+}
+
+long StringToFloat(float& value, unsigned int& pos, const std::string& text)
+{
+    SkipDelimiters(text, pos, kReaderDelimiters);
+    value = ParseFloat(ExtractToken(text, pos, kReaderDelimiters));
+    return 0;
+}
+
+long StringToInt(int32_t& value, unsigned int& pos, const std::string& text)
+{
+    SkipDelimiters(text, pos, kReaderDelimiters);
+    value = ParseInt(ExtractToken(text, pos, kReaderDelimiters));
+    return 0;
+}
+
+long StringToUnsigned(uint32_t& value, unsigned int& pos, const std::string& text)
+{
+    SkipDelimiters(text, pos, kReaderDelimiters);
+    value = ParseUnsigned(ExtractToken(text, pos, kReaderDelimiters));
+    return 0;
+}
+
+long StringToBool(bool& value, unsigned int& pos, const std::string& text)
+{
+    SkipDelimiters(text, pos, kReaderDelimiters);
+    value = ParseInt(ExtractToken(text, pos, kReaderDelimiters)) != 0;
+    return 0;
+}
+
+} // namespace zov
