@@ -1,14 +1,228 @@
 #include "engine/core/LuaScript.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/LuaSMManager.h"
+
+#include <lua.hpp>
+#include <luabind/error.hpp>
+#include <luabind/open.hpp>
+
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
 
 namespace zov {
 
-Result LuaScript::Init()
+namespace {
+
+LuaScript::Registrar gUIRegistrar = nullptr;
+
+// An error outside any protected call: Lua aborts after this returns, so at
+// least the reason reaches the log.
+int OnPanic(lua_State* L)
 {
+    const char* message = lua_tostring(L, -1);
+    LogCritical("Unprotected Lua error: %s", message ? message : "(no message)");
     return 0;
 }
 
-void LuaScript::Shutdown()
+// The text of the error value on top of the stack.
+std::string ErrorText(lua_State* L, int index)
 {
+    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER)
+        return lua_tostring(L, index);
+    return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
+}
+
+// Hands a script's error message to the script's own "_ALERT" when it defined
+// one, else to the log. The message stays on the stack.
+void Alert(lua_State* L)
+{
+    lua_getglobal(L, "_ALERT");
+    if (lua_type(L, -1) == LUA_TFUNCTION) {
+        lua_pushvalue(L, -2);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+            LogError("%s", ErrorText(L, -1).c_str());
+            lua_pop(L, 1);
+        }
+        return;
+    }
+    lua_pop(L, 1);
+    LogError("%s", ErrorText(L, -1).c_str());
+}
+
+void OpenLibrary(lua_State* L, const char* name, lua_CFunction open)
+{
+    luaL_requiref(L, name, open, 1);
+    lua_pop(L, 1);
+}
+
+} // namespace
+
+LuaScript::LuaScript() : mState(nullptr)
+{
+}
+
+LuaScript::~LuaScript()
+{
+}
+
+std::recursive_mutex& LuaScript::GetLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void LuaScript::SetUIRegistrar(Registrar registrar)
+{
+    ScopedLock lock;
+    gUIRegistrar = registrar;
+}
+
+Result LuaScript::Init()
+{
+    ScopedLock lock;
+    Shutdown();
+
+    mState = luaL_newstate();
+    if (!mState) {
+        LogError("Can't create the Lua state");
+        return ZOV_E_OUTOFMEMORY;
+    }
+    lua_atpanic(mState, OnPanic);
+
+    // Neither "debug" nor "package": scripts reach files only through the
+    // engine's dofile.
+    OpenLibrary(mState, "_G", luaopen_base);
+    OpenLibrary(mState, LUA_COLIBNAME, luaopen_coroutine);
+    OpenLibrary(mState, LUA_IOLIBNAME, luaopen_io);
+    OpenLibrary(mState, LUA_OSLIBNAME, luaopen_os);
+    OpenLibrary(mState, LUA_STRLIBNAME, luaopen_string);
+    OpenLibrary(mState, LUA_MATHLIBNAME, luaopen_math);
+    OpenLibrary(mState, LUA_TABLIBNAME, luaopen_table);
+
+    luabind::open(mState);
+    luabind::set_pcall_callback(&LuaErrorHandler);
+
+    if (gUIRegistrar)
+        gUIRegistrar(mState);
+    RegisterStateMachineBindings(mState);
+    RegisterCoreBindings(mState);
+    return 0;
+}
+
+Result LuaScript::Shutdown()
+{
+    ScopedLock lock;
+    LuaSMManager::Instance()->Clear();
+    if (mState) {
+        lua_close(mState);
+        mState = nullptr;
+    }
+    return 0;
+}
+
+Result LuaScript::HasFunction(const char* name)
+{
+    ScopedLock lock;
+    if (!mState || !name)
+        return ZOV_E_NOTFOUND;
+    lua_getglobal(mState, name);
+    const bool function = lua_type(mState, -1) == LUA_TFUNCTION;
+    lua_pop(mState, 1);
+    return function ? 0 : ZOV_E_NOTFOUND;
+}
+
+bool LuaScript::ProtectedCall(const char* name, const std::function<void(lua_State*)>& call)
+{
+    ScopedLock lock;
+    if (!mState)
+        return false;
+    lua_State* L = mState;
+    // The binding library leaves the error message on the stack when it
+    // throws; a handler that fails every frame would grow the stack forever.
+    const int top = lua_gettop(L);
+    try {
+        call(L);
+        return true;
+    } catch (const std::exception& e) {
+        lua_settop(L, top);
+        LogError("Call to lua function %s failed, reason: %s", name, e.what());
+    } catch (...) {
+        lua_settop(L, top);
+        LogError("Call to lua function %s failed, reason: unknown", name);
+    }
+    return false;
+}
+
+int LuaErrorHandler(lua_State* L)
+{
+    // Level 0 is this handler. Level 1 is where the error was raised; when
+    // that is a C function ("error", "assert", a bound engine function) the
+    // script position is that of the Lua function that called it.
+    lua_Debug record;
+    bool found = false;
+    for (int level = 1; lua_getstack(L, level, &record); ++level) {
+        lua_getinfo(L, "Sln", &record);
+        found = true;
+        if (record.currentline >= 0)
+            break;
+    }
+
+    std::string text;
+    if (found) {
+        text = record.short_src;
+        text += ":" + std::to_string(record.currentline);
+        if (record.name) {
+            text += "(";
+            text += record.namewhat;
+            text += " ";
+            text += record.name;
+            text += ")";
+        }
+        text += " ";
+    }
+    text += ErrorText(L, -1);
+    lua_pop(L, 1);
+
+    lua_pushstring(L, text.c_str());
+    LogError("%s", text.c_str());
+    return 1;
+}
+
+void DoFile(const char* path)
+{
+    const std::string name = path ? path : "";
+    LogInfo("Executing file \"%s\"...", name.c_str());
+
+    LuaScript::ScopedLock lock;
+    lua_State* L = LuaScript::Instance()->mState;
+    FileSystem* fs = FileSystem::Instance();
+    int32_t size = 0;
+    if (!L || Failed(fs->GetFileSize(name, &size)) || size < 0) {
+        LogError("Can't open file \"%s\"", name.c_str());
+        return;
+    }
+    std::vector<char> buffer(static_cast<size_t>(size) + 1);
+    int32_t read = 0;
+    if (Failed(fs->ReadFile(name, buffer.data(), size, &read))) {
+        LogError("Can't open file \"%s\"", name.c_str());
+        return;
+    }
+
+    const int top = lua_gettop(L);
+    // Text only: a precompiled chunk is not checked by the loader and a
+    // damaged one can bring the whole program down.
+    const std::string chunkName = "@" + name;
+    int status = luaL_loadbufferx(L, buffer.data(), static_cast<size_t>(read), chunkName.c_str(), "t");
+    if (status == 0)
+        status = lua_pcall(L, 0, 0, 0);
+    if (status != 0) {
+        Alert(L);
+        LogError("Executing file \"%s\" failed!", name.c_str());
+    }
+    lua_settop(L, top);
 }
 
 } // namespace zov

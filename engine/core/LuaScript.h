@@ -3,14 +3,83 @@
 #include "engine/core/Result.h"
 #include "engine/core/Singleton.h"
 
+#include <functional>
+#include <mutex>
+
+struct lua_State;
+
 namespace zov {
 
-// The Lua host. Until scripting lands it only answers the engine's start
-// and shut-down.
+// The one Lua state of the engine. Init opens it with the base, coroutine,
+// io, os, string, math and table libraries (no debug library, no module
+// loading), opens the binding library, lets the UI and the state machines
+// register, then registers the value types, the message books and a "dofile"
+// that reads through the file system. The game registers its own classes on
+// the same state afterwards.
+//
+// The main thread (UI events, state machines, per-frame calls) and, during
+// start-up, the loading thread (registrations, the start script) both use the
+// state, so every entry into Lua holds one recursive lock: take a ScopedLock
+// around registrations and any direct use of mState. The lock is taken before
+// any other engine lock; never enter Lua while holding the render lock.
 class LuaScript : public Singleton<LuaScript> {
 public:
+    typedef void (*Registrar)(lua_State* state);
+
+    // Holds the Lua lock for its scope.
+    class ScopedLock {
+    public:
+        ScopedLock() : mGuard(GetLock()) {}
+
+    private:
+        std::lock_guard<std::recursive_mutex> mGuard;
+    };
+
+    LuaScript();
+    // Leaves the state open: Shutdown closes it.
+    ~LuaScript();
+
+    // Closes any previous state first; 0, or ZOV_E_OUTOFMEMORY when no state
+    // can be made.
     Result Init();
-    void Shutdown();
+    // Clears the state machines, then closes the state. Returns 0.
+    Result Shutdown();
+
+    // 0 when the global of that name is a function, else ZOV_E_NOTFOUND. The
+    // Lua stack is left as found.
+    Result HasFunction(const char* name);
+
+    // Runs call (which calls the Lua function name through the binding
+    // library) under the lock and inside the catch that every call into Lua
+    // uses: a failure logs "Call to lua function %s failed, reason: %s" (or
+    // "... reason: unknown"), the stack is put back and false is returned.
+    // Without a state nothing runs and the result is false.
+    bool ProtectedCall(const char* name, const std::function<void(lua_State*)>& call);
+
+    // The hook through which the UI registers its classes on every new state,
+    // before the state machines and the value types. Null until the UI sets it.
+    static void SetUIRegistrar(Registrar registrar);
+
+    static std::recursive_mutex& GetLock();
+
+    lua_State* GetState() const { return mState; }
+
+    // Public: the UI, the state machines and the game register on it and call
+    // through it (holding the lock).
+    lua_State* mState;
 };
+
+// The "dofile" that scripts see: runs a script found through the file system
+// (disk folders and packs). A missing or failing file is logged; the caller
+// goes on either way.
+void DoFile(const char* path);
+
+// The error function of every protected call into Lua: decorates the message
+// with the position of the failing function and logs it.
+int LuaErrorHandler(lua_State* state);
+
+// The value types, the message books, "dofile" and "gBookManager" (in
+// LuaBindings.cpp).
+void RegisterCoreBindings(lua_State* state);
 
 } // namespace zov
