@@ -30,18 +30,6 @@ private:
     std::vector<std::string>& mStack;
 };
 
-// "bind" and "bindc" reach the key bindings only when input offers them.
-template <class T>
-auto BindKeys(T* input, bool consoleKey, const std::string& args, int)
-    -> decltype(input->Bind(consoleKey, args), void())
-{
-    input->Bind(consoleKey, args);
-}
-template <class T>
-void BindKeys(T*, bool, const std::string&, long)
-{
-}
-
 bool RefusedFlags(int flags, int developerFlag, int cheatFlag, bool& cheat)
 {
     cheat = false;
@@ -147,8 +135,8 @@ void Cmd::RegisterCommand(const std::string& name, const Handler& handler, const
 
 void Cmd::RegisterEngineCommands()
 {
-    RegisterCommand("bind", [](std::string args) { BindKeys(Input::Instance(), false, args, 0); }, 0);
-    RegisterCommand("bindc", [](std::string args) { BindKeys(Input::Instance(), true, args, 0); }, 0);
+    RegisterCommand("bind", [](std::string args) { Input::Instance()->Bind(false, args); }, 0);
+    RegisterCommand("bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, 0);
     RegisterCommand("console_toggle",
                     [](std::string) {
                         boost::shared_ptr<Console> console = Engine::Instance()->GetConsole();

@@ -15,6 +15,10 @@ void Input::RetrieveData()
 {
 }
 
+void Input::Bind(bool, const std::string&)
+{
+}
+
 int Input::GetKeyCode(const std::string&) const
 {
     return kNoKey;

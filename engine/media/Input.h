@@ -16,6 +16,8 @@ public:
     Result Init();
     void Shutdown();
     void RetrieveData();
+    // The "bind" and "bindc" commands: key name and command line.
+    void Bind(bool consoleKey, const std::string& args);
     int GetKeyCode(const std::string& commandLine) const;
     bool IsKeyDown(int keyCode) const;
 };
