@@ -34,14 +34,7 @@ void AABB::GetProjectionInterval(float& min, float& max, const Vec3& axis) const
         Vec3(mMin.x, mMax.y, mMax.z), Vec3(mMax.x, mMin.y, mMin.z), Vec3(mMax.x, mMin.y, mMax.z),
         Vec3(mMax.x, mMax.y, mMin.z), Vec3(mMax.x, mMax.y, mMax.z),
     };
-    min = max = corners[0].Dot(axis);
-    for (int i = 1; i < 8; ++i) {
-        const float d = corners[i].Dot(axis);
-        if (d < min)
-            min = d;
-        else if (d > max)
-            max = d;
-    }
+    ProjectCorners(corners, axis, min, max);
 }
 
 } // namespace Primitives

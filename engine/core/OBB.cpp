@@ -25,14 +25,7 @@ void OBB::GetProjectionInterval(float& min, float& max, const Vec3& axis) const
     const Vec3 corners[8] = {
         o, o + mE0, o + mE1, o + mE2, o + mE0 + mE1, o + mE0 + mE2, o + mE1 + mE2, o + mE0 + mE1 + mE2,
     };
-    min = max = corners[0].Dot(axis);
-    for (int i = 1; i < 8; ++i) {
-        const float d = corners[i].Dot(axis);
-        if (d < min)
-            min = d;
-        else if (d > max)
-            max = d;
-    }
+    ProjectCorners(corners, axis, min, max);
 }
 
 } // namespace Primitives
