@@ -165,6 +165,13 @@ union LARGE_INTEGER {
 #define MB_ICONERROR 0x00000010L
 #define IDOK 1
 
+#define HWND_TOPMOST ((HWND)(intptr_t)-1)
+#define HWND_NOTOPMOST ((HWND)(intptr_t)-2)
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_SHOWWINDOW 0x0040
+
 #define IDI_APPLICATION ((const char*)32512)
 #define IDC_ARROW ((const char*)32512)
 
@@ -238,6 +245,10 @@ BOOL SetWindowTextA(HWND hwnd, const char* text);
 BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL SetForegroundWindow(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// Window sizes here are client sizes: the frame belongs to the window
+// manager, so the outer rectangle equals the client rectangle.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 HICON LoadIconA(HINSTANCE instance, const char* name);
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 
@@ -267,3 +278,15 @@ void Sleep(DWORD milliseconds);
 
 // System facts for the start-up report
 BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+struct MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    uintptr_t dwTotalPhys;
+    uintptr_t dwAvailPhys;
+    uintptr_t dwTotalPageFile;
+    uintptr_t dwAvailPageFile;
+    uintptr_t dwTotalVirtual;
+    uintptr_t dwAvailVirtual;
+};
+void GlobalMemoryStatus(MEMORYSTATUS* status);

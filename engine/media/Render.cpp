@@ -1,30 +1,682 @@
 #include "engine/media/Render.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineVars.h"
+#include "engine/core/Log.h"
+#include "engine/media/ITexture.h"
+#include "engine/media/World.h"
 
 #include "platform/Win32.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace zov {
+
+namespace {
+
+// A cache entry Direct3D 8 has no state for.
+const DWORD kUnsupported = 0x7FFFFFFF;
+
+// Engine render-state index (Direct3D 9 position) to Direct3D 8 state.
+const DWORD kRenderStateMap[RS_COUNT] = {
+    7, 8, 9, 14, 15, 16, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29,                      // ZENABLE..SPECULARENABLE
+    34, 35, 36, 37, 38, 48,                                                            // FOGCOLOR..RANGEFOGENABLE
+    52, 53, 54, 55, 56, 57, 58, 59, 60,                                                // STENCILENABLE..TEXTUREFACTOR
+    128, 129, 130, 131, 132, 133, 134, 135,                                            // WRAP0..WRAP7
+    136, 137, 139, 140, 141, 142, 143, 145, 146, 147, 148, 151, 152,                   // CLIPPING..CLIPPLANEENABLE
+    154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 165, 166, 167, 168, 170, 171,    // POINTSIZE..BLENDOP
+    // POSITIONDEGREE up to BLENDOPALPHA: no Direct3D 8 counterpart.
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported};
+static_assert(sizeof(kRenderStateMap) / sizeof(kRenderStateMap[0]) == RS_COUNT, "one entry per render state");
+
+const DWORD kStageStateMap[TSS_COUNT] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22, 23, 24, 26, 27, 28, kUnsupported};
+
+const DWORD kSamplerStateMap[SAMP_COUNT] = {13, 14, 25, 15, 16, 17, 18, 19, 20, 21,
+                                            kUnsupported, kUnsupported, kUnsupported};
+
+const DWORD kInitialSamplerStates[SAMP_COUNT] = {1, 1, 1, 0, 1, 1, 0, 0, 0, 1, 0x3F800000, 0, 0x100};
+
+const DWORD kOne = 0x3F800000; // 1.0f
+
+struct Named {
+    DWORD value;
+    const char* name;
+};
+
+const char* NameOf(const std::vector<Named>& list, DWORD value)
+{
+    for (const Named& n : list)
+        if (n.value == value)
+            return n.name;
+    return "";
+}
+
+std::vector<Named> Led(const Named* choice, const std::vector<Named>& all)
+{
+    std::vector<Named> list(all.size() + (choice ? 1 : 0));
+    size_t i = 0;
+    if (choice)
+        list[i++] = *choice;
+    for (const Named& n : all)
+        list[i++] = n;
+    return list;
+}
+
+D3DMATRIX ToD3D(const Mat4& m)
+{
+    D3DMATRIX d;
+    std::memcpy(d.m, m.m, sizeof(d.m));
+    return d;
+}
+
+Mat4 FromD3D(const D3DMATRIX& d)
+{
+    Mat4 m;
+    std::memcpy(m.m, d.m, sizeof(m.m));
+    return m;
+}
+
+} // namespace
+
+Render::Render() : mClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER), mHadDevice(false)
+{
+    std::memset(&mCaps, 0, sizeof(mCaps));
+    std::memset(&mPresentParams, 0, sizeof(mPresentParams));
+    std::memset(&mStatistics, 0, sizeof(mStatistics));
+    InitCaches();
+}
+
+Render::~Render()
+{
+    // The slots may hold the last references of textures.
+    for (auto& t : mTextures)
+        t.reset();
+    mDevice.reset();
+    mD3D.reset();
+}
+
+void Render::InitCaches()
+{
+    for (int i = 0; i < RS_COUNT; ++i) {
+        mRenderStates[i] = 0;
+        mRenderStateKnown[i] = true;
+    }
+    DWORD* rs = mRenderStates;
+    rs[RS_ZENABLE] = 1;
+    rs[RS_FILLMODE] = 3;
+    rs[RS_SHADEMODE] = 2;
+    rs[RS_ZWRITEENABLE] = 1;
+    rs[RS_LASTPIXEL] = 1;
+    rs[RS_SRCBLEND] = 2;
+    rs[RS_DESTBLEND] = 1;
+    rs[RS_CULLMODE] = 3;
+    rs[RS_ZFUNC] = 4;
+    rs[RS_ALPHAFUNC] = 8;
+    rs[RS_FOGEND] = kOne;
+    rs[RS_FOGDENSITY] = kOne;
+    rs[RS_STENCILFAIL] = 1;
+    rs[RS_STENCILZFAIL] = 1;
+    rs[RS_STENCILPASS] = 1;
+    rs[RS_STENCILFUNC] = 8;
+    rs[RS_STENCILMASK] = 0xFFFFFFFF;
+    rs[RS_STENCILWRITEMASK] = 0xFFFFFFFF;
+    rs[RS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    rs[RS_CLIPPING] = 1;
+    rs[RS_LIGHTING] = 1;
+    rs[RS_COLORVERTEX] = 1;
+    rs[RS_LOCALVIEWER] = 1;
+    rs[RS_DIFFUSEMATERIALSOURCE] = 1;
+    rs[RS_SPECULARMATERIALSOURCE] = 2;
+    rs[RS_POINTSIZE] = kOne;
+    rs[RS_POINTSIZE_MIN] = kOne;
+    rs[RS_POINTSCALE_A] = kOne;
+    rs[RS_MULTISAMPLEANTIALIAS] = 1;
+    rs[RS_MULTISAMPLEMASK] = 0xFFFFFFFF;
+    rs[RS_POINTSIZE_MAX] = 0x42800000; // 64.0f
+    rs[RS_COLORWRITEENABLE] = 0xF;
+    rs[RS_BLENDOP] = 1;
+    rs[RS_MINTESSELLATIONLEVEL] = kOne;
+    rs[RS_MAXTESSELLATIONLEVEL] = kOne;
+    rs[RS_ADAPTIVETESS_Z] = kOne;
+    rs[RS_CCW_STENCILFAIL] = 1;
+    rs[RS_CCW_STENCILZFAIL] = 1;
+    rs[RS_CCW_STENCILPASS] = 1;
+    rs[RS_CCW_STENCILFUNC] = 8;
+    rs[RS_COLORWRITEENABLE1] = 0xF;
+    rs[RS_COLORWRITEENABLE2] = 0xF;
+    rs[RS_COLORWRITEENABLE3] = 0xF;
+    rs[RS_BLENDFACTOR] = 0xFFFFFFFF;
+    rs[RS_SRCBLENDALPHA] = 2;
+    rs[RS_DESTBLENDALPHA] = 1;
+    rs[RS_BLENDOPALPHA] = 1;
+
+    for (int s = 0; s < kTextureStages; ++s) {
+        DWORD* t = mStageStates[s];
+        for (int i = 0; i < TSS_COUNT; ++i) {
+            t[i] = 0;
+            mStageStateKnown[s][i] = true;
+        }
+        t[TSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        t[TSS_COLORARG1] = D3DTA_TEXTURE;
+        t[TSS_COLORARG2] = D3DTA_CURRENT;
+        t[TSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        t[TSS_ALPHAARG1] = D3DTA_TEXTURE;
+        t[TSS_ALPHAARG2] = D3DTA_CURRENT;
+        t[TSS_COLORARG0] = D3DTA_CURRENT;
+        t[TSS_ALPHAARG0] = D3DTA_CURRENT;
+        t[TSS_RESULTARG] = D3DTA_CURRENT;
+        for (int i = 0; i < SAMP_COUNT; ++i) {
+            mSamplerStates[s][i] = kInitialSamplerStates[i];
+            mSamplerStateKnown[s][i] = true;
+        }
+        mTextureKnown[s] = true;
+    }
+    mVertexShader = D3DFVF_XYZ;
+    mVertexShaderKnown = true;
+    mViewProjectionValid = false;
+}
 
 Result Render::Init()
 {
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!d3d) {
+        LogCritical("Creating D3D object failed!");
+        return ZOV_E_DEVICE;
+    }
+    mD3D.reset(d3d, IUnknownDeleter());
+    LogInfo("Creating D3D Device:");
+    LogInfo("...creating D3D object: OK");
+
+    Result r = CreateDevice();
+    if (Failed(r))
+        return r;
+    // A device after an earlier one starts from its own defaults: the
+    // caches are written back so that they describe it.
+    if (mHadDevice) {
+        RestoreStates();
+        const DWORD shader = mVertexShader;
+        mVertexShaderKnown = false;
+        SetVertexShader(shader);
+    }
+    mHadDevice = true;
+
+    SetTextureStageState(0, TSS_ALPHAOP, D3DTOP_MODULATE);
+    SetTextureStageState(0, TSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+    SetSamplerState(0, SAMP_MAGFILTER, D3DTEXF_LINEAR);
+    SetSamplerState(0, SAMP_MINFILTER, D3DTEXF_LINEAR);
+    SetSamplerState(0, SAMP_MIPFILTER, D3DTEXF_LINEAR);
+
+    D3DADAPTER_IDENTIFIER8 id;
+    std::memset(&id, 0, sizeof(id));
+    mD3D->GetAdapterIdentifier(0, 0, &id);
+    const DWORD high = static_cast<DWORD>(id.DriverVersion.u.HighPart), low = id.DriverVersion.u.LowPart;
+    LogInfo("%s", "");
+    LogInfo("Adapter information:");
+    LogInfo("...driver: %s", id.Driver);
+    LogInfo("...description: %s", id.Description);
+    LogInfo("...driver version: %d.%d.%d.%d", static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF),
+            static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
+
+    MEMORYSTATUS memory;
+    std::memset(&memory, 0, sizeof(memory));
+    memory.dwLength = sizeof(memory);
+    GlobalMemoryStatus(&memory);
+    LogInfo("%s", "");
+    LogInfo("Memory status:");
+    LogInfo("...memory use: %u%%", memory.dwMemoryLoad);
+    LogInfo("...total physical memory: %u MB", static_cast<unsigned>(memory.dwTotalPhys >> 20));
+    LogInfo("...available physical memory: %u MB", static_cast<unsigned>(memory.dwAvailPhys >> 20));
+    LogInfo("...total page file: %u MB", static_cast<unsigned>(memory.dwTotalPageFile >> 20));
+    LogInfo("...available page file: %u MB", static_cast<unsigned>(memory.dwAvailPageFile >> 20));
+    LogInfo("...available texture memory: %u MB", mDevice->GetAvailableTextureMem() >> 20);
+    LogInfo("%s", "");
+
+    SetRenderState(RS_NORMALIZENORMALS, TRUE);
+    SetRenderState(RS_ALPHATESTENABLE, TRUE);
+    SetRenderState(RS_ALPHAFUNC, D3DCMP_GREATER);
+    SetRenderState(RS_ALPHAREF, 5);
+    SetRenderState(RS_LIGHTING, FALSE);
+    // The batched drawing initialises itself here once it exists.
     return 0;
 }
 
-void Render::Resize(int, int)
+Result Render::CreateDevice()
 {
+    Result result = ZOV_E_DEVICE;
+    D3DDISPLAYMODE desktop;
+    std::memset(&desktop, 0, sizeof(desktop));
+    mD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop);
+    LogInfo("...creating D3D device...");
+    std::memset(&mPresentParams, 0, sizeof(mPresentParams));
+    mPresentParams.BackBufferFormat = desktop.Format;
+    mPresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    mPresentParams.Windowed = TRUE;
+    mPresentParams.EnableAutoDepthStencil = TRUE;
+    mPresentParams.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    HWND window = Engine::Instance()->GetWindow();
+
+    // There is no performance-HUD adapter on this platform: the variable is
+    // announced and the ordinary search runs.
+    if (r_debug_perfhud->GetInt() != 0)
+        LogWarning("...creating NVPerfHUD device (only for debugging)");
+
+    const std::vector<Named> allTypes = {{D3DDEVTYPE_HAL, "hal"}, {D3DDEVTYPE_REF, "ref"}};
+    const std::vector<Named> allDepths = {
+        {D3DFMT_D32, "d32"}, {D3DFMT_D24S8, "d24s8"}, {D3DFMT_D24X8, "d24x8"}, {D3DFMT_D16, "d16"}};
+    const std::vector<Named> allModes = {{D3DCREATE_HARDWARE_VERTEXPROCESSING, "hardware"},
+                                         {D3DCREATE_MIXED_VERTEXPROCESSING, "mixed"},
+                                         {D3DCREATE_SOFTWARE_VERTEXPROCESSING, "software"}};
+    // Each list is led by the variable's choice, when it names one.
+    const std::string& type = r_device_type->GetValue();
+    const std::string& depth = r_device_depth_stencil->GetValue();
+    const std::string& vp = r_device_vp->GetValue();
+    const std::vector<Named> types =
+        Led(type.empty() ? nullptr : &allTypes[type == "hal" ? 0 : 1], allTypes);
+    const std::vector<Named> depths =
+        Led(depth.empty() ? nullptr
+                          : &allDepths[depth == "d32" ? 0 : depth == "d24s8" ? 1 : depth == "d24x8" ? 2 : 3],
+            allDepths);
+    const std::vector<Named> modes =
+        Led(vp.empty() ? nullptr : &allModes[vp == "hardware" ? 0 : vp == "mixed" ? 1 : 2], allModes);
+
+    for (const Named& t : types) {
+        mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps);
+        for (const Named& f : depths) {
+            bool ok = mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, t.value, desktop.Format, D3DUSAGE_DEPTHSTENCIL,
+                                              D3DRTYPE_SURFACE, f.value) >= 0;
+            LogInfo("...checking device format: %s %s ... %s", t.name, f.name, ok ? "passed" : "failed");
+            if (!ok)
+                continue;
+            ok = mD3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, t.value, desktop.Format, desktop.Format,
+                                              f.value) >= 0;
+            LogInfo("...checking depth stencil match... %s", ok ? "passed" : "failed");
+            if (!ok)
+                continue;
+            mPresentParams.AutoDepthStencilFormat = f.value;
+            mPresentParams.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+            for (const Named& m : modes) {
+                IDirect3DDevice8* device = nullptr;
+                result = mD3D->CreateDevice(D3DADAPTER_DEFAULT, t.value, window, m.value | D3DCREATE_MULTITHREADED,
+                                            &mPresentParams, &device);
+                if (result < 0 || !device)
+                    continue;
+                mDevice.reset(device, IUnknownDeleter());
+                LogInfo("...device type: %s", t.name);
+                LogInfo("...vertex processing: %s", m.name);
+                LogInfo("...depth\\stencil format: %s", NameOf(allDepths, f.value));
+                RECT rc = {0, 0, 0, 0};
+                GetClientRect(window, &rc);
+                mPresentParams.BackBufferWidth = static_cast<UINT>(rc.right - rc.left);
+                mPresentParams.BackBufferHeight = static_cast<UINT>(rc.bottom - rc.top);
+                TestDeviceCaps();
+                return 0;
+            }
+            // The later formats of this type are not tried once one passed.
+            break;
+        }
+    }
+    LogCritical("Failed to create device! (hr == 0x%X)", static_cast<unsigned>(result));
+    return result;
+}
+
+void Render::TestDeviceCaps()
+{
+    LogInfo("%s", "");
+    LogInfo("Testing device caps...");
+    const DWORD caps = mCaps.TextureCaps;
+    if (!(caps & D3DPTEXTURECAPS_ALPHA))
+        LogWarning("Device doesn't support alpha channel in textures!");
+    if (!(caps & D3DPTEXTURECAPS_CUBEMAP))
+        LogWarning("Device doesn't support cubemap textures!");
+    if (!(caps & D3DPTEXTURECAPS_MIPCUBEMAP))
+        LogWarning("Device doesn't support mipmapped cube textures!");
+    if (!(caps & D3DPTEXTURECAPS_MIPMAP))
+        LogWarning("Device doesn't support mipmapped textures!");
+    if (!(caps & D3DPTEXTURECAPS_MIPVOLUMEMAP))
+        LogWarning("Device doesn't support mipmapped volume textures!");
+    if (caps & D3DPTEXTURECAPS_SQUAREONLY)
+        LogWarning("Device doesn't support non square textures!");
+    if (!(caps & D3DPTEXTURECAPS_VOLUMEMAP))
+        LogWarning("Device doesn't support volume textures!");
+    LogInfo("Max texture width: %d", static_cast<int>(mCaps.MaxTextureWidth));
+    LogInfo("Max texture height: %d", static_cast<int>(mCaps.MaxTextureHeight));
+    LogInfo("Max texture repeat: %d", static_cast<int>(mCaps.MaxTextureRepeat));
+    LogInfo("Max texture aspect ratio: %d", static_cast<int>(mCaps.MaxTextureAspectRatio));
+    LogInfo("Max texture blend stages: %d", static_cast<int>(mCaps.MaxTextureBlendStages));
+    LogInfo("Max simultaneous textures: %d", static_cast<int>(mCaps.MaxSimultaneousTextures));
+    LogInfo("Max volume extent: %d", static_cast<int>(mCaps.MaxVolumeExtent));
+    LogInfo("Max anisotropy: %d", static_cast<int>(mCaps.MaxAnisotropy));
+    LogInfo("Max active lights: %d", static_cast<int>(mCaps.MaxActiveLights));
+    LogInfo("Max primitive count: %d", static_cast<int>(mCaps.MaxPrimitiveCount));
+    LogInfo("Max vertex index: %d", static_cast<int>(mCaps.MaxVertexIndex));
+    LogInfo("Max streams: %d", static_cast<int>(mCaps.MaxStreams));
+    LogInfo("Max stream stride: %d", static_cast<int>(mCaps.MaxStreamStride));
+    LogInfo("Vertex shader version: %X", mCaps.VertexShaderVersion);
+    LogInfo("Max vertex shader const: %d", static_cast<int>(mCaps.MaxVertexShaderConst));
+    LogInfo("Pixel shader version: %X", mCaps.PixelShaderVersion);
+    LogInfo("%s", "");
+}
+
+Result Render::SetVideoMode(bool fullScreen, unsigned width, unsigned height, const unsigned* refreshRate,
+                            const D3DFORMAT* format)
+{
+    if (!mDevice || width == 0 || height == 0)
+        return ZOV_E_INVALID;
+    D3DPRESENT_PARAMETERS& pp = mPresentParams;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.Windowed = fullScreen ? FALSE : TRUE;
+    if (format) {
+        pp.BackBufferFormat = *format;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+    }
+    pp.FullScreen_RefreshRateInHz = refreshRate ? *refreshRate : 0;
+    HWND window = Engine::Instance()->GetWindow();
+    DWORD style, exStyle;
+    if (!fullScreen) {
+        pp.FullScreen_RefreshRateInHz = 0;
+        style = Engine::Instance()->GetSavedStyle();
+        exStyle = Engine::Instance()->GetSavedExStyle();
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style));
+        SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(exStyle));
+        pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    } else {
+        style = WS_VISIBLE;
+        exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style));
+        pp.FullScreen_PresentationInterval = (mCaps.PresentationIntervals & D3DPRESENT_INTERVAL_IMMEDIATE)
+                                                 ? D3DPRESENT_INTERVAL_IMMEDIATE
+                                                 : D3DPRESENT_INTERVAL_DEFAULT;
+    }
+    // The size asked for is the client area's: the frame comes on top of it.
+    RECT rc = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    if (!fullScreen)
+        AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+    SetWindowPos(window, fullScreen ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_SHOWWINDOW);
+    LogInfo("Setting videomode: %s, %dx%d@%d, 0x%X", fullScreen ? "fullscreen" : "windowed", static_cast<int>(width),
+            static_cast<int>(height), static_cast<int>(pp.FullScreen_RefreshRateInHz), pp.BackBufferFormat);
+    return ResetDevice();
+}
+
+Result Render::Resize(unsigned width, unsigned height)
+{
+    if (!mDevice || !mPresentParams.Windowed || width == 0 || height == 0)
+        return 0;
+    mPresentParams.BackBufferWidth = width;
+    mPresentParams.BackBufferHeight = height;
+    Result r = ResetDevice();
+    if (Failed(r))
+        return r;
+    World::Instance()->OnDeviceReset();
+    return 0;
+}
+
+Result Render::ResetDevice()
+{
+    if (!mDevice)
+        return ZOV_E_INVALID;
+    D3DMATRIX world, view, projection;
+    mDevice->GetTransform(D3DTS_WORLD, &world);
+    mDevice->GetTransform(D3DTS_VIEW, &view);
+    mDevice->GetTransform(D3DTS_PROJECTION, &projection);
+
+    boost::recursive_try_mutex::scoped_lock lock(mRenderLock);
+    mDeviceReset(true);
+    HRESULT hr = mDevice->Reset(&mPresentParams);
+    if (hr >= 0) {
+        mDeviceReset(false);
+        SetTransform(D3DTS_WORLD, FromD3D(world));
+        SetTransform(D3DTS_VIEW, FromD3D(view));
+        SetTransform(D3DTS_PROJECTION, FromD3D(projection));
+        RestoreStates();
+        const DWORD shader = mVertexShader;
+        mVertexShaderKnown = false;
+        SetVertexShader(shader);
+    }
+    return hr;
+}
+
+void Render::BeginFrame()
+{
+    if (!mDevice)
+        return;
+    Clear(mClearFlags);
+    mDevice->BeginScene();
+    std::memset(&mStatistics, 0, sizeof(mStatistics));
+}
+
+void Render::Clear(const DWORD& flags)
+{
+    if (mDevice)
+        mDevice->Clear(0, nullptr, flags, static_cast<D3DCOLOR>(r_background->GetInt()), 1.0f, 0);
+}
+
+void Render::EndFrame()
+{
+    if (!mDevice)
+        return;
+    // The batched drawing flushes its lines, triangles and sprites here once it exists.
+    mDevice->EndScene();
+    HRESULT hr = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    if (hr == D3DERR_DEVICELOST && mDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
+        LogInfo("Device lost");
+        ResetDevice();
+        World::Instance()->OnDeviceReset();
+    }
 }
 
 void Render::ReleaseDevice()
+{
+    // The batched drawing releases its buffers here once it exists.
+    LogInfo("Releasing D3D device...");
+    if (!mD3D || !mDevice)
+        LogInfo("D3D device was not successfuly created.");
+    if (mDevice) {
+        for (DWORD stage = 0; stage < 7; ++stage)
+            mDevice->SetTexture(stage, nullptr);
+        mDevice.reset();
+    }
+    mD3D.reset();
+    // The slots must not keep textures alive past their device.
+    for (auto& t : mTextures)
+        t.reset();
+    LogInfo("D3D device has been released.");
+}
+
+void Render::DrawStatistics(const boost::shared_ptr<Font>&, const boost::shared_ptr<Shader>&)
 {
 }
 
 void Render::GetViewportSize(unsigned& width, unsigned& height)
 {
+    D3DVIEWPORT8 vp;
+    if (mDevice && mDevice->GetViewport(&vp) >= 0) {
+        width = vp.Width;
+        height = vp.Height;
+        return;
+    }
     RECT rc = {0, 0, 0, 0};
     GetClientRect(Engine::Instance()->GetWindow(), &rc);
     width = static_cast<unsigned>(rc.right - rc.left);
     height = static_cast<unsigned>(rc.bottom - rc.top);
+}
+
+// Caches
+
+void Render::SetRenderState(ERenderState state, DWORD value)
+{
+    if (mRenderStateKnown[state] && mRenderStates[state] == value)
+        return;
+    mRenderStates[state] = value;
+    mRenderStateKnown[state] = true;
+    if (kRenderStateMap[state] == kUnsupported || !mDevice)
+        return;
+    mDevice->SetRenderState(kRenderStateMap[state], value);
+}
+
+DWORD Render::GetRenderState(ERenderState state)
+{
+    if (!mRenderStateKnown[state] && kRenderStateMap[state] != kUnsupported && mDevice &&
+        mDevice->GetRenderState(kRenderStateMap[state], &mRenderStates[state]) >= 0)
+        mRenderStateKnown[state] = true;
+    return mRenderStates[state];
+}
+
+void Render::SetTextureStageState(DWORD stage, ETextureStageState state, DWORD value)
+{
+    if (mStageStateKnown[stage][state] && mStageStates[stage][state] == value)
+        return;
+    mStageStates[stage][state] = value;
+    mStageStateKnown[stage][state] = true;
+    if (kStageStateMap[state] == kUnsupported || !mDevice)
+        return;
+    mDevice->SetTextureStageState(stage, kStageStateMap[state], value);
+}
+
+void Render::SetSamplerState(DWORD stage, ESamplerState state, DWORD value)
+{
+    if (mSamplerStateKnown[stage][state] && mSamplerStates[stage][state] == value)
+        return;
+    mSamplerStates[stage][state] = value;
+    mSamplerStateKnown[stage][state] = true;
+    if (kSamplerStateMap[state] == kUnsupported || !mDevice)
+        return;
+    mDevice->SetTextureStageState(stage, kSamplerStateMap[state], value);
+}
+
+void Render::SetVertexShader(const DWORD& handle)
+{
+    if (mVertexShaderKnown && handle == mVertexShader)
+        return;
+    mVertexShader = handle;
+    mVertexShaderKnown = true;
+    if (mDevice)
+        mDevice->SetVertexShader(handle);
+}
+
+void Render::SetTexture(const boost::shared_ptr<ITexture>& texture, DWORD stage)
+{
+    if (!mTextureKnown[stage] || texture.get() != mTextures[stage].get()) {
+        mTextures[stage] = texture;
+        mTextureKnown[stage] = true;
+        if (mDevice)
+            mDevice->SetTexture(stage, texture ? texture->GetD3DTexture() : nullptr);
+    }
+    if (texture && mDevice) {
+        const D3DTRANSFORMSTATETYPE slot = D3DTS_TEXTURE0 + stage;
+        const D3DMATRIX transform = ToD3D(texture->GetTransform());
+        const D3DMATRIX anim = ToD3D(texture->GetAnimTransform());
+        mDevice->SetTransform(slot, &transform);
+        mDevice->MultiplyTransform(slot, &anim);
+    }
+}
+
+void Render::SetTransform(const D3DTRANSFORMSTATETYPE& type, const Mat4& matrix)
+{
+    if (type == D3DTS_VIEW || type == D3DTS_PROJECTION)
+        mViewProjectionValid = false;
+    if (!mDevice)
+        return;
+    const D3DMATRIX d = ToD3D(matrix);
+    mDevice->SetTransform(type, &d);
+}
+
+void Render::UpdateViewProjection()
+{
+    D3DMATRIX projection = ToD3D(Mat4()), view = ToD3D(Mat4());
+    if (mDevice) {
+        mDevice->GetTransform(D3DTS_PROJECTION, &projection);
+        mDevice->GetTransform(D3DTS_VIEW, &view);
+    }
+    mViewProjectionValid = true;
+    mViewProjection = FromD3D(view) * FromD3D(projection);
+}
+
+const Mat4& Render::GetViewProjection()
+{
+    if (!mViewProjectionValid)
+        UpdateViewProjection();
+    return mViewProjection;
+}
+
+void Render::RestoreStates()
+{
+    if (mDevice) {
+        for (int i = 0; i < RS_COUNT; ++i)
+            if (kRenderStateMap[i] != kUnsupported)
+                mDevice->SetRenderState(kRenderStateMap[i], mRenderStates[i]);
+        for (DWORD s = 0; s < kTextureStages; ++s) {
+            for (int i = 0; i < TSS_COUNT; ++i)
+                if (kStageStateMap[i] != kUnsupported)
+                    mDevice->SetTextureStageState(s, kStageStateMap[i], mStageStates[s][i]);
+            for (int i = 0; i < SAMP_COUNT; ++i)
+                if (kSamplerStateMap[i] != kUnsupported)
+                    mDevice->SetTextureStageState(s, kSamplerStateMap[i], mSamplerStates[s][i]);
+        }
+    }
+    // What was written back is what the device now holds.
+    for (int i = 0; i < RS_COUNT; ++i)
+        mRenderStateKnown[i] = true;
+    for (int s = 0; s < kTextureStages; ++s) {
+        for (int i = 0; i < TSS_COUNT; ++i)
+            mStageStateKnown[s][i] = true;
+        for (int i = 0; i < SAMP_COUNT; ++i)
+            mSamplerStateKnown[s][i] = true;
+        mTextures[s].reset();
+        mTextureKnown[s] = true;
+    }
+}
+
+void Render::ForgetDeviceRenderState(D3DRENDERSTATETYPE state)
+{
+    for (int i = 0; i < RS_COUNT; ++i)
+        if (kRenderStateMap[i] == state)
+            mRenderStateKnown[i] = false;
+}
+
+void Render::ForgetDeviceTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state)
+{
+    if (stage >= static_cast<DWORD>(kTextureStages))
+        return;
+    for (int i = 0; i < TSS_COUNT; ++i)
+        if (kStageStateMap[i] == state)
+            mStageStateKnown[stage][i] = false;
+    for (int i = 0; i < SAMP_COUNT; ++i)
+        if (kSamplerStateMap[i] == state)
+            mSamplerStateKnown[stage][i] = false;
+}
+
+void Render::ForgetTexture(DWORD stage)
+{
+    if (stage < static_cast<DWORD>(kTextureStages))
+        mTextureKnown[stage] = false;
+}
+
+void Render::ForgetVertexShader()
+{
+    mVertexShaderKnown = false;
+}
+
+void Render::ForgetAllStates()
+{
+    for (int i = 0; i < RS_COUNT; ++i)
+        mRenderStateKnown[i] = kRenderStateMap[i] == kUnsupported;
+    for (int s = 0; s < kTextureStages; ++s) {
+        for (int i = 0; i < TSS_COUNT; ++i)
+            mStageStateKnown[s][i] = kStageStateMap[i] == kUnsupported;
+        for (int i = 0; i < SAMP_COUNT; ++i)
+            mSamplerStateKnown[s][i] = kSamplerStateMap[i] == kUnsupported;
+        mTextureKnown[s] = false;
+    }
+    mVertexShaderKnown = false;
+    mViewProjectionValid = false;
 }
 
 } // namespace zov

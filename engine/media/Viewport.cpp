@@ -1,6 +1,9 @@
 #include "engine/media/Viewport.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineVars.h"
+#include "engine/core/ProfileManager.h"
+#include "engine/media/Render.h"
 
 namespace zov {
 
@@ -20,9 +23,20 @@ void Viewport::SetSize(unsigned width, unsigned height)
 
 void Viewport::Render()
 {
-    // Frame begin and end belong to the device; until it exists the
-    // application still runs its drawing code.
+    ZOV_PROFILE("zov::Viewport::Render", "Render");
+    zov::Render* render = zov::Render::Instance();
+    boost::recursive_try_mutex::scoped_lock lock(render->GetLock());
+    render->BeginFrame();
+    const bool wireframe = r_wireframe->GetInt() != 0;
+    DWORD fill = 0;
+    if (wireframe) {
+        fill = render->GetRenderState(RS_FILLMODE);
+        render->SetRenderState(RS_FILLMODE, D3DFILL_WIREFRAME);
+    }
     GetApplication()->Render();
+    if (wireframe)
+        render->SetRenderState(RS_FILLMODE, fill);
+    render->EndFrame();
 }
 
 } // namespace zov

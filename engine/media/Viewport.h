@@ -11,12 +11,15 @@ class Viewport : public Singleton<Viewport> {
 public:
     Viewport();
 
+    // Fires the size-changed signal, also when the size stays the same.
     void SetSize(unsigned width, unsigned height);
     unsigned GetWidth() const { return mWidth; }
     unsigned GetHeight() const { return mHeight; }
     float GetInvWidth() const { return mInvWidth; }
     float GetInvHeight() const { return mInvHeight; }
 
+    // One frame under the render lock: begin, the application's drawing
+    // (in wireframe while "r_wireframe" is set), end.
     void Render();
 
     boost::signals2::signal<void()> mSizeChanged;
