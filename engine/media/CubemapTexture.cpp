@@ -1,0 +1,233 @@
+#include "engine/media/CubemapTexture.h"
+
+#include "engine/core/Log.h"
+#include "engine/media/Render.h"
+
+#include "platform/D3DX8.h"
+
+#include <boost/thread/lock_guard.hpp>
+
+#include <cstring>
+#include <vector>
+
+namespace zov {
+
+Cache<CubemapTexture> g_cubemapCache;
+
+namespace {
+
+typedef boost::lock_guard<boost::recursive_try_mutex> RenderLock;
+
+// The faces in the order a six-name cube writes them: negative before positive on each axis.
+const D3DCUBEMAP_FACES kNamedFaces[6] = {D3DCUBEMAP_FACE_NEGATIVE_X, D3DCUBEMAP_FACE_POSITIVE_X,
+                                         D3DCUBEMAP_FACE_NEGATIVE_Y, D3DCUBEMAP_FACE_POSITIVE_Y,
+                                         D3DCUBEMAP_FACE_NEGATIVE_Z, D3DCUBEMAP_FACE_POSITIVE_Z};
+
+unsigned PowerOfTwoAtLeast(unsigned n)
+{
+    unsigned p = 1;
+    while (p < n && p < 0x80000000u)
+        p <<= 1;
+    return p;
+}
+
+unsigned Exponent(unsigned powerOfTwo)
+{
+    unsigned e = 0;
+    while ((1u << e) < powerOfTwo && e < 31)
+        ++e;
+    return e;
+}
+
+} // namespace
+
+CubemapTexture::CubemapTexture()
+    : Resource("Cubemap"), mImageEdge(1), mTextureEdge(1), mLevels(0), mUVScale(1.0f)
+{
+}
+
+CubemapTexture::~CubemapTexture()
+{
+    Reset();
+}
+
+void CubemapTexture::Reset()
+{
+    mCube.reset();
+    mImageEdge = 1;
+    mTextureEdge = 1;
+    mLevels = 1;
+    mUVScale = 1.0f;
+    mTransform = Mat4();
+    SetTransform(Vec3(0.0f), Euler(), Vec3(1.0f));
+}
+
+bool CubemapTexture::IsTransformIdentity() const
+{
+    return mImageEdge == mTextureEdge && GetTransformation().IsIdentity();
+}
+
+Result CubemapTexture::LoadFile(const std::string& name)
+{
+    if (name.find('|') == std::string::npos) {
+        std::string file;
+        Result r = Texture::FindImageFile(name, file);
+        if (r < 0)
+            return r;
+        return Resource::LoadFile(file);
+    }
+
+    std::vector<std::string> faces;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = name.find('|', start);
+        faces.push_back(name.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    // A cube with faces missing or left over would be drawn wrong: refused.
+    if (faces.size() != 6) {
+        LogError("Cube texture needs six face names: %s", name.c_str());
+        return ZOV_E_INVALID;
+    }
+    Reset();
+    for (size_t i = 0; i < 6; ++i) {
+        Texture face;
+        if (face.LoadFile(faces[i]) >= 0)
+            SetFace(kNamedFaces[i], face);
+    }
+    mFileName = name;
+    return 0;
+}
+
+Result CubemapTexture::LoadFromMemory(const void* data, uint32_t size)
+{
+    if (!data)
+        return ZOV_E_INVALID;
+    Reset();
+    Render* render = Render::Instance();
+    IDirect3DCubeTexture8* system = nullptr;
+    D3DXIMAGE_INFO info = {};
+    HRESULT hr;
+    {
+        RenderLock lock(render->GetLock());
+        hr = D3DXCreateCubeTextureFromFileInMemoryEx(render->GetDevice(), data, size, D3DX_DEFAULT, 1, 0,
+                                                     D3DFMT_UNKNOWN, D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE,
+                                                     D3DX_DEFAULT, 0, &info, nullptr, &system);
+    }
+    if (hr < 0)
+        return hr;
+    CopyFromSystemTexture(system, info.Width);
+    system->Release();
+    return hr;
+}
+
+Result CubemapTexture::CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsigned imageEdge)
+{
+    if (!system)
+        return ZOV_E_INVALID;
+    D3DSURFACE_DESC desc;
+    HRESULT hr = system->GetLevelDesc(0, &desc);
+    if (hr < 0)
+        return hr;
+    const unsigned levels = system->GetLevelCount();
+    Result r = Create(imageEdge, levels, desc.Format);
+    if (r < 0)
+        return r;
+    for (D3DCUBEMAP_FACES face = D3DCUBEMAP_FACE_POSITIVE_X; face <= D3DCUBEMAP_FACE_NEGATIVE_Z; ++face)
+        for (unsigned level = 0; level < levels; ++level) {
+            IDirect3DSurface8* from = nullptr;
+            IDirect3DSurface8* to = nullptr;
+            hr = system->GetCubeMapSurface(face, level, &from);
+            if (hr >= 0)
+                hr = mCube->GetCubeMapSurface(face, level, &to);
+            if (hr >= 0)
+                hr = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+            if (to)
+                to->Release();
+            if (from)
+                from->Release();
+            if (hr < 0)
+                return hr;
+        }
+    return 0;
+}
+
+Result CubemapTexture::Create(unsigned imageEdge, unsigned levels, D3DFORMAT format)
+{
+    Reset();
+    mImageEdge = imageEdge;
+    mTextureEdge = PowerOfTwoAtLeast(imageEdge);
+    mLevels = levels ? levels : Exponent(mTextureEdge);
+    mUVScale = static_cast<float>(mImageEdge) / static_cast<float>(mTextureEdge);
+    mTransform = Mat4();
+    mTransform.m[0][0] = mUVScale;
+    mTransform.m[1][1] = mUVScale;
+
+    Render* render = Render::Instance();
+    RenderLock lock(render->GetLock());
+    IDirect3DCubeTexture8* created = nullptr;
+    HRESULT hr = D3D8CreateCubeTexture(render->GetDevice(), mTextureEdge, levels, 0, format, D3DPOOL_MANAGED,
+                                       &created);
+    if (hr >= 0)
+        mCube.reset(created, IUnknownDeleter());
+    return hr;
+}
+
+Result CubemapTexture::SetFace(D3DCUBEMAP_FACES face, const Texture& texture)
+{
+    if (texture.GetWidth() != texture.GetHeight())
+        return ZOV_E_INVALID;
+    if (mCube) {
+        if (texture.GetWidth() != mImageEdge)
+            return ZOV_E_INVALID;
+    } else {
+        Result r = Create(texture.GetWidth(), texture.GetMipLevelCount(), D3DFMT_A8R8G8B8);
+        if (r < 0)
+            return r;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(mImageEdge) * mImageEdge * 4);
+    for (unsigned level = 0; level < mLevels; ++level) {
+        // A level the face lacks stays transparent black.
+        std::fill(pixels.begin(), pixels.end(), 0);
+        texture.ReadLevel(level, pixels.data());
+        WriteFaceLevel(face, level, pixels.data());
+    }
+    return 0;
+}
+
+Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer)
+{
+    if (!mCube)
+        return ZOV_E_INVALID;
+    const unsigned e = std::max(mImageEdge >> level, 1u);
+    Render* render = Render::Instance();
+    RenderLock lock(render->GetLock());
+    IDirect3DDevice8* device = render->GetDevice();
+    if (!device)
+        return ZOV_E_DEVICE;
+    IDirect3DSurface8* image = nullptr;
+    HRESULT hr = device->CreateImageSurface(e, e, D3DFMT_A8R8G8B8, &image);
+    if (hr < 0)
+        return hr;
+    D3DLOCKED_RECT locked;
+    hr = image->LockRect(&locked, nullptr, D3DLOCK_NOSYSLOCK);
+    if (hr >= 0) {
+        for (unsigned y = 0; y < e; ++y)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                        static_cast<const uint8_t*>(buffer) + static_cast<size_t>(y) * e * 4,
+                        static_cast<size_t>(e) * 4);
+        image->UnlockRect();
+        IDirect3DSurface8* surface = nullptr;
+        hr = mCube->GetCubeMapSurface(face, level, &surface);
+        if (hr >= 0) {
+            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+            surface->Release();
+        }
+    }
+    image->Release();
+    return hr;
+}
+
+} // namespace zov
