@@ -3,11 +3,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextConversion.h"
+#include "engine/media/Font.h"
 #include "engine/media/ITexture.h"
+#include "engine/media/Shader.h"
+#include "engine/media/ShaderConsts.h"
 #include "engine/media/World.h"
 
 #include "platform/Win32.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -242,7 +247,7 @@ Result Render::Init()
     SetRenderState(RS_ALPHAFUNC, D3DCMP_GREATER);
     SetRenderState(RS_ALPHAREF, 5);
     SetRenderState(RS_LIGHTING, FALSE);
-    // The batched drawing initialises itself here once it exists.
+    mDrawTools.Init();
     return 0;
 }
 
@@ -462,7 +467,8 @@ void Render::EndFrame()
 {
     if (!mDevice)
         return;
-    // The batched drawing flushes its lines, triangles and sprites here once it exists.
+    mDrawTools.FlushLines();
+    mDrawTools.FlushTrisAndSprites();
     mDevice->EndScene();
     HRESULT hr = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST && mDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
@@ -474,7 +480,7 @@ void Render::EndFrame()
 
 void Render::ReleaseDevice()
 {
-    // The batched drawing releases its buffers here once it exists.
+    mDrawTools.Release();
     LogInfo("Releasing D3D device...");
     if (!mD3D || !mDevice)
         LogInfo("D3D device was not successfuly created.");
@@ -490,8 +496,28 @@ void Render::ReleaseDevice()
     LogInfo("D3D device has been released.");
 }
 
-void Render::DrawStatistics(const boost::shared_ptr<Font>&, const boost::shared_ptr<Shader>&)
+void Render::DrawStatistics(const boost::shared_ptr<Font>& font, const boost::shared_ptr<Shader>& shader)
 {
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "Num batches:     %d\nNum tris:        %d\nNum lines:       %d\nNum sprites:     %d\n"
+                  "Num user tris:   %d",
+                  static_cast<int>(mStatistics.batches), static_cast<int>(mStatistics.triangles),
+                  static_cast<int>(mStatistics.lines), static_cast<int>(mStatistics.sprites),
+                  static_cast<int>(mStatistics.userTriangles));
+    const std::wstring wide = Utf8ToWide(text);
+    const boost::shared_ptr<ShaderConsts> none;
+    mDrawTools.PushDraw2DSprite(180.0f, 140.0f, 180.0f, 100.0f, 0, ARGB(0xA0000000), shader, none, 0.0f, 0.0f,
+                                1.0f, 1.0f, 0.0f, 1.0f, false);
+    if (font)
+        mDrawTools.PushDraw2DText(*font, 100.0f, 100.0f, 1.0f, 1.0f, wide, ARGB(0xFFFFFFFF), none, 0.0f, 1.0f);
+}
+
+void Render::DrawWithShader(const boost::shared_ptr<Shader>& shader, const ShaderConsts& consts,
+                            const boost::function0<void>& draw)
+{
+    if (shader)
+        shader->Render(consts, draw);
 }
 
 void Render::GetViewportSize(unsigned& width, unsigned& height)

@@ -3,10 +3,12 @@
 #include "engine/core/Mat4.h"
 #include "engine/core/Result.h"
 #include "engine/core/Singleton.h"
+#include "engine/media/DrawTools.h"
 #include "engine/media/RenderStates.h"
 
 #include "platform/D3D8.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/thread/recursive_mutex.hpp>
@@ -18,6 +20,7 @@ namespace zov {
 class Font;
 class ITexture;
 class Shader;
+class ShaderConsts;
 
 // The deleter of every shared pointer that holds a Direct3D interface.
 struct IUnknownDeleter {
@@ -64,8 +67,7 @@ public:
     void Clear(const DWORD& flags);
     void EndFrame();
     void ReleaseDevice();
-    // The statistics overlay needs the batched drawing and fonts, which do
-    // not exist yet: until then this draws nothing.
+    // Queues the frame's counters as text on a dark box.
     void DrawStatistics(const boost::shared_ptr<Font>& font, const boost::shared_ptr<Shader>& shader);
 
     // The device viewport in pixels; the window's client area while there is no device.
@@ -97,6 +99,11 @@ public:
     D3DPRESENT_PARAMETERS& GetPresentParams() { return mPresentParams; }
     FrameStatistics& GetStatistics() { return mStatistics; }
     boost::recursive_try_mutex& GetLock() { return mRenderLock; }
+    DrawTools& GetDrawTools() { return mDrawTools; }
+
+    // Draws through the shader's effect; nothing without a shader.
+    void DrawWithShader(const boost::shared_ptr<Shader>& shader, const ShaderConsts& consts,
+                        const boost::function0<void>& draw);
 
     // Fired with true before every device reset and with false after a
     // successful one, on the resetting thread, with the render lock held.
@@ -128,6 +135,8 @@ private:
     bool mHadDevice;
 
     boost::recursive_try_mutex mRenderLock;
+    // After the reset signal: its buffers disconnect from it when destroyed.
+    DrawTools mDrawTools;
 };
 
 } // namespace zov
