@@ -10,9 +10,10 @@
 // graveyard until that thread deletes them at the next present.
 //
 // The back buffer is a framebuffer object of the back-buffer size with the
-// chosen depth-stencil format; Present copies it into a second one (the
-// front buffer that GetFrontBuffer reads) and from there, scaled when the
-// sizes differ, into the window.
+// chosen depth-stencil format; a second one holds the front buffer that
+// GetFrontBuffer reads. Present copies the back buffer, scaled when the sizes
+// differ, into the window, and then the two trade places (or, for a copying
+// swap, the back buffer is copied into the front one).
 //
 // Direct3D conventions carried over: row-vector matrices load unchanged (the
 // modelview is world then view); clip depth 0..1 becomes GL's -1..1; pixel
@@ -443,6 +444,55 @@ struct StageKey {
     bool operator==(const StageKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
 };
 
+// What a texture's texels give the stages. The plain texture-environment
+// modes read missing components differently from the combiner (an alpha
+// texture modulates as the fragment colour there, as black in a combiner),
+// so a plain mode stands in only where both compute the same.
+enum class Base { kRgba, kRgb, kAlpha, kLuminance, kLuminanceAlpha };
+
+Base BaseOf(D3DFORMAT f)
+{
+    switch (f) {
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_X4R4G4B4: return Base::kRgb;
+    case D3DFMT_A8: return Base::kAlpha;
+    case D3DFMT_L8: return Base::kLuminance;
+    case D3DFMT_A8L8: return Base::kLuminanceAlpha;
+    default: return Base::kRgba; // the compressed formats load as RGBA
+    }
+}
+
+// The plain mode doing exactly what the stage's combiner would, or 0 when
+// the stage needs the combiner: the common sprite stage (texture times
+// diffuse) runs much cheaper as GL_MODULATE than as a general combiner.
+GLenum PlainMode(const StageKey& k, int unit, Base base)
+{
+    const auto texture = [](DWORD a) { return a == D3DTA_TEXTURE; };
+    // GL's plain modes combine with the previous stage's result, which at
+    // the first stage is the diffuse colour.
+    const auto current = [unit](DWORD a) { return a == D3DTA_CURRENT || (unit == 0 && a == D3DTA_DIFFUSE); };
+    const auto modulates = [&](DWORD op, DWORD a1, DWORD a2) {
+        return op == D3DTOP_MODULATE && ((texture(a1) && current(a2)) || (current(a1) && texture(a2)));
+    };
+    const auto selects = [](DWORD op, DWORD a1, DWORD a2, const auto& is) {
+        return (op == D3DTOP_SELECTARG1 && is(a1)) || (op == D3DTOP_SELECTARG2 && is(a2));
+    };
+    if (base == Base::kAlpha)
+        return 0;
+    const bool hasAlpha = base == Base::kRgba || base == Base::kLuminanceAlpha;
+    // Without texture alpha both modes pass the current alpha on.
+    const bool alphaPasses = !hasAlpha && selects(k.alphaOp, k.alphaArg1, k.alphaArg2, current);
+    if (modulates(k.colorOp, k.colorArg1, k.colorArg2) &&
+        (modulates(k.alphaOp, k.alphaArg1, k.alphaArg2) || alphaPasses))
+        return GL_MODULATE;
+    if (selects(k.colorOp, k.colorArg1, k.colorArg2, texture) &&
+        (hasAlpha ? selects(k.alphaOp, k.alphaArg1, k.alphaArg2, texture) : alphaPasses))
+        return GL_REPLACE;
+    return 0;
+}
+
 // The GL state last set, to skip repeated calls; ~0 is "unknown".
 struct Shadow {
     enum Cap { kDepthTest, kBlend, kAlphaTest, kCull, kStencil, kFog, kLighting, kColorMaterial, kNormalize, kDither,
@@ -461,8 +511,16 @@ struct Shadow {
     D3DVIEWPORT8 viewport;
     int unitEnabled[8];
     GLuint bound[8];
-    bool stageValid[8];
+    bool stageValid[8]; // the combiner set up for stage[]
     StageKey stage[8];
+    bool decidedValid[8]; // the mode chosen for decided[] on a texture of decidedBase[]
+    StageKey decided[8];
+    Base decidedBase[8];
+    GLint envMode[8];
+    GLint activeUnit, clientUnit;
+    enum Array { kVertexArray, kColorArray, kSecondaryArray, kNormalArray, kArrayCount };
+    int array[kArrayCount];
+    int texArray[8];
     bool textureMatrixValid[8];
     GLfloat textureMatrix[8][16];
 
@@ -472,6 +530,7 @@ struct Shadow {
         std::memset(static_cast<void*>(this), 0xFF, sizeof(*this));
         for (int i = 0; i < 8; ++i) {
             stageValid[i] = false;
+            decidedValid[i] = false;
             textureMatrixValid[i] = false;
         }
     }
@@ -574,13 +633,23 @@ protected:
             return D3DERR_INVALIDCALL;
         const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mBackFbo);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrontFbo);
-        gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // A copying swap keeps the back buffer as it is, so the front
+        // buffer gets a copy. Otherwise the back buffer's content is
+        // undefined after the present and the two targets trade places, as
+        // in a flip: the presented frame is the front buffer without a copy.
+        const bool copy = mParams.SwapEffect == D3DSWAPEFFECT_COPY;
+        if (copy) {
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrontFbo);
+            gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFrontFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gl.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        if (!copy) {
+            std::swap(mBackFbo, mFrontFbo);
+            std::swap(mBackColor, mFrontColor);
+        }
         SDL_GL_SwapWindow(mWindow);
         gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
         CollectGarbage();
@@ -756,6 +825,17 @@ private:
         }
         gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
         ok = ok && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (mDepth) {
+            // The targets trade places at present: both carry the depth buffer.
+            gl.BindFramebuffer(GL_FRAMEBUFFER, mFrontFbo);
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                       DepthInternalFormat(mParams.AutoDepthStencilFormat) == GL_DEPTH24_STENCIL8
+                                           ? GL_DEPTH_STENCIL_ATTACHMENT
+                                           : GL_DEPTH_ATTACHMENT,
+                                       GL_RENDERBUFFER, mDepth);
+            ok = ok && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+        }
         if (!ok)
             return false;
         // A new buffer starts black rather than with whatever memory held.
@@ -813,11 +893,6 @@ private:
         gl.Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, zero);
         gl.Materialfv(GL_FRONT_AND_BACK, GL_SPECULAR, zero);
         gl.Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, zero);
-        for (int u = 0; u < mUnits; ++u) {
-            gl.ActiveTexture(GL_TEXTURE0 + u);
-            gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        }
-        gl.ActiveTexture(GL_TEXTURE0);
         gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
     }
 
@@ -1014,7 +1089,8 @@ private:
         std::memcpy(out, g, sizeof(g));
     }
 
-    GLuint TextureName(d3d::Texture* t)
+    // The texture's GL name, bound on the active unit u and up to date.
+    GLuint TextureName(d3d::Texture* t, int u)
     {
         GlTexture* g = dynamic_cast<GlTexture*>(t->gpu.get());
         if (!g || g->grave != mGrave) {
@@ -1025,14 +1101,15 @@ private:
         if (!g->name) {
             gl.GenTextures(1, &g->name);
             gl.BindTexture(GL_TEXTURE_2D, g->name);
+            mShadow.bound[u] = g->name;
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t->Levels().size()) - 1);
-        } else {
+        } else if (Differs(mShadow.bound[u], g->name)) {
             gl.BindTexture(GL_TEXTURE_2D, g->name);
         }
         d3d::ResourceData& data = t->Data();
         std::lock_guard<std::mutex> lock(data.mutex);
         if (data.locks == 0 && data.version != g->uploaded) {
-            Upload u;
+            Upload u = {};
             UploadFormat(t->Format().format, u);
             const std::vector<d3d::Texture::Level>& levels = t->Levels();
             for (size_t i = 0; i < levels.size(); ++i) {
@@ -1122,35 +1199,71 @@ private:
         gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
     }
 
+    void SelectUnit(int u)
+    {
+        if (Differs(mShadow.activeUnit, static_cast<GLint>(u)))
+            gl.ActiveTexture(GL_TEXTURE0 + u);
+    }
+
+    void SelectClientUnit(int u)
+    {
+        if (Differs(mShadow.clientUnit, static_cast<GLint>(u)))
+            gl.ClientActiveTexture(GL_TEXTURE0 + u);
+    }
+
+    void SetArray(Shadow::Array a, GLenum array, bool on)
+    {
+        if (Differs(mShadow.array[a], on ? 1 : 0))
+            (on ? gl.EnableClientState : gl.DisableClientState)(array);
+    }
+
+    // The stage's texture environment: a plain mode where one computes the
+    // same, else the combiner; GL is only told what changed.
+    void ApplyEnvironment(int u, const StageKey& key, Base base)
+    {
+        if (mShadow.decidedValid[u] && mShadow.decided[u] == key && mShadow.decidedBase[u] == base)
+            return;
+        mShadow.decided[u] = key;
+        mShadow.decidedBase[u] = base;
+        mShadow.decidedValid[u] = true;
+        const GLenum plain = PlainMode(key, u, base);
+        if (Differs(mShadow.envMode[u], static_cast<GLint>(plain ? plain : GL_COMBINE)))
+            gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mShadow.envMode[u]);
+        if (!plain && (!mShadow.stageValid[u] || !(mShadow.stage[u] == key))) {
+            ConfigureCombiner(key);
+            mShadow.stage[u] = key;
+            mShadow.stageValid[u] = true;
+        }
+    }
+
     void ApplyStages(const d3d::VertexLayout& layout)
     {
         bool enabled = true;
         for (int u = 0; u < mUnits; ++u) {
             const DWORD* s = mStageStates[u];
             enabled = enabled && s[D3DTSS_COLOROP] != D3DTOP_DISABLE;
-            gl.ActiveTexture(GL_TEXTURE0 + u);
-            if (Differs(mShadow.unitEnabled[u], enabled ? 1 : 0))
+            if (mShadow.unitEnabled[u] != (enabled ? 1 : 0)) {
+                SelectUnit(u);
+                mShadow.unitEnabled[u] = enabled ? 1 : 0;
                 (enabled ? gl.Enable : gl.Disable)(GL_TEXTURE_2D);
+            }
             if (!enabled)
                 continue;
+            SelectUnit(u);
             d3d::Texture* t = dynamic_cast<d3d::Texture*>(mTextures[u]);
             // A stage without a texture reads opaque white.
-            GLuint name = mWhite;
+            Base base = Base::kRgba;
             if (t) {
-                name = TextureName(t);
-                mShadow.bound[u] = name;
+                TextureName(t, u);
                 ApplySampler(t, u);
-            } else if (Differs(mShadow.bound[u], name)) {
-                gl.BindTexture(GL_TEXTURE_2D, name);
+                base = BaseOf(t->Format().format);
+            } else if (Differs(mShadow.bound[u], mWhite)) {
+                gl.BindTexture(GL_TEXTURE_2D, mWhite);
             }
-            StageKey key = {s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], s[D3DTSS_COLORARG0],
-                            s[D3DTSS_ALPHAOP], s[D3DTSS_ALPHAARG1], s[D3DTSS_ALPHAARG2], s[D3DTSS_ALPHAARG0],
-                            mRenderStates[D3DRS_TEXTUREFACTOR]};
-            if (!mShadow.stageValid[u] || !(mShadow.stage[u] == key)) {
-                ConfigureCombiner(key);
-                mShadow.stage[u] = key;
-                mShadow.stageValid[u] = true;
-            }
+            const StageKey key = {s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], s[D3DTSS_COLORARG0],
+                                  s[D3DTSS_ALPHAOP], s[D3DTSS_ALPHAARG1], s[D3DTSS_ALPHAARG2], s[D3DTSS_ALPHAARG0],
+                                  mRenderStates[D3DRS_TEXTUREFACTOR]};
+            ApplyEnvironment(u, key, base);
             const unsigned set = s[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
             GLfloat matrix[16];
             TextureMatrixFor(u, set < layout.texCount ? layout.texSize[set] : 2, matrix);
@@ -1162,7 +1275,6 @@ private:
                 mShadow.textureMatrixValid[u] = true;
             }
         }
-        gl.ActiveTexture(GL_TEXTURE0);
     }
 
     // The GL buffer of a managed buffer, uploaded when its data changed; 0
@@ -1202,7 +1314,7 @@ private:
         gl.BindBuffer(GL_ARRAY_BUFFER, name);
         const GLsizei stride = static_cast<GLsizei>(draw.stride);
 
-        gl.EnableClientState(GL_VERTEX_ARRAY);
+        SetArray(Shadow::kVertexArray, GL_VERTEX_ARRAY, true);
         if (layout.transformed) {
             // Screen vertices carry 1/w: GL takes (x, y, z, 1) * w.
             mScratch.resize((static_cast<size_t>(draw.maxVertex) + 1) * 4);
@@ -1222,36 +1334,31 @@ private:
             gl.VertexPointer(3, GL_FLOAT, stride, base);
         }
         const uint8_t* attributes = layout.transformed ? draw.vertices : base;
-        if (layout.diffuse >= 0) {
-            gl.EnableClientState(GL_COLOR_ARRAY);
+        SetArray(Shadow::kColorArray, GL_COLOR_ARRAY, layout.diffuse >= 0);
+        if (layout.diffuse >= 0)
             gl.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, attributes + layout.diffuse);
-        } else {
-            gl.DisableClientState(GL_COLOR_ARRAY);
+        else
             gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-        }
-        if (layout.specular >= 0) {
-            gl.EnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        SetArray(Shadow::kSecondaryArray, GL_SECONDARY_COLOR_ARRAY, layout.specular >= 0);
+        if (layout.specular >= 0)
             gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, attributes + layout.specular);
-        } else {
-            gl.DisableClientState(GL_SECONDARY_COLOR_ARRAY);
-        }
-        if (layout.normal >= 0 && !layout.transformed) {
-            gl.EnableClientState(GL_NORMAL_ARRAY);
+        const bool normals = layout.normal >= 0 && !layout.transformed;
+        SetArray(Shadow::kNormalArray, GL_NORMAL_ARRAY, normals);
+        if (normals)
             gl.NormalPointer(GL_FLOAT, stride, attributes + layout.normal);
-        } else {
-            gl.DisableClientState(GL_NORMAL_ARRAY);
-        }
         for (int u = 0; u < mUnits; ++u) {
-            gl.ClientActiveTexture(GL_TEXTURE0 + u);
             const unsigned set = mStageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-            if (mShadow.unitEnabled[u] == 1 && set < layout.texCount) {
-                gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+            const bool on = mShadow.unitEnabled[u] == 1 && set < layout.texCount;
+            if (mShadow.texArray[u] != (on ? 1 : 0)) {
+                SelectClientUnit(u);
+                mShadow.texArray[u] = on ? 1 : 0;
+                (on ? gl.EnableClientState : gl.DisableClientState)(GL_TEXTURE_COORD_ARRAY);
+            }
+            if (on) {
+                SelectClientUnit(u);
                 gl.TexCoordPointer(layout.texSize[set], GL_FLOAT, stride, attributes + layout.texOffset[set]);
-            } else {
-                gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
             }
         }
-        gl.ClientActiveTexture(GL_TEXTURE0);
     }
 
     HWND mHwnd;
