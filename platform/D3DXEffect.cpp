@@ -23,9 +23,9 @@
 // Names of parameters and techniques are case-sensitive; state names and
 // value names are not. A technique that names a texture stage the device
 // does not have is not valid.
+#include "platform/D3D8Core.h"
 #include "platform/D3DX8.h"
 
-#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -42,22 +42,13 @@ namespace {
 
 // Buffers
 
-class Buffer : public ID3DXBuffer {
+class Buffer : public d3d::RefCounted<ID3DXBuffer> {
 public:
-    explicit Buffer(DWORD size) : mRefs(1), mBytes(size) {}
-    ULONG AddRef() override { return ++mRefs; }
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    explicit Buffer(DWORD size) : mBytes(size) {}
     void* GetBufferPointer() override { return mBytes.empty() ? nullptr : mBytes.data(); }
     DWORD GetBufferSize() override { return static_cast<DWORD>(mBytes.size()); }
 
 private:
-    std::atomic<ULONG> mRefs;
     std::vector<uint8_t> mBytes;
 };
 
@@ -766,21 +757,12 @@ private:
 
 // The effect object
 
-class Effect : public ID3DXEffect {
+class Effect : public d3d::RefCounted<ID3DXEffect> {
 public:
     Effect(IDirect3DDevice8* device, std::vector<Param>&& params, std::vector<Technique>&& techniques)
-        : mRefs(1), mDevice(device), mParams(std::move(params)), mTechniques(std::move(techniques))
+        : mDevice(device), mParams(std::move(params)), mTechniques(std::move(techniques))
     {
         mDevice->AddRef();
-    }
-
-    ULONG AddRef() override { return ++mRefs; }
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT SetTexture(const char* name, IDirect3DBaseTexture8* texture) override
@@ -795,37 +777,15 @@ public:
         p->texture = texture;
         return D3D_OK;
     }
-    HRESULT SetFloat(const char* name, float value) override
-    {
-        Param* p = Find(name, ParamType::Float);
-        if (!p)
-            return D3DERR_INVALIDCALL;
-        p->f = value;
-        return D3D_OK;
-    }
-    HRESULT SetDword(const char* name, DWORD value) override
-    {
-        Param* p = Find(name, ParamType::Dword);
-        if (!p)
-            return D3DERR_INVALIDCALL;
-        p->d = value;
-        return D3D_OK;
-    }
+    HRESULT SetFloat(const char* name, float value) override { return Store(name, ParamType::Float, &Param::f, value); }
+    HRESULT SetDword(const char* name, DWORD value) override { return Store(name, ParamType::Dword, &Param::d, value); }
     HRESULT SetVector(const char* name, const D3DXVECTOR4* value) override
     {
-        Param* p = Find(name, ParamType::Vector);
-        if (!p || !value)
-            return D3DERR_INVALIDCALL;
-        p->v = *value;
-        return D3D_OK;
+        return value ? Store(name, ParamType::Vector, &Param::v, *value) : D3DERR_INVALIDCALL;
     }
     HRESULT SetMatrix(const char* name, const D3DXMATRIX* value) override
     {
-        Param* p = Find(name, ParamType::Matrix);
-        if (!p || !value)
-            return D3DERR_INVALIDCALL;
-        p->m = *value;
-        return D3D_OK;
+        return value ? Store(name, ParamType::Matrix, &Param::m, *value) : D3DERR_INVALIDCALL;
     }
     HRESULT GetTexture(const char* name, IDirect3DBaseTexture8** texture) override
     {
@@ -837,37 +797,15 @@ public:
             (*texture)->AddRef();
         return D3D_OK;
     }
-    HRESULT GetFloat(const char* name, float* value) override
-    {
-        Param* p = Find(name, ParamType::Float);
-        if (!p || !value)
-            return D3DERR_INVALIDCALL;
-        *value = p->f;
-        return D3D_OK;
-    }
-    HRESULT GetDword(const char* name, DWORD* value) override
-    {
-        Param* p = Find(name, ParamType::Dword);
-        if (!p || !value)
-            return D3DERR_INVALIDCALL;
-        *value = p->d;
-        return D3D_OK;
-    }
+    HRESULT GetFloat(const char* name, float* value) override { return Load(name, ParamType::Float, &Param::f, value); }
+    HRESULT GetDword(const char* name, DWORD* value) override { return Load(name, ParamType::Dword, &Param::d, value); }
     HRESULT GetVector(const char* name, D3DXVECTOR4* value) override
     {
-        Param* p = Find(name, ParamType::Vector);
-        if (!p || !value)
-            return D3DERR_INVALIDCALL;
-        *value = p->v;
-        return D3D_OK;
+        return Load(name, ParamType::Vector, &Param::v, value);
     }
     HRESULT GetMatrix(const char* name, D3DXMATRIX* value) override
     {
-        Param* p = Find(name, ParamType::Matrix);
-        if (!p || !value)
-            return D3DERR_INVALIDCALL;
-        *value = p->m;
-        return D3D_OK;
+        return Load(name, ParamType::Matrix, &Param::m, value);
     }
 
     HRESULT FindNextValidTechnique(const char* previous, D3DXTECHNIQUE_DESC* desc) override
@@ -978,6 +916,27 @@ private:
         return nullptr;
     }
 
+    // The plain-value setters and getters: a name that is missing or of
+    // another type fails and leaves everything as it was.
+    template <class Field, class Value>
+    HRESULT Store(const char* name, ParamType type, Field Param::*field, const Value& value)
+    {
+        Param* p = Find(name, type);
+        if (!p)
+            return D3DERR_INVALIDCALL;
+        p->*field = value;
+        return D3D_OK;
+    }
+    template <class Field, class Value>
+    HRESULT Load(const char* name, ParamType type, Field Param::*field, Value* value)
+    {
+        Param* p = Find(name, type);
+        if (!p || !value)
+            return D3DERR_INVALIDCALL;
+        *value = p->*field;
+        return D3D_OK;
+    }
+
     int FindTechnique(const char* name) const
     {
         for (size_t i = 0; i < mTechniques.size(); ++i)
@@ -1063,7 +1022,6 @@ private:
         }
     }
 
-    std::atomic<ULONG> mRefs;
     IDirect3DDevice8* mDevice;
     std::vector<Param> mParams;
     std::vector<Technique> mTechniques;

@@ -194,6 +194,19 @@ D3DFORMAT FormatOf(D3DFORMAT requested, const Source& source)
     return IsKnownFormat(format) ? format : D3DFMT_A8R8G8B8;
 }
 
+// What both creators check first: the out pointer cleared, the device there,
+// the file decoded.
+template <class T>
+HRESULT StartCreate(IDirect3DDevice8* device, const void* data, UINT size, T** texture, Source& source)
+{
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    return DecodeFile(data, size, source);
+}
+
 } // namespace
 
 } // namespace d3dx
@@ -206,13 +219,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture8** texture)
 {
-    if (!texture)
-        return D3DERR_INVALIDCALL;
-    *texture = nullptr;
-    if (!device)
-        return D3DERR_INVALIDCALL;
     Source source;
-    HRESULT hr = DecodeFile(data, size, source);
+    HRESULT hr = StartCreate(device, data, size, texture, source);
     if (hr < 0)
         return hr;
     const unsigned w = SideOf(width, source.width), h = SideOf(height, source.height);
@@ -247,13 +255,8 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const 
                                                 D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
                                                 IDirect3DCubeTexture8** texture)
 {
-    if (!texture)
-        return D3DERR_INVALIDCALL;
-    *texture = nullptr;
-    if (!device)
-        return D3DERR_INVALIDCALL;
     Source source;
-    HRESULT hr = DecodeFile(data, size, source);
+    HRESULT hr = StartCreate(device, data, size, texture, source);
     if (hr < 0)
         return hr;
     const unsigned e = SideOf(edge, std::max(source.width, source.height));

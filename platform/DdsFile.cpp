@@ -256,21 +256,22 @@ std::vector<uint8_t> WriteDds(const DdsImage& image)
 
 namespace {
 
-// One level, copied out row by row without the lock's pitch.
+// One level of the given size, copied out row by row without the lock's
+// pitch and added to the image's surfaces.
 template <class Lock, class Unlock>
-HRESULT CopyLevel(D3DFORMAT format, unsigned width, unsigned height, Lock lock, Unlock unlock,
-                  std::vector<uint8_t>& out)
+HRESULT AppendLevel(const D3DSURFACE_DESC& desc, Lock lock, Unlock unlock, DdsImage& image)
 {
     D3DLOCKED_RECT locked;
     HRESULT hr = lock(&locked);
     if (hr < 0)
         return hr;
-    const size_t pitch = LevelPitch(format, width);
-    const size_t rows = IsCompressed(format) ? (height + 3) / 4 : height;
-    out.resize(pitch * rows);
+    const size_t pitch = LevelPitch(desc.Format, desc.Width);
+    const size_t rows = IsCompressed(desc.Format) ? (desc.Height + 3) / 4 : desc.Height;
+    std::vector<uint8_t> out(pitch * rows);
     for (size_t y = 0; y < rows; ++y)
         std::memcpy(out.data() + y * pitch, static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, pitch);
     unlock();
+    image.surfaces.push_back(std::move(out));
     return D3D_OK;
 }
 
@@ -290,14 +291,11 @@ HRESULT CaptureTexture(IDirect3DBaseTexture8* texture, DdsImage& image)
         for (UINT level = 0; level < image.levels; ++level) {
             D3DSURFACE_DESC ld;
             t->GetLevelDesc(level, &ld);
-            std::vector<uint8_t> bytes;
-            hr = CopyLevel(
-                ld.Format, ld.Width, ld.Height,
-                [&](D3DLOCKED_RECT* r) { return t->LockRect(level, r, nullptr, D3DLOCK_READONLY); },
-                [&] { t->UnlockRect(level); }, bytes);
+            hr = AppendLevel(
+                ld, [&](D3DLOCKED_RECT* r) { return t->LockRect(level, r, nullptr, D3DLOCK_READONLY); },
+                [&] { t->UnlockRect(level); }, image);
             if (hr < 0)
                 return hr;
-            image.surfaces.push_back(std::move(bytes));
         }
     } else if (IDirect3DCubeTexture8* c = dynamic_cast<IDirect3DCubeTexture8*>(texture)) {
         HRESULT hr = c->GetLevelDesc(0, &desc);
@@ -309,14 +307,11 @@ HRESULT CaptureTexture(IDirect3DBaseTexture8* texture, DdsImage& image)
             for (UINT level = 0; level < image.levels; ++level) {
                 D3DSURFACE_DESC ld;
                 c->GetLevelDesc(level, &ld);
-                std::vector<uint8_t> bytes;
-                hr = CopyLevel(
-                    ld.Format, ld.Width, ld.Height,
-                    [&](D3DLOCKED_RECT* r) { return c->LockRect(face, level, r, nullptr, D3DLOCK_READONLY); },
-                    [&] { c->UnlockRect(face, level); }, bytes);
+                hr = AppendLevel(
+                    ld, [&](D3DLOCKED_RECT* r) { return c->LockRect(face, level, r, nullptr, D3DLOCK_READONLY); },
+                    [&] { c->UnlockRect(face, level); }, image);
                 if (hr < 0)
                     return hr;
-                image.surfaces.push_back(std::move(bytes));
             }
     } else {
         return D3DERR_INVALIDCALL;

@@ -10,6 +10,27 @@
 
 namespace plat {
 
+namespace {
+
+// A read call may return less than asked for: go on until the end, an
+// error, or all of it; an interrupted call is tried again.
+template <class ReadSome>
+size_t ReadFully(void* buffer, size_t size, ReadSome readSome)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = readSome(static_cast<char*>(buffer) + done, size - done, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+} // namespace
+
 std::string HostPath(const std::string& path)
 {
     std::string host = path;
@@ -64,33 +85,16 @@ size_t File::Read(void* buffer, size_t size)
 {
     if (mHandle < 0)
         return 0;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(mHandle, static_cast<char*>(buffer) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+    return ReadFully(buffer, size, [this](char* to, size_t left, size_t) { return ::read(mHandle, to, left); });
 }
 
 size_t File::ReadAt(uint64_t offset, void* buffer, size_t size)
 {
     if (mHandle < 0)
         return 0;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pread(mHandle, static_cast<char*>(buffer) + done, size - done,
-                            static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+    return ReadFully(buffer, size, [this, offset](char* to, size_t left, size_t done) {
+        return ::pread(mHandle, to, left, static_cast<off_t>(offset + done));
+    });
 }
 
 bool File::Write(const void* data, size_t size)

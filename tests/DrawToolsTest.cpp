@@ -4,6 +4,7 @@
 // sprites, and what a failed buffer lock leaves out.
 #include "FileTestUtil.h"
 #include "ImageTestUtil.h"
+#include "RenderTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -49,11 +50,9 @@ protected:
     {
         plat::recording::ResetAll();
         plat::ResetMessageQueue();
-        zov::g_logfile->SetValue(test::TempPath("drawtools.log"));
         for (zov::Var* v : {zov::r_maxsprites, zov::r_maxtris, zov::r_maxlines})
             v->SetValue("1024");
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "DrawToolsTest", "draw"), 0);
+        ASSERT_GE(test::OpenApplication(app, "drawtools.log", "DrawToolsTest", "draw"), 0);
 
         folder.Write("sprite.fx", kEffect);
         folder.Write("white.tga", test::MakeTga(8, 8, test::Solid(8, 8, 0xFFFFFFFF)));
@@ -72,10 +71,7 @@ protected:
         a.reset();
         b.reset();
         zov::Caches::Instance()->ClearAll();
-        render->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
+        test::CloseApplication(app);
         plat::recording::ResetAll();
     }
 

@@ -3,6 +3,7 @@
 // caches kept true behind the passes, and constants written into effects.
 #include "FileTestUtil.h"
 #include "ImageTestUtil.h"
+#include "RenderTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -51,9 +52,7 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        zov::g_logfile->SetValue(test::TempPath("effect.log"));
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "EffectTest", "effect"), 0);
+        ASSERT_GE(test::OpenApplication(app, "effect.log", "EffectTest", "effect"), 0);
     }
 
     void InitDevice() { ASSERT_EQ(render->Init(), 0); }
@@ -61,10 +60,7 @@ protected:
     void TearDown() override
     {
         zov::Caches::Instance()->ClearAll();
-        render->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
+        test::CloseApplication(app);
         plat::recording::ResetAll();
     }
 

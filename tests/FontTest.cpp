@@ -1,5 +1,6 @@
 // Fonts: glyph rectangles scanned from a hand-made image in memory, and the
 // text layout (new lines, tabs, word wrap, the extent sink).
+#include "RenderTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -283,9 +284,7 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        zov::g_logfile->SetValue(test::TempPath("fonts.log"));
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "FontTest", "fonts"), 0);
+        ASSERT_GE(test::OpenApplication(app, "fonts.log", "FontTest", "fonts"), 0);
         ASSERT_EQ(zov::Render::Instance()->Init(), 0);
         std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
         for (char& c : game)
@@ -297,10 +296,7 @@ protected:
     void TearDown() override
     {
         zov::Caches::Instance()->ClearAll();
-        zov::Render::Instance()->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
+        test::CloseApplication(app);
     }
 
     zov::Application app;

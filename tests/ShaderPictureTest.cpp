@@ -3,6 +3,7 @@
 // cannot be made fails the test: it never passes without drawing.
 #include "FileTestUtil.h"
 #include "ImageTestUtil.h"
+#include "RenderTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -40,20 +41,15 @@ protected:
     {
         plat::SetWindowBackend(plat::WindowBackend::Sdl);
         plat::SetRenderBackend(plat::RenderBackend::OpenGL);
-        zov::g_logfile->SetValue(test::TempPath("picture.log"));
         zov::r_background->SetValue("0x404040");
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "ShaderPictureTest", "picture"), 0) << "no SDL window";
+        ASSERT_GE(test::OpenApplication(app, "picture.log", "ShaderPictureTest", "picture"), 0) << "no SDL window";
         ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log " << zov::g_logfile->GetValue();
     }
 
     void TearDown() override
     {
         zov::Caches::Instance()->ClearAll();
-        render->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
+        test::CloseApplication(app);
         zov::r_background->SetValue("0");
         plat::SetRenderBackend(plat::RenderBackend::Automatic);
         plat::SetWindowBackend(plat::WindowBackend::Null);

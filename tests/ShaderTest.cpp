@@ -3,6 +3,7 @@
 // binding with stage matrices, ids, and animated-map frames.
 #include "FileTestUtil.h"
 #include "ImageTestUtil.h"
+#include "RenderTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -28,9 +29,7 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        zov::g_logfile->SetValue(test::TempPath("shader.log"));
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "ShaderTest", "shader"), 0);
+        ASSERT_GE(test::OpenApplication(app, "shader.log", "ShaderTest", "shader"), 0);
         ASSERT_EQ(render->Init(), 0);
         dir.Write("a.tga", test::MakeTga(3, 3, test::Solid(3, 3, 0xFFFF0000)));
         dir.Write("b.tga", test::MakeTga(4, 4, test::Solid(4, 4, 0xFF00FF00)));
@@ -49,10 +48,7 @@ protected:
     void TearDown() override
     {
         zov::Caches::Instance()->ClearAll();
-        render->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
+        test::CloseApplication(app);
         plat::recording::ResetAll();
     }
 

@@ -3,6 +3,7 @@
 // merge, the texture cache and its side file, and cube textures.
 #include "FileTestUtil.h"
 #include "ImageTestUtil.h"
+#include "RenderTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -27,10 +28,8 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        zov::g_logfile->SetValue(test::TempPath("texture.log"));
         zov::g_texture_cache_enable->SetValue("0");
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "TextureTest", "texture"), 0);
+        ASSERT_GE(test::OpenApplication(app, "texture.log", "TextureTest", "texture"), 0);
         ASSERT_EQ(render->Init(), 0);
     }
 
@@ -38,10 +37,7 @@ protected:
     {
         zov::Caches::Instance()->ClearAll();
         zov::g_texture_cache_enable->SetValue("0");
-        render->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
+        test::CloseApplication(app);
         plat::recording::ResetAll();
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/media/Render.h"
+#include "engine/media/TextureUtil.h"
 
 #include "platform/D3DX8.h"
 
@@ -16,28 +17,15 @@ Cache<CubemapTexture> g_cubemapCache;
 
 namespace {
 
+using texture_util::Exponent;
+using texture_util::PowerOfTwoAtLeast;
+
 typedef boost::lock_guard<boost::recursive_try_mutex> RenderLock;
 
 // The faces in the order a six-name cube writes them: negative before positive on each axis.
 const D3DCUBEMAP_FACES kNamedFaces[6] = {D3DCUBEMAP_FACE_NEGATIVE_X, D3DCUBEMAP_FACE_POSITIVE_X,
                                          D3DCUBEMAP_FACE_NEGATIVE_Y, D3DCUBEMAP_FACE_POSITIVE_Y,
                                          D3DCUBEMAP_FACE_NEGATIVE_Z, D3DCUBEMAP_FACE_POSITIVE_Z};
-
-unsigned PowerOfTwoAtLeast(unsigned n)
-{
-    unsigned p = 1;
-    while (p < n && p < 0x80000000u)
-        p <<= 1;
-    return p;
-}
-
-unsigned Exponent(unsigned powerOfTwo)
-{
-    unsigned e = 0;
-    while ((1u << e) < powerOfTwo && e < 31)
-        ++e;
-    return e;
-}
 
 } // namespace
 
@@ -137,17 +125,9 @@ Result CubemapTexture::CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsi
         return r;
     for (D3DCUBEMAP_FACES face = D3DCUBEMAP_FACE_POSITIVE_X; face <= D3DCUBEMAP_FACE_NEGATIVE_Z; ++face)
         for (unsigned level = 0; level < levels; ++level) {
-            IDirect3DSurface8* from = nullptr;
-            IDirect3DSurface8* to = nullptr;
-            hr = system->GetCubeMapSurface(face, level, &from);
-            if (hr >= 0)
-                hr = mCube->GetCubeMapSurface(face, level, &to);
-            if (hr >= 0)
-                hr = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0);
-            if (to)
-                to->Release();
-            if (from)
-                from->Release();
+            hr = texture_util::CopySurface(
+                [&](IDirect3DSurface8** s) { return system->GetCubeMapSurface(face, level, s); },
+                [&](IDirect3DSurface8** s) { return mCube->GetCubeMapSurface(face, level, s); });
             if (hr < 0)
                 return hr;
         }

@@ -4,6 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/media/Render.h"
+#include "engine/media/TextureUtil.h"
 
 #include "platform/D3DX8.h"
 #include "platform/Files.h"
@@ -20,6 +21,9 @@ namespace zov {
 Cache<Texture> g_textureCache;
 
 namespace {
+
+using texture_util::Exponent;
+using texture_util::PowerOfTwoAtLeast;
 
 const char* const kImageExtensions[] = {".dds", ".tga", ".png", ".jpg", ".bmp"};
 
@@ -38,22 +42,6 @@ bool HasExtension(const std::string& name)
         return false;
     const size_t slash = name.rfind('\\');
     return slash == std::string::npos || dot > slash;
-}
-
-unsigned PowerOfTwoAtLeast(unsigned n)
-{
-    unsigned p = 1;
-    while (p < n && p < 0x80000000u)
-        p <<= 1;
-    return p;
-}
-
-unsigned Exponent(unsigned powerOfTwo)
-{
-    unsigned e = 0;
-    while ((1u << e) < powerOfTwo && e < 31)
-        ++e;
-    return e;
 }
 
 // C atoi: leading blanks, a sign, decimal digits; anything else ends it.
@@ -282,17 +270,8 @@ Result Texture::CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageW
     if (!mTexture)
         return ZOV_E_DEVICE;
     for (unsigned level = 0; level < levels; ++level) {
-        IDirect3DSurface8* from = nullptr;
-        IDirect3DSurface8* to = nullptr;
-        hr = system->GetSurfaceLevel(level, &from);
-        if (hr >= 0)
-            hr = mTexture->GetSurfaceLevel(level, &to);
-        if (hr >= 0)
-            hr = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0);
-        if (to)
-            to->Release();
-        if (from)
-            from->Release();
+        hr = texture_util::CopySurface([&](IDirect3DSurface8** s) { return system->GetSurfaceLevel(level, s); },
+                                       [&](IDirect3DSurface8** s) { return mTexture->GetSurfaceLevel(level, s); });
         if (hr < 0)
             return hr;
     }
