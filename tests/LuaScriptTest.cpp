@@ -86,6 +86,36 @@ TEST_F(LuaTest, AngleAndVectorConstructors)
     EXPECT_EQ(Number("sum"), 14.0);
 }
 
+// luabind builds its objects inside userdata and wants them on 16-byte
+// boundaries; a misplaced one may crash in aligned vector instructions.
+TEST_F(LuaTest, BoundObjectsLieOnSixteenByteBoundaries)
+{
+    ASSERT_EQ(Run("objects = {}\n"
+                  "for i = 1, 64 do\n"
+                  "  objects[#objects + 1] = Vec3(i)\n"
+                  "  objects[#objects + 1] = ARGB(i)\n"
+                  "  objects[#objects + 1] = string.rep('x', i)\n" // other blocks in between
+                  "end\n"
+                  "book = gBookManager"),
+              "");
+    zov::LuaScript::ScopedLock lock;
+    lua_getglobal(L, "objects");
+    int checked = 0;
+    for (int i = 1; i <= 192; ++i) {
+        lua_rawgeti(L, -1, i);
+        if (lua_type(L, -1) == LUA_TUSERDATA) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(lua_touserdata(L, -1)) % 16, 0u) << "object " << i;
+            ++checked;
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    EXPECT_EQ(checked, 128);
+    lua_getglobal(L, "book");
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lua_touserdata(L, -1)) % 16, 0u);
+    lua_pop(L, 1);
+}
+
 TEST_F(LuaTest, LibrariesBooksAndGlobals)
 {
     // Exactly the libraries the engine opens; the file-system dofile replaces

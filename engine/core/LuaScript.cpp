@@ -7,6 +7,8 @@
 #include <luabind/error.hpp>
 #include <luabind/open.hpp>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -17,6 +19,61 @@ namespace zov {
 namespace {
 
 LuaScript::Registrar gUIRegistrar = nullptr;
+
+// The bound objects that luabind builds inside userdata want 16-byte
+// alignment, while Lua only guarantees 8 for a userdata's payload, which
+// starts a fixed distance into its block. Every block is therefore shifted so
+// that this payload lands on a 16-byte boundary; the shift is measured once.
+const size_t kAlign = 16;
+size_t gBlockShift = 0;  // from a 16-byte boundary to the start of each block
+struct BlockHeader {
+    void* raw;
+};
+
+// ud, when given, receives the newest block (for the measurement).
+void* ShiftedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize)
+{
+    if (newSize == 0) {
+        if (ptr)
+            std::free(static_cast<BlockHeader*>(ptr)[-1].raw);
+        return nullptr;
+    }
+    // Room for the header and for moving the block to the wanted shift.
+    const size_t extra = sizeof(BlockHeader) + kAlign + gBlockShift;
+    char* raw = static_cast<char*>(std::malloc(newSize + extra));
+    if (!raw)
+        return ptr && newSize <= oldSize ? ptr : nullptr; // Lua relies on shrinking never failing
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader);
+    start += (gBlockShift + kAlign - start % kAlign) % kAlign;
+    void* block = reinterpret_cast<void*>(start);
+    static_cast<BlockHeader*>(block)[-1].raw = raw;
+    if (ptr) {
+        std::memcpy(block, ptr, oldSize < newSize ? oldSize : newSize);
+        std::free(static_cast<BlockHeader*>(ptr)[-1].raw);
+    }
+    if (ud)
+        *static_cast<void**>(ud) = block;
+    return block;
+}
+
+// Measures where a userdata's payload starts within its block.
+void MeasureBlockShift()
+{
+    static bool measured = false;
+    if (measured)
+        return;
+    measured = true;
+    gBlockShift = 0;
+    void* lastBlock = nullptr;
+    lua_State* L = lua_newstate(ShiftedAlloc, &lastBlock);
+    if (!L)
+        return;
+    void* payload = lua_newuserdata(L, 32);
+    const size_t offset =
+        static_cast<size_t>(static_cast<char*>(payload) - static_cast<char*>(lastBlock)) % kAlign;
+    lua_close(L);
+    gBlockShift = (kAlign - offset) % kAlign;
+}
 
 // An error outside any protected call: Lua aborts after this returns, so at
 // least the reason reaches the log.
@@ -85,7 +142,8 @@ Result LuaScript::Init()
     ScopedLock lock;
     Shutdown();
 
-    mState = luaL_newstate();
+    MeasureBlockShift();
+    mState = lua_newstate(ShiftedAlloc, nullptr);
     if (!mState) {
         LogError("Can't create the Lua state");
         return ZOV_E_OUTOFMEMORY;
