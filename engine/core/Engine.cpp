@@ -152,7 +152,9 @@ void Engine::Log(const int& level, const std::string& text)
     std::lock_guard<std::recursive_mutex> lock(mLogMutex);
     if (mLog)
         mLog->Print(level, text);
-    PrintToConsole(level, plat::AnsiToWide(text));
+    // The wide copy is only made for a console that shows it.
+    if (mConsole)
+        mConsole->Print(level, plat::AnsiToWide(text));
 }
 
 void Engine::PrintToConsole(const int& level, const std::wstring& text)

@@ -114,9 +114,10 @@ float Var::ParseFloat(const std::string& text)
     double d = 0;
     auto r = std::from_chars(first, p, d);
     if (r.ec == std::errc::result_out_of_range) {
-        // Too large becomes infinite, too small becomes zero.
-        bool tiny = std::string(first, p).find("e-") != std::string::npos ||
-                    std::string(first, p).find("E-") != std::string::npos;
+        // Too large becomes infinite, too small (a negative exponent) becomes zero.
+        const std::string number(first, p);
+        const size_t mark = number.find_first_of("eE");
+        const bool tiny = mark != std::string::npos && mark + 1 < number.size() && number[mark + 1] == '-';
         d = tiny ? 0.0 : HUGE_VAL;
         if (*start == '-')
             d = -d;
