@@ -1,6 +1,6 @@
+#include "FileTestUtil.h"
+
 #include "engine/core/BooksManager.h"
-#include "engine/core/Console.h"
-#include "engine/core/Engine.h"
 #include "engine/core/MessagesBook.h"
 
 #include "platform/Platform.h"
@@ -15,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct RecordingConsole : zov::Console {
-    std::vector<std::pair<int, std::string>> lines;
-    void Clear() override { lines.clear(); }
-    void Print(const int& level, const std::wstring& text) override
-    {
-        lines.emplace_back(level, plat::WideToUtf8(text));
-    }
-    void Toggle() override {}
-    bool IsOpen() override { return false; }
-};
 
 zov::Result Load(zov::MessagesBook& book, const std::string& text)
 {
@@ -83,14 +72,13 @@ TEST(MessagesBook, EntriesAsWritten)
 
 TEST(MessagesBook, BrokenBookLogsTheParseError)
 {
-    boost::shared_ptr<RecordingConsole> console(new RecordingConsole);
-    zov::Engine::Instance()->SetConsole(console);
+    test::LogCapture log;
     zov::MessagesBook book;
     EXPECT_EQ(Load(book, "messages_book { entry a { text A } entry b { text B"), zov::ZOV_E_NOTFOUND);
-    zov::Engine::Instance()->SetConsole(boost::shared_ptr<zov::Console>());
-    ASSERT_EQ(console->lines.size(), 1u);
-    EXPECT_EQ(console->lines[0].first, 1);
-    EXPECT_EQ(console->lines[0].second.rfind("Parsing script failed near token", 0), 0u) << console->lines[0].second;
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, 1);
+    EXPECT_EQ(lines[0].second.rfind("Parsing script failed near token", 0), 0u) << lines[0].second;
 }
 
 TEST(MessagesBook, LoadingAgainReplacesTheContent)

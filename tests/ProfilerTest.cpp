@@ -1,3 +1,4 @@
+#include "FileTestUtil.h"
 #include "TestApplication.h"
 
 #include "engine/core/Engine.h"
@@ -319,24 +320,21 @@ TEST_F(ProfilerTest, RegisteringOnSeveralThreadsAtOnceKeepsEveryName)
 int gPauses = 0;
 int gResumes = 0;
 
-struct RecordingConsole : zov::Console {
-    std::vector<std::wstring> lines;
-    void Clear() override {}
-    void Print(const int&, const std::wstring& text) override { lines.push_back(text); }
-    void Toggle() override {}
-    bool IsOpen() override { return false; }
-};
-
 TEST_F(ProfilerTest, PauseReachesOnlyAnExternalProfilerThatIsThere)
 {
     zov::g_log_level->SetValue("3");
-    boost::shared_ptr<RecordingConsole> console(new RecordingConsole);
-    zov::Engine::Instance()->SetConsole(console);
+    test::LogCapture log;
+    auto texts = [&log] {
+        std::vector<std::string> out;
+        for (const auto& line : log.Lines())
+            out.push_back(line.second);
+        return out;
+    };
 
     // No vendor profiler on this system: nothing happens, nothing is logged.
     pm->Pause(true);
     pm->Pause(false);
-    EXPECT_TRUE(console->lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 
     pm->SetExternalHooks([] { ++gPauses; }, [] { ++gResumes; });
     pm->Pause(true);
@@ -344,8 +342,8 @@ TEST_F(ProfilerTest, PauseReachesOnlyAnExternalProfilerThatIsThere)
     pm->Pause(true);
     EXPECT_EQ(gPauses, 2);
     EXPECT_EQ(gResumes, 1);
-    std::vector<std::wstring> expected = {L"Profiler paused", L"Profiler resumed", L"Profiler paused"};
-    EXPECT_EQ(console->lines, expected);
+    std::vector<std::string> expected = {"Profiler paused", "Profiler resumed", "Profiler paused"};
+    EXPECT_EQ(texts(), expected);
 
     // Measuring goes on while the external profiler is paused.
     const uint32_t id = pm->Register("Section", "General");
@@ -355,7 +353,6 @@ TEST_F(ProfilerTest, PauseReachesOnlyAnExternalProfilerThatIsThere)
     pm->End();
     pm->EndFrame();
     EXPECT_EQ(Sample("Section"), uint64_t(kMs));
-    zov::Engine::Instance()->SetConsole(boost::shared_ptr<zov::Console>());
 }
 
 void ThrowingSection(FakeCounter& clock)
