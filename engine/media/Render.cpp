@@ -24,6 +24,16 @@ namespace {
 // A cache entry Direct3D 8 has no state for.
 const DWORD kUnsupported = 0x7FFFFFFF;
 
+// Records a value in a cache entry; true when the device must be told.
+bool UpdateCached(DWORD& entry, bool& known, DWORD value)
+{
+    if (known && entry == value)
+        return false;
+    entry = value;
+    known = true;
+    return true;
+}
+
 // Engine render-state index (Direct3D 9 position) to Direct3D 8 state.
 const DWORD kRenderStateMap[RS_COUNT] = {
     7, 8, 9, 14, 15, 16, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29,                      // ZENABLE..SPECULARENABLE
@@ -538,11 +548,8 @@ void Render::GetViewportSize(unsigned& width, unsigned& height)
 
 void Render::SetRenderState(ERenderState state, DWORD value)
 {
-    if (mRenderStateKnown[state] && mRenderStates[state] == value)
-        return;
-    mRenderStates[state] = value;
-    mRenderStateKnown[state] = true;
-    if (kRenderStateMap[state] == kUnsupported || !mDevice)
+    if (!UpdateCached(mRenderStates[state], mRenderStateKnown[state], value) ||
+        kRenderStateMap[state] == kUnsupported || !mDevice)
         return;
     mDevice->SetRenderState(kRenderStateMap[state], value);
 }
@@ -557,33 +564,23 @@ DWORD Render::GetRenderState(ERenderState state)
 
 void Render::SetTextureStageState(DWORD stage, ETextureStageState state, DWORD value)
 {
-    if (mStageStateKnown[stage][state] && mStageStates[stage][state] == value)
-        return;
-    mStageStates[stage][state] = value;
-    mStageStateKnown[stage][state] = true;
-    if (kStageStateMap[state] == kUnsupported || !mDevice)
+    if (!UpdateCached(mStageStates[stage][state], mStageStateKnown[stage][state], value) ||
+        kStageStateMap[state] == kUnsupported || !mDevice)
         return;
     mDevice->SetTextureStageState(stage, kStageStateMap[state], value);
 }
 
 void Render::SetSamplerState(DWORD stage, ESamplerState state, DWORD value)
 {
-    if (mSamplerStateKnown[stage][state] && mSamplerStates[stage][state] == value)
-        return;
-    mSamplerStates[stage][state] = value;
-    mSamplerStateKnown[stage][state] = true;
-    if (kSamplerStateMap[state] == kUnsupported || !mDevice)
+    if (!UpdateCached(mSamplerStates[stage][state], mSamplerStateKnown[stage][state], value) ||
+        kSamplerStateMap[state] == kUnsupported || !mDevice)
         return;
     mDevice->SetTextureStageState(stage, kSamplerStateMap[state], value);
 }
 
 void Render::SetVertexShader(const DWORD& handle)
 {
-    if (mVertexShaderKnown && handle == mVertexShader)
-        return;
-    mVertexShader = handle;
-    mVertexShaderKnown = true;
-    if (mDevice)
+    if (UpdateCached(mVertexShader, mVertexShaderKnown, handle) && mDevice)
         mDevice->SetVertexShader(handle);
 }
 
