@@ -3,7 +3,7 @@
 #include "engine/core/Result.h"
 #include "engine/core/Timer.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 #include <string>
 

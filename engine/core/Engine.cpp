@@ -10,7 +10,7 @@
 #include "engine/media/Viewport.h"
 #include "engine/ui/UIInterface.h"
 
-#include "platform/Platform.h"
+#include "platform/host/Platform.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Result.h"
 #include "engine/core/Singleton.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 #include <boost/shared_ptr.hpp>
 

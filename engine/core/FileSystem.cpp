@@ -4,7 +4,7 @@
 #include "engine/core/Pack.h"
 #include "engine/core/Resource.h"
 
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 #include <deque>
 #include <limits>

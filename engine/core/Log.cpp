@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ProfileManager.h"
 
-#include "platform/Platform.h"
+#include "platform/host/Platform.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 #include <algorithm>
 #include <cstring>

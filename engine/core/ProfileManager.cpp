@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace zov {
 

@@ -1,6 +1,6 @@
 #include "engine/core/Random.h"
 
-#include "platform/Platform.h"
+#include "platform/host/Platform.h"
 
 namespace zov {
 

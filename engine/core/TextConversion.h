@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/host/Platform.h"
 
 #include <cstring>
 #include <cwchar>

@@ -1,6 +1,6 @@
 #include "engine/core/Timer.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace zov {
 

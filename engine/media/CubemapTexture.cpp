@@ -4,7 +4,7 @@
 #include "engine/media/Render.h"
 #include "engine/media/TextureUtil.h"
 
-#include "platform/D3DX8.h"
+#include "platform/d3d8/D3DX8.h"
 
 #include <boost/thread/lock_guard.hpp>
 

@@ -7,7 +7,7 @@
 #include "engine/media/ITexture.h"
 #include "engine/media/Texture.h"
 
-#include "platform/D3D8Cube.h"
+#include "platform/d3d8/D3D8Cube.h"
 
 #include <boost/shared_ptr.hpp>
 

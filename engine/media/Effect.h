@@ -3,7 +3,7 @@
 #include "engine/core/Cache.h"
 #include "engine/core/Resource.h"
 
-#include "platform/D3DX8.h"
+#include "platform/d3d8/D3DX8.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

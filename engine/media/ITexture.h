@@ -2,7 +2,7 @@
 
 #include "engine/core/Mat4.h"
 
-#include "platform/D3D8.h"
+#include "platform/d3d8/D3D8.h"
 
 namespace zov {
 

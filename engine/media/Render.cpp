@@ -10,7 +10,7 @@
 #include "engine/media/ShaderConsts.h"
 #include "engine/media/World.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "engine/media/DrawTools.h"
 #include "engine/media/RenderStates.h"
 
-#include "platform/D3D8.h"
+#include "platform/d3d8/D3D8.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -3,7 +3,7 @@
 #include "engine/media/Effect.h"
 #include "engine/media/ITexture.h"
 
-#include "platform/D3DX8.h"
+#include "platform/d3d8/D3DX8.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "engine/core/Transformable2D.h"
 #include "engine/media/ITexture.h"
 
-#include "platform/D3D8.h"
+#include "platform/d3d8/D3D8.h"
 
 #include <boost/scoped_ptr.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/D3DX8.h"
+#include "platform/d3d8/D3DX8.h"
 
 namespace zov {
 namespace texture_util {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Result.h"
 
-#include "platform/D3D8.h"
+#include "platform/d3d8/D3D8.h"
 
 #include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>

@@ -24,8 +24,8 @@
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 
-#include "platform/GLApi.h"
-#include "platform/Platform.h"
+#include "platform/gl/GLApi.h"
+#include "platform/host/Platform.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Pack.h"
 
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // and a frame of sprites on the OpenGL backend (offscreen, software GL).
 #include "engine/media/Render.h"
 
-#include "platform/D3D8.h"
-#include "platform/Platform.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/host/Platform.h"
 
 #include <benchmark/benchmark.h>
 

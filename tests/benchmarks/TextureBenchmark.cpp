@@ -8,7 +8,7 @@
 #include "engine/media/Render.h"
 #include "engine/media/Texture.h"
 
-#include "platform/Platform.h"
+#include "platform/host/Platform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Pack.h"
 
-#include "platform/Files.h"
-#include "platform/Platform.h"
+#include "platform/host/Files.h"
+#include "platform/host/Platform.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,0 +1,53 @@
+// Host services that have no window-system shape: the C runtime's 15-bit
+// random numbers, text conversions, CPU facts, and the hooks tests use to
+// drive the message queue and the clock without a display.
+#pragma once
+
+#include "platform/win32/Win32.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plat {
+
+// The one random source of the whole program: the classic C runtime
+// generator with RAND_MAX 32767 (glibc's rand() has 2^31-1).
+const int RAND_MAX15 = 32767;
+int rand();
+void srand(unsigned seed);
+
+// Text. The 'ANSI' code page is taken as UTF-8 here; wchar_t is 32-bit,
+// while files that store wide text store UTF-16 little-endian.
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
+inline std::wstring AnsiToWide(const std::string& text) { return Utf8ToWide(text); }
+inline std::string WideToAnsi(const std::wstring& text) { return WideToUtf8(text); }
+std::u16string WideToUtf16(const std::wstring& text);
+std::wstring Utf16ToWide(const std::u16string& text);
+
+// CPUID: registers EAX, EBX, ECX, EDX of a leaf; all zero where there is none.
+void CpuId(unsigned leaf, uint32_t regs[4]);
+
+// Which window system backs the Win32 face. SDL is the default; the null
+// backend keeps windows in memory only, for tests without a display.
+enum class WindowBackend { Sdl, Null };
+void SetWindowBackend(WindowBackend backend);
+WindowBackend GetWindowBackend();
+
+// Queues an input message as the window system would (consecutive mouse
+// moves merge into the latest). ch is the character the key produces.
+void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, wchar_t ch = 0);
+// Asks a window to close as a user would (the system sends WM_CLOSE).
+void RequestClose(HWND hwnd);
+// Every queued message of every kind is dropped (tests start clean).
+void ResetMessageQueue();
+
+// Replaces the performance counter's source (tests); an empty function
+// restores the monotonic clock.
+void SetPerformanceCounterHook(std::function<int64_t()> hook);
+
+// True when a display can show a dialog (not the offscreen or dummy driver).
+bool HasDisplay();
+
+} // namespace plat

@@ -1,0 +1,204 @@
+#include "platform/host/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// A read call may return less than asked for: go on until the end, an
+// error, or all of it; an interrupted call is tried again.
+template <class ReadSome>
+size_t ReadFully(void* buffer, size_t size, ReadSome readSome)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = readSome(static_cast<char*>(buffer) + done, size - done, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+} // namespace
+
+std::string HostPath(const std::string& path)
+{
+    std::string host = path;
+    for (size_t i = 0; i < host.size(); ++i)
+        if (host[i] == '\\')
+            host[i] = '/';
+    return host;
+}
+
+File::File() : mHandle(-1) {}
+
+File::~File()
+{
+    Close();
+}
+
+bool File::Open(const std::string& path, Mode mode)
+{
+    Close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case ReadOnly: flags |= O_RDONLY; break;
+    case WriteNew: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case ReadWrite: flags |= O_RDWR; break;
+    }
+    int handle;
+    do {
+        handle = ::open(HostPath(path).c_str(), flags, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return false;
+    // A folder opens on this host but is no file.
+    struct stat st;
+    if (::fstat(handle, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(handle);
+        return false;
+    }
+    mHandle = handle;
+    return true;
+}
+
+bool File::Close()
+{
+    if (mHandle < 0)
+        return true;
+    int r = ::close(mHandle);
+    mHandle = -1;
+    return r == 0;
+}
+
+size_t File::Read(void* buffer, size_t size)
+{
+    if (mHandle < 0)
+        return 0;
+    return ReadFully(buffer, size, [this](char* to, size_t left, size_t) { return ::read(mHandle, to, left); });
+}
+
+size_t File::ReadAt(uint64_t offset, void* buffer, size_t size)
+{
+    if (mHandle < 0)
+        return 0;
+    return ReadFully(buffer, size, [this, offset](char* to, size_t left, size_t done) {
+        return ::pread(mHandle, to, left, static_cast<off_t>(offset + done));
+    });
+}
+
+bool File::Write(const void* data, size_t size)
+{
+    if (mHandle < 0)
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(mHandle, static_cast<const char*>(data) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool File::Seek(int64_t offset, Origin origin)
+{
+    if (mHandle < 0)
+        return false;
+    int whence = origin == Begin ? SEEK_SET : origin == Current ? SEEK_CUR : SEEK_END;
+    return ::lseek(mHandle, static_cast<off_t>(offset), whence) >= 0;
+}
+
+int64_t File::Tell() const
+{
+    if (mHandle < 0)
+        return -1;
+    return static_cast<int64_t>(::lseek(mHandle, 0, SEEK_CUR));
+}
+
+int64_t File::Size() const
+{
+    struct stat st;
+    if (mHandle < 0 || ::fstat(mHandle, &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)
+{
+    std::string host = HostPath(path);
+    if (host.empty())
+        host = ".";
+    DIR* dir = ::opendir(host.c_str());
+    if (!dir)
+        return false;
+    if (host[host.size() - 1] != '/')
+        host += '/';
+    while (dirent* d = ::readdir(dir)) {
+        std::string name = d->d_name;
+        if (name == "." || name == "..")
+            continue;
+        FolderEntry entry;
+        entry.name = name;
+        entry.hidden = name[0] == '.';
+        struct stat st;
+        // Links are followed: what counts is what they point at.
+        if (::stat((host + name).c_str(), &st) == 0) {
+            entry.folder = S_ISDIR(st.st_mode);
+            entry.file = S_ISREG(st.st_mode);
+            if (entry.file)
+                entry.size = static_cast<uint64_t>(st.st_size);
+        }
+        entries.push_back(entry);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const std::string& path)
+{
+    if (::mkdir(HostPath(path).c_str(), 0777) == 0)
+        return true;
+    return errno == EEXIST && FolderExists(path);
+}
+
+bool RenameFile(const std::string& from, const std::string& to)
+{
+    return ::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return ::unlink(HostPath(path).c_str()) == 0;
+}
+
+bool RemoveFolder(const std::string& path)
+{
+    return ::rmdir(HostPath(path).c_str()) == 0;
+}
+
+} // namespace plat

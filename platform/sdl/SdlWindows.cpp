@@ -1,0 +1,256 @@
+// The SDL backend of the Win32 face: native windows and the translation of
+// SDL events into window messages.
+#include "platform/sdl/KeyMap.h"
+#include "platform/win32/detail/WindowSystem.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+namespace sdl {
+
+namespace {
+
+bool EnsureVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    // Windows of the original system do not minimise when they lose focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video initialisation failed: %s\n", SDL_GetError());
+        return false;
+    }
+    std::atexit(SDL_Quit);
+    return true;
+}
+
+HWND FromId(Uint32 id)
+{
+    SDL_Window* sw = SDL_GetWindowFromID(id);
+    for (HWND w : detail::LiveWindows())
+        if (w->sdl == sw)
+            return w;
+    return nullptr;
+}
+
+LPARAM PointParam(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
+int gMouseX = 0, gMouseY = 0;
+
+void TranslateKey(const SDL_KeyboardEvent& e, bool down)
+{
+    HWND hwnd = FromId(e.windowID);
+    if (!hwnd)
+        return;
+    KeyCodes k = KeyFromSdlScancode(e.keysym.scancode);
+    if (k.virtualKey == 0)
+        return;
+    LPARAM lp = 1 | (static_cast<LPARAM>(k.scanCode & 0xFF) << 16);
+    if (k.scanCode & 0x100)
+        lp |= 1 << 24;
+    if (e.repeat)
+        lp |= 1 << 30;
+    if (!down)
+        lp |= (1 << 30) | (static_cast<LPARAM>(1) << 31);
+    bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    detail::QueueInput(hwnd, msg, static_cast<WPARAM>(k.virtualKey), lp, 0);
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& e)
+{
+    HWND hwnd = FromId(e.windowID);
+    if (!hwnd)
+        return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        detail::SetWindowClientSize(hwnd, e.data1, e.data2);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        detail::MarkPaint(hwnd);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        detail::QueueSystemMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        detail::QueueSystemMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        detail::QueueSystemMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        detail::SetWindowClientSize(hwnd, hwnd->width, hwnd->height);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        detail::QueueSystemMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+WPARAM ButtonFlags()
+{
+    WPARAM f = 0;
+    Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+    if (b & SDL_BUTTON_LMASK) f |= MK_LBUTTON;
+    if (b & SDL_BUTTON_RMASK) f |= MK_RBUTTON;
+    if (b & SDL_BUTTON_MMASK) f |= MK_MBUTTON;
+    SDL_Keymod m = SDL_GetModState();
+    if (m & KMOD_SHIFT) f |= MK_SHIFT;
+    if (m & KMOD_CTRL) f |= MK_CONTROL;
+    return f;
+}
+
+} // namespace
+
+bool CreateNativeWindow(HWND hwnd)
+{
+    if (!EnsureVideo())
+        return false;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!(hwnd->style & WS_VISIBLE))
+        flags |= SDL_WINDOW_HIDDEN;
+    if (hwnd->style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if ((hwnd->style & WS_POPUP) || !(hwnd->style & WS_CAPTION))
+        flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* w = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     hwnd->width, hwnd->height, flags);
+    if (!w) {
+        // Drawing is then impossible, but the window itself still works.
+        w = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             hwnd->width, hwnd->height, flags & ~SDL_WINDOW_OPENGL);
+    }
+    if (!w) {
+        std::fprintf(stderr, "SDL window creation failed: %s\n", SDL_GetError());
+        return false;
+    }
+    hwnd->sdl = w;
+    SDL_GetWindowSize(w, &hwnd->width, &hwnd->height);
+    return true;
+}
+
+void DestroyNativeWindow(HWND hwnd)
+{
+    if (hwnd->sdl)
+        SDL_DestroyWindow(hwnd->sdl);
+    hwnd->sdl = nullptr;
+}
+
+void SetNativeTitle(HWND hwnd)
+{
+    SDL_SetWindowTitle(hwnd->sdl, hwnd->title.c_str());
+}
+
+void SetNativeGeometry(HWND hwnd)
+{
+    SDL_SetWindowBordered(hwnd->sdl, (hwnd->style & WS_CAPTION) && !(hwnd->style & WS_POPUP) ? SDL_TRUE
+                                                                                            : SDL_FALSE);
+    SDL_SetWindowResizable(hwnd->sdl, (hwnd->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    if (w != hwnd->width || h != hwnd->height)
+        SDL_SetWindowSize(hwnd->sdl, hwnd->width, hwnd->height);
+}
+
+void ShowNative(HWND hwnd, bool show)
+{
+    if (show) {
+        SDL_ShowWindow(hwnd->sdl);
+        SDL_RaiseWindow(hwnd->sdl);
+    } else {
+        SDL_HideWindow(hwnd->sdl);
+    }
+}
+
+void PumpEvents()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            // A termination request (signal, last window closed): close every window.
+            for (HWND w : detail::LiveWindows())
+                detail::QueueSystemMessage(w, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(e.window);
+            break;
+        case SDL_KEYDOWN:
+            TranslateKey(e.key, true);
+            break;
+        case SDL_KEYUP:
+            TranslateKey(e.key, false);
+            break;
+        case SDL_TEXTINPUT: {
+            HWND hwnd = FromId(e.text.windowID);
+            std::wstring text = Utf8ToWide(e.text.text);
+            if (hwnd && !text.empty())
+                detail::AttachCharToLastKey(hwnd, text[0]);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            HWND hwnd = FromId(e.motion.windowID);
+            gMouseX = e.motion.x;
+            gMouseY = e.motion.y;
+            if (hwnd)
+                detail::QueueInput(hwnd, WM_MOUSEMOVE, ButtonFlags(), PointParam(gMouseX, gMouseY), 0);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            HWND hwnd = FromId(e.button.windowID);
+            if (!hwnd)
+                break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            UINT msg = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            if (!msg)
+                break;
+            gMouseX = e.button.x;
+            gMouseY = e.button.y;
+            detail::QueueInput(hwnd, msg, ButtonFlags(), PointParam(gMouseX, gMouseY), 0);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            HWND hwnd = FromId(e.wheel.windowID);
+            if (!hwnd || e.wheel.y == 0)
+                break;
+            int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            WPARAM wp = MAKEWPARAM(ButtonFlags(), static_cast<WORD>(static_cast<short>(y * WHEEL_DELTA)));
+            detail::QueueInput(hwnd, WM_MOUSEWHEEL, wp, PointParam(gMouseX, gMouseY), 0);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool DisplayAvailable()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void ShowMessageBox(const char* caption, const char* text)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+} // namespace sdl
+} // namespace plat

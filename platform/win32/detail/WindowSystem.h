@@ -1,0 +1,54 @@
+// Internals shared by the Win32 face and its backends. Not for engine code.
+#pragma once
+
+#include "platform/host/Platform.h"
+
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+struct HWND__ {
+    std::string className;
+    std::string title;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    bool alive = true;
+    bool active = false;
+    SDL_Window* sdl = nullptr;
+};
+
+namespace plat {
+namespace detail {
+
+// Messages the window system delivers straight to the procedure (the way
+// Windows sends WM_SIZE or WM_CLOSE), queued by backends during a pump.
+void QueueSystemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, wchar_t ch);
+// Gives a character to the newest queued key press that has none (text
+// input arrives after its key event).
+void AttachCharToLastKey(HWND hwnd, wchar_t ch);
+void MarkPaint(HWND hwnd);
+void SetWindowClientSize(HWND hwnd, int width, int height);
+std::vector<HWND> LiveWindows();
+
+// Keyboard and mouse state as the messages taken so far leave it.
+WPARAM MouseKeyFlags();
+
+} // namespace detail
+
+namespace sdl {
+bool CreateNativeWindow(HWND hwnd);
+void DestroyNativeWindow(HWND hwnd);
+void SetNativeTitle(HWND hwnd);
+void SetNativeGeometry(HWND hwnd);
+void ShowNative(HWND hwnd, bool show);
+void PumpEvents();
+bool DisplayAvailable();
+void ShowMessageBox(const char* caption, const char* text);
+} // namespace sdl
+
+} // namespace plat

@@ -1,0 +1,176 @@
+#include "support/TestApplication.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineVars.h"
+#include "engine/core/ProfileManager.h"
+#include "engine/ui/UIInterface.h"
+
+#include "platform/host/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RecordingInterface : zov::UIInterface {
+    std::vector<std::string>* events = nullptr;
+    void ProcessKey(wchar_t ch) override
+    {
+        std::ostringstream s;
+        s << "key " << static_cast<int>(ch);
+        events->push_back(s.str());
+    }
+    bool ProcessMouse(float x, float y, unsigned message, unsigned wParam) override
+    {
+        std::ostringstream s;
+        s << "mouse " << x << " " << y << " 0x" << std::hex << message << " " << wParam;
+        events->push_back(s.str());
+        return true;
+    }
+};
+
+// Records what each frame does; a script may act at the start of a frame.
+class ScriptedApp : public zov::Application {
+public:
+    int frame = 0;
+    std::vector<std::string> events;
+    std::function<void(int)> script;
+    RecordingInterface ui;
+    bool withInterface = false;
+
+    ScriptedApp() { ui.events = &events; }
+
+    void Update() override
+    {
+        ++frame;
+        events.push_back("update " + std::to_string(frame));
+        if (script)
+            script(frame);
+        mTimer.Update();
+    }
+    void Render() override { events.push_back("render " + std::to_string(frame)); }
+    zov::UIInterface* GetInterface() override { return withInterface ? &ui : nullptr; }
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER || message == WM_DESTROY || message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
+            message == WM_KEYDOWN) {
+            std::ostringstream s;
+            s << "msg 0x" << std::hex << message << std::dec << " " << frame;
+            events.push_back(s.str());
+        }
+        return zov::Application::WndProc(hwnd, message, wParam, lParam);
+    }
+    void Run() { MainLoop(); }
+};
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::ResetMessageQueue();
+        zov::g_logfile->SetValue(test::TempPath("mainloop.log"));
+        test::SetApplication(&app);
+        ASSERT_GE(app.Init(nullptr, "", "MainLoopTest", "main loop"), 0);
+        ASSERT_NE(app.GetWindow(), nullptr);
+        app.GetTimer().Update();
+        app.events.clear();
+    }
+    void TearDown() override
+    {
+        if (app.GetWindow())
+            DestroyWindow(app.GetWindow());
+        test::SetApplication(nullptr);
+    }
+    ScriptedApp app;
+};
+
+TEST_F(MainLoopTest, OneMessagePerFrameAndTheLoopEndsOnQuit)
+{
+    HWND w = app.GetWindow();
+    // Two consecutive mouse moves merge into the newest, as the window system does.
+    plat::PostInputMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    plat::PostInputMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+    plat::PostInputMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+    app.script = [&](int frame) {
+        if (frame == 4) {
+            PostMessageA(w, WM_CLOSE, 0, 0);
+            PostMessageA(nullptr, WM_USER, 0, 0); // a thread message, taken after the window is gone
+        }
+        if (frame > 20)
+            PostQuitMessage(1); // a runaway loop ends the test instead of hanging it
+    };
+    app.Run();
+    std::vector<std::string> expected = {
+        "update 1", "render 1", "msg 0x200 1",
+        "update 2", "render 2", "msg 0x201 2",
+        "update 3", "render 3",                  // no message: the loop goes on
+        "update 4", "render 4", "msg 0x2 4",     // WM_CLOSE taken: the window is destroyed
+        "update 5",                              // no drawing without a window
+        "update 6",                              // WM_QUIT taken: the loop ends after this frame
+    };
+    EXPECT_EQ(app.events, expected);
+    EXPECT_EQ(app.GetWindow(), nullptr);
+}
+
+TEST_F(MainLoopTest, FrameWeightFollowsProfileFrameRate)
+{
+    struct Row {
+        const char* rate;
+        bool fromDelta;
+        int32_t weight;
+    } rows[] = {{"50", false, 200}, {"0", true, 0}, {"-1", true, 0}, {"3", false, 3333}};
+    for (const Row& r : rows) {
+        zov::g_profile_frame_rate->SetValue(r.rate);
+        app.script = [](int) { PostQuitMessage(0); };
+        app.Run();
+        int32_t expected = r.fromDelta ? app.GetTimer().mDelta : r.weight;
+        EXPECT_EQ(zov::ProfileManager::Instance()->GetFrameWeight(), expected) << r.rate;
+    }
+    zov::g_profile_frame_rate->SetValue("-1");
+}
+
+TEST_F(MainLoopTest, KeysAndMouseReachTheInterfaceOnlyWhenThereIsOne)
+{
+    HWND w = app.GetWindow();
+    plat::PostInputMessage(w, WM_KEYDOWN, 'A', 0x1E << 16, L'a'); // no interface: dropped
+    app.script = [&](int frame) {
+        if (frame == 2) {
+            app.withInterface = true;
+            plat::PostInputMessage(w, WM_KEYDOWN, 'A', 0x1E << 16, L'a');
+            plat::PostInputMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 0));
+            plat::PostInputMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(640, 480));
+        }
+        if (frame == 6)
+            PostQuitMessage(0);
+    };
+    app.Run();
+    std::vector<std::string> seen;
+    for (const std::string& e : app.events)
+        if (e.rfind("key", 0) == 0 || e.rfind("mouse", 0) == 0)
+            seen.push_back(e);
+    std::vector<std::string> expected = {
+        "key 97",
+        "mouse -320 240 0x201 1", // the client area's top-left corner
+        "mouse 320 -240 0x200 0", // its bottom-right corner
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(ApplicationInit, WindowCreationFailureIsReported)
+{
+    plat::SetWindowBackend(plat::WindowBackend::Sdl);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    unsetenv("DISPLAY"); // the failure's message box goes to standard error
+    zov::g_logfile->SetValue(test::TempPath("fail.log"));
+    zov::Application app;
+    EXPECT_LT(app.Init(nullptr, "", "FailClass", "fail"), 0);
+    EXPECT_EQ(app.GetWindow(), nullptr);
+    plat::SetWindowBackend(plat::WindowBackend::Null);
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// The batched drawing on the OpenGL device (SDL's offscreen driver, Mesa's
+// software renderer): a scene of sprites in several shaders, rotated
+// sprites, triangles, a line and multi-line text in the generated fonts,
+// read back and compared with the committed picture tests/data/
+// drawtools_scene.png. ZOV_UPDATE_REFERENCE=1 writes the picture anew.
+#include "support/FileTestUtil.h"
+#include "support/ImageTestUtil.h"
+#include "support/TestApplication.h"
+
+#include "engine/core/Caches.h"
+#include "engine/core/EngineVars.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Var.h"
+#include "engine/media/DrawTools.h"
+#include "engine/media/Font.h"
+#include "engine/media/Render.h"
+#include "engine/media/Shader.h"
+#include "engine/media/ShaderConsts.h"
+
+#include "platform/host/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const unsigned kSize = 256;
+const char* const kReference = ZOV_TEST_DATA_DIR "/drawtools_scene.png";
+
+using zov::ARGB;
+using zov::DrawTools;
+
+// The game folder as a search-path prefix (relative: lookups lower-case paths).
+std::string GamePrefix()
+{
+    std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
+    for (char& c : game)
+        if (c == '/')
+            c = '\\';
+    return game;
+}
+
+// RGBA bytes, rows from the top.
+typedef std::vector<uint8_t> Picture;
+
+bool WritePng(const std::string& path, const Picture& rgba)
+{
+    return stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4) != 0;
+}
+
+class DrawToolsGLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::SetWindowBackend(plat::WindowBackend::Sdl);
+        zov::g_logfile->SetValue(test::TempPath("drawtools_gl.log"));
+        zov::r_background->SetValue("0xFF203040");
+        test::SetApplication(&app);
+        ASSERT_GE(app.Init(nullptr, "", "DrawToolsGLTest", "scene"), 0);
+        render = zov::Render::Instance();
+        ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log and standard error";
+        ASSERT_EQ(render->SetVideoMode(false, kSize, kSize, nullptr, nullptr), 0);
+        // What the game sets up before it draws its screens.
+        render->SetVertexShader(DrawTools::kSpriteFvf);
+        render->SetRenderState(zov::RS_ZENABLE, 0);
+        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
+        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
+
+        const std::string game = GamePrefix();
+        zov::FileSystem* fs = zov::FileSystem::Instance();
+        fs->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+        fs->AddSearchPath(game, zov::FileSystem::kLowPriority);
+        fs->AddSearchPath(game + "fx\\dx8\\", zov::FileSystem::kLowPriority);
+
+        // A 16 x 16 checker of four colours, 4-texel squares, and a 3 x 5
+        // picture that the texture pads to 4 x 8.
+        std::vector<uint32_t> checker(16 * 16);
+        const uint32_t colours[4] = {0xFFFFFFFF, 0xFFE04020, 0xFF20A040, 0x802060E0};
+        for (unsigned y = 0; y < 16; ++y)
+            for (unsigned x = 0; x < 16; ++x)
+                checker[y * 16 + x] = colours[((x / 4) + 2 * (y / 4)) % 4];
+        folder.Write("checker.tga", test::MakeTga(16, 16, checker));
+        std::vector<uint32_t> odd(3 * 5, 0xFFFFC000);
+        odd[0] = odd[14] = 0xFF0000FF;
+        folder.Write("odd.tga", test::MakeTga(3, 5, odd));
+        folder.Write("checker.shader", "shader { effect 2d_alpha_sprite map DiffuseTex checker.tga }");
+        folder.Write("checker_add.shader", "shader { effect 2d_alpha_sprite_add map DiffuseTex checker.tga }");
+        folder.Write("checker_solid.shader", "shader { effect 2d_noalpha_sprite map DiffuseTex checker.tga }");
+        folder.Write("odd.shader", "shader { effect 2d_alpha_sprite map DiffuseTex odd.tga }");
+    }
+
+    void TearDown() override
+    {
+        zov::Caches::Instance()->ClearAll();
+        if (render)
+            render->ReleaseDevice();
+        if (app.GetWindow())
+            DestroyWindow(app.GetWindow());
+        test::SetApplication(nullptr);
+        zov::r_background->SetValue("0");
+        plat::SetWindowBackend(plat::WindowBackend::Null);
+    }
+
+    boost::shared_ptr<zov::Shader> Shader(const std::string& name)
+    {
+        boost::shared_ptr<zov::Shader> shader = zov::g_shaderCache.Get(name);
+        EXPECT_TRUE(shader) << name;
+        return shader;
+    }
+
+    void DrawScene()
+    {
+        DrawTools& tools = render->GetDrawTools();
+        const boost::shared_ptr<zov::ShaderConsts> none;
+        boost::shared_ptr<zov::Shader> white = Shader("textures\\system\\white.shader");
+        boost::shared_ptr<zov::Shader> checker = Shader("checker.shader");
+        boost::shared_ptr<zov::Shader> add = Shader("checker_add.shader");
+        boost::shared_ptr<zov::Shader> solid = Shader("checker_solid.shader");
+        boost::shared_ptr<zov::Shader> odd = Shader("odd.shader");
+        boost::shared_ptr<zov::Font> system = zov::g_fontCache.Get("font\\system.font");
+        boost::shared_ptr<zov::Font> title = zov::g_fontCache.Get("font\\title64.font");
+        ASSERT_TRUE(white && checker && add && solid && odd && system && title);
+
+        render->BeginFrame();
+        // Triangles and a line in clip space (identity matrices).
+        DrawTools::TriVertex tri[6] = {
+            {0.35f, -0.35f, 0.5f, 0xFFFF0000, 0, 0}, {0.60f, -0.35f, 0.5f, 0xFF00FF00, 1, 0},
+            {0.475f, 0.0f, 0.5f, 0xFF0000FF, 0, 1},  {0.65f, -0.35f, 0.5f, 0xFFFFFFFF, 0, 0},
+            {0.95f, -0.35f, 0.5f, 0xFFFFFFFF, 1, 0}, {0.80f, 0.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
+        tools.PushDrawTris(1, tri, white, none);
+        tools.PushDrawTris(1, tri + 3, checker, none);
+        tools.PushDrawLine(zov::Vec3(-0.9f, -0.95f, 0.5f), zov::Vec3(0.9f, -0.95f, 0.5f), ARGB(0xFFFFFFFF),
+                           ARGB(0xFFFF00FF));
+
+        // Plain and rotated colour sprites, one batch.
+        tools.PushDraw2DSprite(30, 20, 40, 20, 0, ARGB(0xFFE03030), white, none, 0, 0, 1, 1, 0, 1, false);
+        tools.PushDraw2DSprite(90, 30, 40, 20, 8192, ARGB(0xFF30E030), white, none, 0, 0, 1, 1, 0, 1, false);
+        tools.PushDraw2DSprite(95, 35, 50, 30, -4096, ARGB(0x803030FF), white, none, 0, 0, 1, 1, 0, 1, true);
+        // Textured sprites in three more shaders.
+        tools.PushDraw2DSprite(160, 30, 48, 48, 5461, ARGB(0xFFFFFFFF), checker, none, 0, 0, 1, 1, 0, 1, false);
+        tools.PushDraw2DSprite(225, 30, 40, 40, 0, ARGB(0xFF808080), add, none, 0, 0, 1, 1, 0, 1, false);
+        tools.PushDraw2DSprite(225, 80, 32, 32, 0, ARGB(0xFFFFFFFF), solid, none, 0, 0, 0.5f, 0.5f, 0, 1, false);
+        tools.PushDraw2DSprite(160, 85, 24, 40, 0, ARGB(0xFFFFFFFF), odd, none, 0, 0, 1, 1, 0, 1, false);
+
+        // Text: three lines with a tab in the system font, a title at half size.
+        tools.PushDraw2DText(*system, 8, 104, 1, 1, L"Lanternfall: fonts and sprites\n\tTab 0123456789\n"
+                                                      L"\u0416\u0451\u043B\u0442\u044B\u0439 \u00E9t\u00E9 \u00BFqu\u00E9?",
+                             ARGB(0xFFFFFFFF), none, 0, 1);
+        tools.PushDraw2DText(*title, 8, 160, 0.5f, 0.5f, L"Title 64\nsecond line", ARGB(0xFFFFE080), none, 0, 1);
+        render->EndFrame();
+    }
+
+    // The presented picture as RGBA bytes (alpha made opaque).
+    Picture ReadBack()
+    {
+        Picture rgba;
+        IDirect3DSurface8* surface = nullptr;
+        EXPECT_EQ(render->GetDevice()->CreateImageSurface(kSize, kSize, D3DFMT_A8R8G8B8, &surface), D3D_OK);
+        if (!surface)
+            return rgba;
+        EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        rgba.resize(kSize * kSize * 4);
+        for (unsigned y = 0; y < kSize; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+            for (unsigned x = 0; x < kSize; ++x) {
+                uint8_t* out = &rgba[(y * kSize + x) * 4];
+                out[0] = row[4 * x + 2];
+                out[1] = row[4 * x + 1];
+                out[2] = row[4 * x + 0];
+                out[3] = 255;
+            }
+        }
+        surface->UnlockRect();
+        surface->Release();
+        return rgba;
+    }
+
+    static uint32_t At(const Picture& p, unsigned x, unsigned y)
+    {
+        const uint8_t* c = &p[(y * kSize + x) * 4];
+        return 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+    }
+
+    test::ScratchFolder folder{"drawtools_gl"};
+    zov::Application app;
+    zov::Render* render = nullptr;
+};
+
+TEST_F(DrawToolsGLTest, SceneMatchesTheReferencePicture)
+{
+    DrawScene();
+    const Picture actual = ReadBack();
+    ASSERT_EQ(actual.size(), kSize * kSize * 4u);
+
+    // The unrotated sprite covers exactly the pixels of its rectangle:
+    // centre (30, 20), 40 x 20 gives columns 10 to 49 and rows 10 to 29.
+    EXPECT_EQ(At(actual, 10, 10), 0xFFE03030u);
+    EXPECT_EQ(At(actual, 49, 29), 0xFFE03030u);
+    EXPECT_EQ(At(actual, 9, 10), 0xFF203040u);
+    EXPECT_EQ(At(actual, 50, 29), 0xFF203040u);
+    EXPECT_EQ(At(actual, 10, 30), 0xFF203040u);
+    // The padded 3 x 5 picture is stretched over its sprite, corners included:
+    // blue texels at its top-left and bottom-right, yellow between.
+    EXPECT_EQ(At(actual, 149, 66) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(At(actual, 160, 85) & 0xFFFFFF, 0xFFC000u);
+
+    if (std::getenv("ZOV_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(WritePng(kReference, actual)) << kReference;
+        GTEST_SKIP() << "reference written: " << kReference;
+    }
+    int w = 0, h = 0, channels = 0;
+    const std::string bytes = test::ReadFile(kReference);
+    uint8_t* reference = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    ASSERT_NE(reference, nullptr) << "cannot read " << kReference;
+    ASSERT_EQ(w, static_cast<int>(kSize));
+    ASSERT_EQ(h, static_cast<int>(kSize));
+
+    // Software rasterisers may differ by a unit of rounding here and there,
+    // and by a pixel along slanted edges: a few pixels may differ, none by
+    // much on average.
+    size_t different = 0;
+    uint64_t total = 0;
+    for (size_t i = 0; i < actual.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(int(actual[i + c]) - int(reference[i + c]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+        different += worst > 8;
+    }
+    stbi_image_free(reference);
+    const double meanError = double(total) / (kSize * kSize * 3);
+    const std::string saved = test::TempPath("drawtools_scene_actual.png");
+    if (different > kSize * kSize / 500 || meanError > 0.5)
+        WritePng(saved, actual);
+    EXPECT_LE(different, kSize * kSize / 500) << "pixels off by more than 8; the picture drawn: " << saved;
+    EXPECT_LE(meanError, 0.5) << "the picture drawn: " << saved;
+}
+
+} // namespace
