@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IUnknownDeleter.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Result.h"
 #include "engine/core/Singleton.h"
@@ -21,15 +22,6 @@ class Font;
 class ITexture;
 class Shader;
 class ShaderConsts;
-
-// The deleter of every shared pointer that holds a Direct3D interface.
-struct IUnknownDeleter {
-    void operator()(IUnknown* p) const
-    {
-        if (p)
-            p->Release();
-    }
-};
 
 // Counters of the frame being drawn; zeroed by BeginFrame, counted by the
 // batched drawing.

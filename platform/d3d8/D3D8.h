@@ -7,6 +7,7 @@
 // destroyed by the Release that drops its last reference.
 #pragma once
 
+#include "platform/win32/Unknown.h"
 #include "platform/win32/Win32.h"
 
 #include <cstdint>
@@ -22,7 +23,6 @@ typedef uint32_t D3DRENDERSTATETYPE;
 typedef uint32_t D3DTEXTURESTAGESTATETYPE;
 typedef uint32_t D3DMULTISAMPLE_TYPE;
 typedef uint32_t D3DSWAPEFFECT;
-typedef uint32_t ULONG;
 
 #define D3D_SDK_VERSION 220
 #define D3DADAPTER_DEFAULT 0
@@ -488,14 +488,6 @@ inline D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b)
 {
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
-
-struct IUnknown {
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() {}
-};
 
 struct IDirect3DResource8 : IUnknown {
     virtual D3DRESOURCETYPE GetType() = 0;
