@@ -11,6 +11,8 @@
 
 #include <boost/bind.hpp>
 
+#include <filesystem>
+
 namespace {
 
 // Reads a name through a file system: its bytes, or the failure.
@@ -104,6 +106,33 @@ TEST(FileSystem, PackFallbackAndDiskPreference)
     EXPECT_EQ(fs.FindFile("a.txt", &holder), 0);
     EXPECT_FALSE(holder);
     EXPECT_EQ(Read(fs, "missing.txt"), "<not found>");
+}
+
+// The game's per-user data folder has capitals: a search path keeps them,
+// relative or absolute, while the name below it is still lower-cased.
+TEST(FileSystem, SearchPathsKeepTheirCapitalsAndOnlyNamesAreLowerCased)
+{
+    test::ScratchFolder dir("fs");
+    dir.Write("Data/a.txt", "relative");
+    dir.Write("Data/sub/b.txt", "below");
+    dir.Write("Data/C.txt", "capital name");
+    const std::string absolute = std::filesystem::absolute(dir.Name()).string() + "/User Data/";
+    dir.Write("User Data/a.txt", "absolute");
+    boost::shared_ptr<zov::Pack> pack = LoadPack(dir, "d.pack", {{dir.Prefix() + "data\\packed.txt", "packed"}});
+
+    zov::FileSystem fs;
+    fs.AddSearchPath(dir.Prefix() + "Data\\", zov::FileSystem::kHighPriority);
+    EXPECT_EQ(Read(fs, "A.TXT"), "relative");
+    EXPECT_EQ(Read(fs, "Sub\\B.txt"), "below");
+    // Names stay lower case on disk: a capital in a file's own name is missed.
+    EXPECT_EQ(Read(fs, "C.txt"), "<not found>");
+    // Pack tables hold lower-case names, the prefix's included.
+    fs.AddPack(pack);
+    EXPECT_EQ(Read(fs, "Packed.txt"), "packed");
+
+    zov::FileSystem user;
+    user.AddSearchPath(absolute, zov::FileSystem::kHighPriority);
+    EXPECT_EQ(Read(user, "a.txt"), "absolute");
 }
 
 TEST(FileSystem, BoundedReadCutsAFileThatGrew)
