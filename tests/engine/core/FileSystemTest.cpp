@@ -2,6 +2,7 @@
 #include "support/TestApplication.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/NullDeleter.h"
 #include "engine/core/Pack.h"
 #include "engine/core/Resource.h"
 #include "engine/core/Result.h"
@@ -133,6 +134,25 @@ TEST(FileSystem, SearchPathsKeepTheirCapitalsAndOnlyNamesAreLowerCased)
     zov::FileSystem user;
     user.AddSearchPath(absolute, zov::FileSystem::kHighPriority);
     EXPECT_EQ(Read(user, "a.txt"), "absolute");
+}
+
+// The game keeps its packs by value and mounts them without handing over
+// ownership: dropping the mount must not delete the pack.
+TEST(FileSystem, APackMountedWithTheNullDeleterOutlivesTheFileSystem)
+{
+    test::ScratchFolder dir("fs");
+    dir.Write("own.pack", test::MakePack({{"a.txt", "packed"}}));
+    zov::Pack pack;
+    ASSERT_EQ(pack.LoadFile(dir.Path("own.pack")), 0);
+    {
+        zov::FileSystem fs;
+        fs.AddPack(boost::shared_ptr<zov::Pack>(&pack, zov::NullDeleter()));
+        EXPECT_EQ(Read(fs, "a.txt"), "packed");
+    }
+    EXPECT_NE(pack.Find("a.txt"), pack.End());
+    std::string bytes(6, '\0');
+    EXPECT_EQ(pack.ReadEntry(pack.Find("a.txt"), &bytes[0]), 0);
+    EXPECT_EQ(bytes, "packed");
 }
 
 TEST(FileSystem, BoundedReadCutsAFileThatGrew)
