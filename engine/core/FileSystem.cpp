@@ -103,14 +103,18 @@ public:
         std::shared_lock<std::shared_mutex> lock(mMutex);
         boost::shared_ptr<Pack> candidatePack;
         Pack::Position candidate = 0;
+        // Only the name is lower-cased: a search path is a host folder as
+        // given, and its capitals matter on a case-sensitive file system.
+        const std::string lowered = LowerName(name);
         for (std::deque<std::string>::const_iterator path = mSearchPaths.begin(); path != mSearchPaths.end();
              ++path) {
-            std::string full = LowerName(*path + name);
+            std::string full = *path + lowered;
             std::unique_ptr<plat::File> file(new plat::File);
             if (file->Open(full, mode))
                 return boost::shared_ptr<FileObjectProxyBase>(new DiskFileObjectProxy(std::move(file)));
             if (candidatePack || mode != plat::File::ReadOnly)
                 continue;
+            // Pack tables hold lower-case names: Find lowers the prefix too.
             for (size_t i = 0; i < mPacks.size(); ++i) {
                 Pack::Position position = mPacks[i]->Find(full);
                 if (position != mPacks[i]->End()) {

@@ -15,6 +15,8 @@ class Pack;
 
 // Finds files by relative name (lower-cased, backslashes between folders) in
 // the search paths, on disk first and then in the mounted packs. Read-only.
+// A search path is kept as given, capitals included; on disk only the name
+// joined to it is lower-cased.
 // Paths are added and packs mounted during start-up, before the loading
 // thread runs; afterwards both threads only look up and read.
 class FileSystem : public Singleton<FileSystem> {

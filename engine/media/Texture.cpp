@@ -460,7 +460,8 @@ bool Texture::LoadFromCache(const std::string& name, Result& result)
 void Texture::SaveToCache(const std::string& name)
 {
     const std::string folder = g_texture_cache_folder ? g_texture_cache_folder->GetValue() : std::string();
-    // Lower case on disk: the file system lower-cases every name it looks up.
+    // The folder as given, capitals kept; the file name in lower case, as the
+    // file system looks names up below a search path.
     const std::string path = folder + LowerName(GetCacheFileName(name));
     // The folder is made when missing (one level); its parents are the application's.
     if (!folder.empty() && folder.back() == '\\' && !plat::FolderExists(folder))

@@ -2,6 +2,7 @@
 #include "support/TestApplication.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/NullDeleter.h"
 #include "engine/core/Pack.h"
 #include "engine/core/Resource.h"
 #include "engine/core/Result.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/bind.hpp>
+
+#include <filesystem>
 
 namespace {
 
@@ -104,6 +107,52 @@ TEST(FileSystem, PackFallbackAndDiskPreference)
     EXPECT_EQ(fs.FindFile("a.txt", &holder), 0);
     EXPECT_FALSE(holder);
     EXPECT_EQ(Read(fs, "missing.txt"), "<not found>");
+}
+
+// The game's per-user data folder has capitals: a search path keeps them,
+// relative or absolute, while the name below it is still lower-cased.
+TEST(FileSystem, SearchPathsKeepTheirCapitalsAndOnlyNamesAreLowerCased)
+{
+    test::ScratchFolder dir("fs");
+    dir.Write("Data/a.txt", "relative");
+    dir.Write("Data/sub/b.txt", "below");
+    dir.Write("Data/C.txt", "capital name");
+    const std::string absolute = std::filesystem::absolute(dir.Name()).string() + "/User Data/";
+    dir.Write("User Data/a.txt", "absolute");
+    boost::shared_ptr<zov::Pack> pack = LoadPack(dir, "d.pack", {{dir.Prefix() + "data\\packed.txt", "packed"}});
+
+    zov::FileSystem fs;
+    fs.AddSearchPath(dir.Prefix() + "Data\\", zov::FileSystem::kHighPriority);
+    EXPECT_EQ(Read(fs, "A.TXT"), "relative");
+    EXPECT_EQ(Read(fs, "Sub\\B.txt"), "below");
+    // Names stay lower case on disk: a capital in a file's own name is missed.
+    EXPECT_EQ(Read(fs, "C.txt"), "<not found>");
+    // Pack tables hold lower-case names, the prefix's included.
+    fs.AddPack(pack);
+    EXPECT_EQ(Read(fs, "Packed.txt"), "packed");
+
+    zov::FileSystem user;
+    user.AddSearchPath(absolute, zov::FileSystem::kHighPriority);
+    EXPECT_EQ(Read(user, "a.txt"), "absolute");
+}
+
+// The game keeps its packs by value and mounts them without handing over
+// ownership: dropping the mount must not delete the pack.
+TEST(FileSystem, APackMountedWithTheNullDeleterOutlivesTheFileSystem)
+{
+    test::ScratchFolder dir("fs");
+    dir.Write("own.pack", test::MakePack({{"a.txt", "packed"}}));
+    zov::Pack pack;
+    ASSERT_EQ(pack.LoadFile(dir.Path("own.pack")), 0);
+    {
+        zov::FileSystem fs;
+        fs.AddPack(boost::shared_ptr<zov::Pack>(&pack, zov::NullDeleter()));
+        EXPECT_EQ(Read(fs, "a.txt"), "packed");
+    }
+    EXPECT_NE(pack.Find("a.txt"), pack.End());
+    std::string bytes(6, '\0');
+    EXPECT_EQ(pack.ReadEntry(pack.Find("a.txt"), &bytes[0]), 0);
+    EXPECT_EQ(bytes, "packed");
 }
 
 TEST(FileSystem, BoundedReadCutsAFileThatGrew)

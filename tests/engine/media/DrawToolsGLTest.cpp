@@ -43,7 +43,7 @@ const char* const kReference = ZOV_TEST_DATA_DIR "/drawtools_scene.png";
 using zov::ARGB;
 using zov::DrawTools;
 
-// The game folder as a search-path prefix (relative: lookups lower-case paths).
+// The game folder as a search-path prefix, with backslashes.
 std::string GamePrefix()
 {
     std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";

@@ -366,6 +366,28 @@ TEST_F(TextureCacheTest, ABuiltTextureIsWrittenAndLaterTakenFromTheCacheAlone)
     EXPECT_EQ(Level(cached, 0), Ramp(3, 5));
 }
 
+// The default folder "TextureCache\\" has capitals: written with them, it
+// must be read back through a search path that keeps them.
+TEST_F(TextureCacheTest, AFolderWithCapitalsIsWrittenAndReadBack)
+{
+    const std::string folder = dir.Prefix() + zov::g_texture_cache_folder->GetDefault();
+    zov::g_texture_cache_folder->SetValue(folder);
+    zov::FileSystem::Instance()->AddSearchPath(folder, zov::FileSystem::kHighPriority);
+    {
+        zov::Texture built;
+        ASSERT_EQ(built.LoadFile(name), 0);
+    }
+    const std::string written = dir.Path("TextureCache/" + zov::LowerName(zov::Texture::GetCacheFileName(name)));
+    ASSERT_TRUE(std::filesystem::exists(written));
+    ASSERT_TRUE(std::filesystem::exists(written + ".info"));
+
+    std::filesystem::remove(dir.Path("pic.tga"));
+    zov::Texture cached;
+    ASSERT_EQ(cached.LoadFile(name), 0);
+    EXPECT_EQ(cached.GetFileName(), ""); // no image was read
+    EXPECT_EQ(Level(cached, 0), Ramp(3, 5));
+}
+
 TEST_F(TextureCacheTest, AnAlphaTextureCachesItselfAndItsAlphaImage)
 {
     dir.Write("mask.tga", test::MakeTga(3, 5, test::Solid(3, 5, 0xFFFFFFFF)));
