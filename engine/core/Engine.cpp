@@ -8,6 +8,7 @@
 #include "engine/media/Input.h"
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIBindings.h"
 #include "engine/ui/UIInterface.h"
 
 #include "platform/host/Platform.h"
@@ -74,6 +75,7 @@ Result Engine::Init(HWND hwnd)
     Result r = Input::Instance()->Init();
     if (Failed(r))
         return r;
+    LuaScript::SetUIRegistrar(&RegisterUIClasses);
     r = LuaScript::Instance()->Init();
     if (Failed(r))
         return r;

@@ -7,13 +7,18 @@
 #include "engine/core/Log.h"
 #include "engine/media/Input.h"
 #include "engine/ui/UIInterface.h"
+#include "engine/ui/UIObject.h"
+
+#include <boost/make_shared.hpp>
 
 namespace {
 
-class ProbeInterface : public zov::UIInterface {
+// The whole screen: one control that logs what reaches it.
+class ProbeControl : public zov::UIObject {
 public:
-    void ProcessKey(wchar_t ch) override { zov::LogInfo("probe character %d", static_cast<int>(ch)); }
-    bool ProcessMouse(float x, float y, unsigned message, unsigned) override
+    void Render(const zov::ARGB&, const zov::Vec2&, const zov::Vec2&) override {}
+    void OnKey(wchar_t ch) override { zov::LogInfo("probe character %d", static_cast<int>(ch)); }
+    bool OnMouse(float x, float y, unsigned message, unsigned) override
     {
         if (message == WM_LBUTTONDOWN)
             zov::LogInfo("probe left button at %.0f %.0f", x, y);
@@ -23,12 +28,18 @@ public:
 
 class Probe : public zov::Application {
 public:
+    Probe()
+    {
+        auto root = boost::make_shared<ProbeControl>();
+        mInterface.mRoot = root;
+        mInterface.SetFocus(root);
+    }
     zov::UIInterface* GetInterface() override { return &mInterface; }
     void Update() override { mTimer.Update(); }
     void Render() override {}
 
 private:
-    ProbeInterface mInterface;
+    zov::UIInterface mInterface;
 };
 
 Probe& TheProbe()

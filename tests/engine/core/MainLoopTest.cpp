@@ -4,6 +4,9 @@
 #include "engine/core/EngineVars.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/ui/UIInterface.h"
+#include "engine/ui/UIObject.h"
+
+#include <boost/make_shared.hpp>
 
 #include "platform/host/Platform.h"
 
@@ -17,15 +20,18 @@
 
 namespace {
 
-struct RecordingInterface : zov::UIInterface {
+// The whole screen: a root control that records what reaches it and holds
+// the focus.
+struct RecordingControl : zov::UIObject {
     std::vector<std::string>* events = nullptr;
-    void ProcessKey(wchar_t ch) override
+    void Render(const zov::ARGB&, const zov::Vec2&, const zov::Vec2&) override {}
+    void OnKey(wchar_t ch) override
     {
         std::ostringstream s;
         s << "key " << static_cast<int>(ch);
         events->push_back(s.str());
     }
-    bool ProcessMouse(float x, float y, unsigned message, unsigned wParam) override
+    bool OnMouse(float x, float y, unsigned message, unsigned wParam) override
     {
         std::ostringstream s;
         s << "mouse " << x << " " << y << " 0x" << std::hex << message << " " << wParam;
@@ -40,10 +46,16 @@ public:
     int frame = 0;
     std::vector<std::string> events;
     std::function<void(int)> script;
-    RecordingInterface ui;
+    zov::UIInterface ui;
     bool withInterface = false;
 
-    ScriptedApp() { ui.events = &events; }
+    ScriptedApp()
+    {
+        auto root = boost::make_shared<RecordingControl>();
+        root->events = &events;
+        ui.mRoot = root;
+        ui.SetFocus(root);
+    }
 
     void Update() override
     {
