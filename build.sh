@@ -19,7 +19,7 @@ packages=(g++ cmake make pkg-config
     libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev)
 if [ "$mode" = test ]; then
-    packages+=(xvfb xauth xdotool imagemagick locales)
+    packages+=(xvfb xauth xdotool imagemagick locales sox)
 fi
 
 missing=()

@@ -27,6 +27,9 @@ public:
         virtual Result Read(void* buffer, int32_t bufferSize, int32_t* read) = 0;
         virtual Result GetSize(int32_t* size) = 0;
         virtual Result Write(const void* data, int32_t size) = 0;
+
+        // The name the file was found under.
+        std::string mPath;
     };
 
     class DiskFileObjectProxy : public FileObjectProxyBase {
@@ -106,12 +109,16 @@ public:
         // Only the name is lower-cased: a search path is a host folder as
         // given, and its capitals matter on a case-sensitive file system.
         const std::string lowered = LowerName(name);
+        std::string candidatePath;
         for (std::deque<std::string>::const_iterator path = mSearchPaths.begin(); path != mSearchPaths.end();
              ++path) {
             std::string full = *path + lowered;
             std::unique_ptr<plat::File> file(new plat::File);
-            if (file->Open(full, mode))
-                return boost::shared_ptr<FileObjectProxyBase>(new DiskFileObjectProxy(std::move(file)));
+            if (file->Open(full, mode)) {
+                boost::shared_ptr<FileObjectProxyBase> found(new DiskFileObjectProxy(std::move(file)));
+                found->mPath = full;
+                return found;
+            }
             if (candidatePack || mode != plat::File::ReadOnly)
                 continue;
             // Pack tables hold lower-case names: Find lowers the prefix too.
@@ -120,12 +127,16 @@ public:
                 if (position != mPacks[i]->End()) {
                     candidatePack = mPacks[i];
                     candidate = position;
+                    candidatePath = full;
                     break;
                 }
             }
         }
-        if (candidatePack)
-            return boost::shared_ptr<FileObjectProxyBase>(new PackFileObjectProxy(candidatePack, candidate));
+        if (candidatePack) {
+            boost::shared_ptr<FileObjectProxyBase> found(new PackFileObjectProxy(candidatePack, candidate));
+            found->mPath = candidatePath;
+            return found;
+        }
         return boost::shared_ptr<FileObjectProxyBase>();
     }
 
@@ -161,13 +172,15 @@ void FileSystem::AddPack(const boost::shared_ptr<Pack>& pack)
     mImpl->mPacks.push_back(pack);
 }
 
-Result FileSystem::FindFile(const std::string& name, boost::shared_ptr<Pack>* pack)
+Result FileSystem::FindFile(const std::string& name, boost::shared_ptr<Pack>* pack, std::string* path)
 {
     boost::shared_ptr<FileSystem_impl::FileObjectProxyBase> file = mImpl->OpenFile(name, plat::File::ReadOnly);
     if (!file)
         return ZOV_E_NOTFOUND;
     if (pack)
         *pack = file->GetPack();
+    if (path)
+        *path = file->mPath;
     return 0;
 }
 

@@ -36,8 +36,10 @@ public:
     void AddPack(const boost::shared_ptr<Pack>& pack);
 
     // 0 when the file exists, else ZOV_E_NOTFOUND. pack (may be null)
-    // receives the pack that holds the file, empty for a disk file.
-    Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr);
+    // receives the pack that holds the file, empty for a disk file; path
+    // (may be null) the name it was found under: the disk path, or the
+    // pack's entry name, search path included.
+    Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr, std::string* path = nullptr);
     // Copies the whole file into buffer, which must hold GetFileSize bytes;
     // a failed or short read gives ZOV_E_CANTLOAD.
     Result ReadFile(const std::string& name, void* buffer);
