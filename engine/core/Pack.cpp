@@ -178,8 +178,9 @@ Result Pack::ReadTable(TableSource& source, const std::string& where)
             LogError("Pack \"%s\" is damaged: the table ends at entry %u", where.c_str(), i);
             return ZOV_E_CANTLOAD;
         }
-        // The name ends at its first zero byte.
-        entry.name.assign(name.data(), strnlen(name.data(), length));
+        // The name ends at its first zero byte. An empty vector may have no
+        // storage at all, and strnlen must never see a null pointer.
+        entry.name.assign(name.begin(), std::find(name.begin(), name.end(), '\0'));
     }
     return 0;
 }

@@ -178,6 +178,22 @@ TEST(PackLoad, VersionsAndLookups)
     EXPECT_EQ(pack.GetCount(), 0u);
 }
 
+// A damaged pack may name its first entry with no bytes at all: there is
+// nothing to look at for the name's end (the sanitizers watch how).
+TEST(PackLoad, EmptyFirstNameReadsAsAnEmptyName)
+{
+    const std::string image = test::MakePack({{"", "x"}, {"b", "y"}});
+    test::ScratchFolder dir("pack");
+    dir.Write("empty_name.pack", image);
+    zov::Pack fromFile, fromMemory;
+    ASSERT_EQ(fromFile.LoadFile(dir.Path("empty_name.pack")), 0);
+    ASSERT_EQ(fromMemory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    for (zov::Pack* pack : {&fromFile, &fromMemory}) {
+        EXPECT_EQ(Names(*pack), (std::vector<std::string>{"", "b"}));
+        EXPECT_EQ(ReadAll(*pack, "b"), "y");
+    }
+}
+
 TEST(PackLoad, PositionsOutsideTheTable)
 {
     std::string image = test::MakePack({{"a", "1"}});
