@@ -18,7 +18,7 @@ printf 'secret' > src/.hidden_dir/x
 
 "$tool" build src out.pack || fail "build exited $?"
 [ -f out.pack ] || fail "no pack written"
-[ -e out.pack.tmp ] && fail "temporary file left behind"
+ls out.pack.tmp* > /dev/null 2>&1 && fail "temporary file left behind"
 
 # name size offset, in table order (unsigned bytes: the backslash before b)
 expected='a\b 4 88
