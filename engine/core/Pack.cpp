@@ -254,6 +254,12 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
         const plat::FolderEntry& e = entries[i];
         if (e.hidden)
             continue;
+        // A link may lead back above itself, and the scan would never end:
+        // linked folders are left out. A link to a file is packed as that file.
+        if (e.folder && e.link) {
+            LogWarning("Folder link %s%s is left out of the pack", relative.c_str(), e.name.c_str());
+            continue;
+        }
         if (e.folder) {
             Result r = ScanFolder(root, relative + e.name + "\\", files);
             if (r < 0)

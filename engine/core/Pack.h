@@ -58,8 +58,8 @@ public:
 
     void Close();
 
-    // Packs every file under the folder (hidden ones left out) into the pack
-    // path and leaves this pack loaded from it. The pack
+    // Packs every file under the folder (hidden ones and linked folders left
+    // out) into the pack path and leaves this pack loaded from it. The pack
     // is written under a temporary name of its own and renamed over the path
     // on success, so a failed or killed build leaves an older pack of that
     // name untouched, and builds of one pack at once leave one whole pack.

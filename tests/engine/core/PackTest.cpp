@@ -177,6 +177,29 @@ TEST(PackBuild, WriteErrorLeavesNoPartialPackAndKeepsTheOldOne)
     EXPECT_EQ(pack.GetCount(), 0u);
 }
 
+// A link to a folder above it made the scan copy the tree again and again.
+TEST(PackBuild, LinkedFoldersAreLeftOutWithAWarningAndLinkedFilesPacked)
+{
+    test::ScratchFolder dir("pack");
+    dir.Write("src/a", "A");
+    dir.Write("src/sub/b", "B");
+    dir.Write("elsewhere/c", "C");
+    std::filesystem::create_directory_symlink("..", dir.Path("src/sub/up"));
+    std::filesystem::create_directory_symlink(".", dir.Path("src/self"));
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(dir.Path("elsewhere")), dir.Path("src/out"));
+    std::filesystem::create_symlink("sub/b", dir.Path("src/to_b"));
+    test::LogCapture log;
+    zov::Pack pack;
+    ASSERT_EQ(pack.Build(dir.Path("src"), dir.Path("p.pack")), 0);
+    EXPECT_EQ(Names(pack), (std::vector<std::string>{"a", "sub\\b", "to_b"}));
+    EXPECT_EQ(ReadAll(pack, "to_b"), "B");
+    for (const char* link : {"sub\\up", "self", "out"})
+        EXPECT_EQ(log.Count(std::string("Folder link ") + link + " is left out of the pack"), 1) << link;
+    EXPECT_EQ(log.Lines().size(), 3u);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.first, 2) << line.second;
+}
+
 // A built pack replaces another file: it gets the rights any new file gets,
 // not those of a private temporary.
 TEST(PackBuild, BuiltPackHasTheRightsOfANewFile)
