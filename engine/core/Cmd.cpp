@@ -1,7 +1,7 @@
 #include "engine/core/Cmd.h"
+#include "engine/core/CommandFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Script.h"
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
 
 namespace zov {
 
@@ -263,41 +262,49 @@ void Cmd::ExecFile(const std::string& args)
         ConsolePrint("Use: exec <filename>");
         return;
     }
-    LogInfo("Executing %s...", name.c_str());
-
-    // A file that runs itself, directly or through others, would never end.
-    const std::string key = ToLower(name);
-    if (std::find(mExecStack.begin(), mExecStack.end(), key) != mExecStack.end()) {
-        LogError("Can't execute file \"%s\": it is already being executed", name.c_str());
+    // The outermost exec starts afresh; inside one that has done all it may,
+    // nothing more runs (its error has been logged once).
+    if (mExecStack.empty())
+        mExecWork = ExecWork();
+    else if (mExecWork.spent)
         return;
-    }
+    LogInfo("Executing %s...", name.c_str());
     if (static_cast<int>(mExecStack.size()) >= kMaxExecDepth) {
         LogError("Can't execute file \"%s\": more than %d files nested", name.c_str(), kMaxExecDepth);
         return;
     }
 
-    FileSystem* fs = FileSystem::Instance();
-    int32_t size = 0;
-    if (Failed(fs->GetFileSize(name, &size)) || size < 0) {
-        LogError("Can't open file \"%s\"", name.c_str());
+    CommandFile file;
+    const Result r = file.Load(name);
+    if (r == ZOV_E_OUTOFMEMORY)
         return;
-    }
-    char* buffer = new (std::nothrow) char[static_cast<size_t>(size) + 1];
-    if (!buffer)
-        return;
-    int32_t read = 0;
-    const Result r = fs->ReadFile(name, buffer, size, &read);
-    std::string text(buffer, static_cast<size_t>(std::max<int32_t>(read, 0)));
-    delete[] buffer;
     if (Failed(r)) {
         LogError("Can't open file \"%s\"", name.c_str());
         return;
     }
+    // A file that runs itself, directly or through others, under any name
+    // that reaches it, would never end.
+    if (std::find(mExecStack.begin(), mExecStack.end(), file.GetIdentity()) != mExecStack.end()) {
+        LogError("Can't execute file \"%s\": it is already being executed", name.c_str());
+        return;
+    }
+    if (++mExecWork.files > kMaxExecFiles) {
+        LogError("Can't execute file \"%s\": more than %d files run by one exec", name.c_str(), kMaxExecFiles);
+        mExecWork.spent = true;
+        return;
+    }
 
-    ExecStackGuard guard(mExecStack, key);
+    ExecStackGuard guard(mExecStack, file.GetIdentity());
     // Lines end at CR, LF or CR LF: files written on any system run line by line.
+    const std::string& text = file.GetText();
     size_t start = 0;
-    for (;;) {
+    while (!mExecWork.spent) {
+        if (++mExecWork.lines > kMaxExecLines) {
+            LogError("Stopped executing file \"%s\": more than %d lines run by one exec", name.c_str(),
+                     kMaxExecLines);
+            mExecWork.spent = true;
+            break;
+        }
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             Execute(text.substr(start));

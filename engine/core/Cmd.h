@@ -47,6 +47,11 @@ public:
 
     // How deep "exec" may nest command files.
     static const int kMaxExecDepth = 16;
+    // The most one "exec" typed or run by code may do, the files it runs
+    // itself included: files that run each other several times over would
+    // otherwise multiply the work with every level.
+    static const int kMaxExecFiles = 256;
+    static const int kMaxExecLines = 16384;
 
     Cmd();
     ~Cmd();
@@ -89,8 +94,15 @@ private:
     std::unordered_map<std::string, CommandEntry> mCommands;
     std::unordered_map<std::string, VarEntry> mVars;
     int mConsoleInput;
-    // Lower-cased names of the command files being run, outermost first.
+    // Identities of the command files being run, outermost first.
     std::vector<std::string> mExecStack;
+    // What the outermost "exec" has run so far; spent stops it and every
+    // file it runs.
+    struct ExecWork {
+        int files = 0;
+        int lines = 0;
+        bool spent = false;
+    } mExecWork;
 };
 
 } // namespace zov

@@ -27,6 +27,8 @@ public:
         virtual Result Read(void* buffer, int32_t bufferSize, int32_t* read) = 0;
         virtual Result GetSize(int32_t* size) = 0;
         virtual Result Write(const void* data, int32_t size) = 0;
+        // Equal for the same file, whatever name reached it.
+        virtual std::string Identity() = 0;
 
         // The name the file was found under.
         std::string mPath;
@@ -66,6 +68,8 @@ public:
             return 0;
         }
 
+        std::string Identity() override { return "disk " + mFile->Identity(); }
+
     private:
         std::unique_ptr<plat::File> mFile;
     };
@@ -91,6 +95,13 @@ public:
         Result GetSize(int32_t* size) override { return mPack->GetEntrySize(mPosition, size); }
 
         Result Write(const void* data, int32_t size) override { return ZOV_E_INVALID; }
+
+        // A mounted pack stays until exit: its address names it.
+        std::string Identity() override
+        {
+            return "pack " + std::to_string(reinterpret_cast<uintptr_t>(mPack.get())) + " " +
+                   std::to_string(mPosition);
+        }
 
     private:
         boost::shared_ptr<Pack> mPack;
@@ -213,6 +224,15 @@ Result FileSystem::GetFileSize(const std::string& name, int32_t* size)
     if (!file)
         return ZOV_E_NOTFOUND;
     return file->GetSize(size);
+}
+
+Result FileSystem::GetFileIdentity(const std::string& name, std::string* identity)
+{
+    boost::shared_ptr<FileSystem_impl::FileObjectProxyBase> file = mImpl->OpenFile(name, plat::File::ReadOnly);
+    if (!file)
+        return ZOV_E_NOTFOUND;
+    *identity = file->Identity();
+    return identity->empty() ? ZOV_E_CANTLOAD : 0;
 }
 
 } // namespace zov

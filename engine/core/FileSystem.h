@@ -49,6 +49,10 @@ public:
     // ZOV_E_CANTLOAD.
     Result ReadFile(const std::string& name, void* buffer, int32_t bufferSize, int32_t* read);
     Result GetFileSize(const std::string& name, int32_t* size);
+    // What tells the file found under name from every other: the same disk
+    // file reached by another spelling or through a link, or the same pack
+    // entry, gives the same identity.
+    [[nodiscard]] Result GetFileIdentity(const std::string& name, std::string* identity);
 
 private:
     std::unique_ptr<FileSystem_impl> mImpl;

@@ -178,8 +178,9 @@ Result Pack::ReadTable(TableSource& source, const std::string& where)
             LogError("Pack \"%s\" is damaged: the table ends at entry %u", where.c_str(), i);
             return ZOV_E_CANTLOAD;
         }
-        // The name ends at its first zero byte.
-        entry.name.assign(name.data(), strnlen(name.data(), length));
+        // The name ends at its first zero byte. An empty vector may have no
+        // storage at all, and strnlen must never see a null pointer.
+        entry.name.assign(name.begin(), std::find(name.begin(), name.end(), '\0'));
     }
     return 0;
 }
@@ -253,6 +254,12 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
         const plat::FolderEntry& e = entries[i];
         if (e.hidden)
             continue;
+        // A link may lead back above itself, and the scan would never end:
+        // linked folders are left out. A link to a file is packed as that file.
+        if (e.folder && e.link) {
+            LogWarning("Folder link %s%s is left out of the pack", relative.c_str(), e.name.c_str());
+            continue;
+        }
         if (e.folder) {
             Result r = ScanFolder(root, relative + e.name + "\\", files);
             if (r < 0)
@@ -298,23 +305,38 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
         unique.push_back(files[i]);
     }
 
-    // Written under another name first: a build that fails removes it and
-    // leaves whatever pack was there before.
-    std::string temporary = packPath + ".tmp";
-    r = WritePack(root, temporary, unique);
+    // Written under a name of its own beside the pack, then renamed over it
+    // in one step: the pack path always holds one whole pack, the old one or
+    // a new one, also while other builds of it run. A build that is killed
+    // leaves its temporary behind, named "<pack>.tmp." and six characters.
+    std::string temporary;
+    plat::File out;
+    if (!out.OpenUnique(packPath + ".tmp.", temporary)) {
+        LogError("Can't create pack file %s", (packPath + ".tmp.XXXXXX").c_str());
+        return ZOV_E_CANTLOAD;
+    }
+    r = WritePack(root, temporary, out, unique);
+    // Loaded before the rename: a build that renames after this one can't
+    // change what this pack reads.
+    if (r >= 0)
+        r = LoadFile(temporary);
     if (r < 0) {
+        Close();
         plat::RemoveFile(temporary);
         return r;
     }
     if (!plat::RenameFile(temporary, packPath)) {
         LogError("Can't rename %s to %s", temporary.c_str(), packPath.c_str());
+        Close();
         plat::RemoveFile(temporary);
         return ZOV_E_CANTLOAD;
     }
-    return LoadFile(packPath);
+    mFileName = packPath;
+    return 0;
 }
 
-Result Pack::WritePack(const std::string& root, const std::string& path, const std::vector<FileToPack>& files)
+Result Pack::WritePack(const std::string& root, const std::string& path, plat::File& out,
+                       const std::vector<FileToPack>& files)
 {
     uint64_t tableSize = 12;
     for (size_t i = 0; i < files.size(); ++i)
@@ -345,11 +367,6 @@ Result Pack::WritePack(const std::string& root, const std::string& path, const s
         offset += files[i].size;
     }
 
-    plat::File out;
-    if (!out.Open(path, plat::File::WriteNew)) {
-        LogError("Can't create pack file %s", path.c_str());
-        return ZOV_E_CANTLOAD;
-    }
     if (!out.Write(table.data(), table.size())) {
         LogError("Can't write pack file %s", path.c_str());
         return ZOV_E_CANTLOAD;

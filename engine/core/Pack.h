@@ -58,10 +58,11 @@ public:
 
     void Close();
 
-    // Packs every file under the folder (hidden ones left out) into the pack
-    // path and leaves this pack loaded from it. The pack is written under a
-    // temporary name and renamed on success, so a failed build leaves no
-    // pack behind (and an older pack of that name untouched).
+    // Packs every file under the folder (hidden ones and linked folders left
+    // out) into the pack path and leaves this pack loaded from it. The pack
+    // is written under a temporary name of its own and renamed over the path
+    // on success, so a failed or killed build leaves an older pack of that
+    // name untouched, and builds of one pack at once leave one whole pack.
     Result Build(const std::string& folder, const std::string& packPath);
 
 private:
@@ -75,7 +76,9 @@ private:
 
     Result ReadTable(TableSource& source, const std::string& where);
     Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
-    Result WritePack(const std::string& root, const std::string& path, const std::vector<FileToPack>& files);
+    // Writes into out, open and empty, and closes it; path names it in messages.
+    Result WritePack(const std::string& root, const std::string& path, plat::File& out,
+                     const std::vector<FileToPack>& files);
 
     std::vector<Entry> mEntries;
     bool mMemoryMode;

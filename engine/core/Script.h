@@ -75,7 +75,8 @@ int LineOf(const std::string& text, unsigned int pos);
 // reads one token (quoted allowed), converts it in the "C" locale whatever the
 // user's locale is, and returns 0. A malformed number reads as 0.
 long StringToString(std::string& value, unsigned int& pos, const std::string& text);
-// Leading decimal (or hexadecimal) floating number, as atof.
+// Leading decimal (or hexadecimal) floating number, exactly as atof reads it
+// in the "C" locale, stored as a float.
 long StringToFloat(float& value, unsigned int& pos, const std::string& text);
 // Base 0: decimal, 0x hexadecimal, leading-0 octal.
 long StringToInt(int32_t& value, unsigned int& pos, const std::string& text);

@@ -1,5 +1,8 @@
 // pack: builds, lists and unpacks pack archives.
-//   pack build FOLDER PACKFILE    packs every file under FOLDER (hidden ones left out)
+//   pack build FOLDER PACKFILE    packs every file under FOLDER (hidden ones and
+//                                 linked folders left out); writes PACKFILE.tmp.XXXXXX
+//                                 and renames it over PACKFILE, so PACKFILE is always
+//                                 one whole pack (a killed build may leave its .tmp.)
 //   pack list PACKFILE            one line per entry: name size offset, in table order
 //   pack extract PACKFILE NAME    writes one entry's bytes to standard output
 #include "engine/core/Application.h"

@@ -8,10 +8,13 @@
 
 #include <boost/bind.hpp>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -171,6 +174,67 @@ TEST(ScriptReaders, FloatEdges)
     EXPECT_EQ(zov::ParseFloat("+-1"), 0.0f);
     EXPECT_TRUE(std::isinf(zov::ParseFloat("-inf")));
     EXPECT_EQ(zov::ParseFloat("0x"), 0.0f);
+}
+
+// The same bits: NaNs and the sign of zero included.
+bool SameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// Texts that atof reads in some unusual way; the reader must give what atof
+// gives in the "C" locale, narrowed to a float, bit for bit.
+const char* const kAtofTexts[] = {
+    // the largest float and its neighbourhood: up to half a step above rounds down
+    "3.4028235e38", "-3.4028235e38", "3.40282346638528859811704183484516925440e38", "3.4028236e38",
+    "3.40282356779733661637539395458142568447e38", "3.40282356779733661637539395458142568448e38",
+    "0x1.fffffep127", "0x1.fffffefffp127", "0x1.ffffffp127", "-0x1.ffffffp127", "1e39", "1e400", "-1e400",
+    // tiny numbers: denormals, and what rounds to zero
+    "1.4e-45", "7e-46", "1e-46", "0x1p-149", "0x1p-150", "0x1.000001p-150", "4.9e-324", "1e-400", "-1e-400",
+    // hexadecimal
+    "0x1p-2", "0x1p+-2", "0X1P3", "0x1.8p1", "0x.8", "0x", "0x.", "0xg", "0x1p", "0x1p+", "-0x10", "0xinf",
+    "0xnan", "0x1e", "0x1e+1",
+    // infinity and not-a-number spellings
+    "inf", "INF", "-Inf", "infinity", "-INFINITY", "infinit", "infx", "in", "nan", "NaN", "-nan", "nan(123)",
+    "nan(", "nan()", "nanx", "+nan",
+    // signs, points and exponents
+    "", "-", "+", "+-1", "-+1", "--1", "-0", "-0.0", "+.5", ".5", "5.", ".", "-.", "e5", ".e5", "1e", "1e+",
+    "1e-", "1.5e2", "1.5E+2", "2e-1", "1e+0038", "1,5", "1.5.5", "123abc", "00012", "1_000", "1'000",
+    // spaces before the number, as the "C" locale has them
+    " 1.5", "\t2", "\v\f3", "\r\n-4", "\xa0" "5", "1 2",
+    // long digit strings, rounded once to a double and once more to a float
+    "1.00000005960464477539062500001", "1.000000059604644775390625", "0.1", "16777217", "16777216.9999999999",
+    "0.000000000000000000000000000000000000000000001401298464324817070923729583289916131280261941876515771757068",
+    "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171"
+    "54045895351438246423432132688946418276846754670353751698604991057655128207624549009038932894407586850845"
+    "51339423045832369032229481658085593321233482747978262041447231687381771809192998812504040261841248583680",
+};
+
+TEST(ScriptReaders, FloatsReadExactlyAsAtofInTheCLocale)
+{
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    std::vector<float> expected;
+    for (const char* text : kAtofTexts) {
+        const float f = static_cast<float>(std::atof(text));
+        expected.push_back(f);
+        EXPECT_TRUE(SameFloat(zov::ParseFloat(text), f)) << "\"" << text << "\" gave " << zov::ParseFloat(text)
+                                                          << ", atof " << f;
+    }
+    // The reproducers, by value.
+    EXPECT_EQ(zov::ParseFloat("3.4028235e38"), FLT_MAX);
+    EXPECT_EQ(zov::ParseFloat("0xinf"), 0.0f);
+    EXPECT_EQ(zov::ParseFloat("0xnan"), 0.0f);
+    EXPECT_EQ(zov::ParseFloat("0x1p+-2"), 1.0f);
+    EXPECT_TRUE(std::signbit(zov::ParseFloat("-0")));
+
+    // The same under a locale that writes 1,5.
+    struct Restore {
+        ~Restore() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    if (!SetCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma could be set up";
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(SameFloat(zov::ParseFloat(kAtofTexts[i]), expected[i])) << "\"" << kAtofTexts[i] << "\"";
 }
 
 // A resource with a few keywords: "a" and "b" take no value, "volume" and
