@@ -1,8 +1,9 @@
-// Image files into textures: DDS by our own reader, PNG, JPEG, BMP and TGA
-// by the image decoder; sizes padded to powers of two with the image in the
-// top-left corner, missing levels made with a box filter, and the pixels
-// converted to the texture's format.
+// Image files into textures: DDS by our own reader, JPEG by libjpeg, PNG,
+// BMP and TGA by the image decoder; sizes padded to powers of two with the
+// image in the top-left corner, missing levels made with a box filter, and
+// the pixels converted to the texture's format.
 #include "platform/d3d8/detail/D3DXCore.h"
+#include "platform/d3d8/detail/JpegDecoder.h"
 
 #include <stb/stb_image.h>
 
@@ -53,6 +54,18 @@ HRESULT DecodeFile(const void* data, UINT size, Source& source)
     }
     if (size > 0x7FFFFFFFu)
         return D3DXERR_INVALIDDATA;
+    if (FileTypeOf(bytes, size) == D3DXIFF_JPG) {
+        // No side beyond what the other decoders believe.
+        const bool decoded = plat::image::DecodeJpeg(
+            bytes, size, [](unsigned w, unsigned h) { return w <= 16384 && h <= 16384; }, source.pixels);
+        if (!decoded)
+            return D3DXERR_INVALIDDATA;
+        source.width = source.pixels.width;
+        source.height = source.pixels.height;
+        source.format = D3DFMT_X8R8G8B8;
+        source.fileType = D3DXIFF_JPG;
+        return D3D_OK;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!rgba)
