@@ -88,6 +88,12 @@ Mat4 ScaleMat4(float u, float v)
     return Mat4(&d.m[0][0]);
 }
 
+// A side of a level's image part: halved per level, never below 1.
+unsigned LevelSide(unsigned side, unsigned level)
+{
+    return level < 32 ? std::max(side >> level, 1u) : 1u;
+}
+
 } // namespace
 
 Texture::Texture()
@@ -281,6 +287,9 @@ Result Texture::CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageW
 Result Texture::Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format)
 {
     Reset();
+    // A picture with a side of 0 has no pixels to copy: its levels would be read through no buffer.
+    if (imageWidth == 0 || imageHeight == 0)
+        return ZOV_E_INVALID;
     mImageWidth = imageWidth;
     mImageHeight = imageHeight;
     mTextureWidth = PowerOfTwoAtLeast(imageWidth);
@@ -309,12 +318,17 @@ void Texture::UpdateTransforms()
     mAnimTransform = GetTransformation().ToMat4();
 }
 
-Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
+size_t Texture::LevelBytes(unsigned level) const
 {
-    if (!mTexture)
+    return static_cast<size_t>(LevelSide(mImageWidth, level)) * LevelSide(mImageHeight, level) * 4;
+}
+
+Result Texture::CopyLevel(unsigned level, void* buffer, size_t bytes, bool write) const
+{
+    if (!mTexture || !buffer || bytes < LevelBytes(level))
         return ZOV_E_INVALID;
-    const unsigned w = std::max(mImageWidth >> level, 1u);
-    const unsigned h = std::max(mImageHeight >> level, 1u);
+    const unsigned w = LevelSide(mImageWidth, level);
+    const unsigned h = LevelSide(mImageHeight, level);
     Render* render = Render::Instance();
     RenderLock lock(render->GetLock());
     IDirect3DDevice8* device = render->GetDevice();
@@ -350,14 +364,14 @@ Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
     return hr;
 }
 
-Result Texture::ReadLevel(unsigned level, void* buffer) const
+Result Texture::ReadLevel(unsigned level, void* buffer, size_t bytes) const
 {
-    return CopyLevel(level, buffer, false);
+    return CopyLevel(level, buffer, bytes, false);
 }
 
-Result Texture::WriteLevel(unsigned level, const void* buffer)
+Result Texture::WriteLevel(unsigned level, const void* buffer, size_t bytes)
 {
-    return CopyLevel(level, const_cast<void*>(buffer), true);
+    return CopyLevel(level, const_cast<void*>(buffer), bytes, true);
 }
 
 Result Texture::ApplyAlpha(const Texture& alpha)
@@ -370,10 +384,10 @@ Result Texture::ApplyAlpha(const Texture& alpha)
     const float gy = static_cast<float>(alpha.mImageHeight) / static_cast<float>(mImageHeight);
     const unsigned levels = std::min(mMipLevels, alpha.mMipLevels);
     for (unsigned level = 0; level < levels; ++level) {
-        const unsigned w = std::max(mImageWidth >> level, 1u), h = std::max(mImageHeight >> level, 1u);
-        const unsigned aw = std::max(alpha.mImageWidth >> level, 1u), ah = std::max(alpha.mImageHeight >> level, 1u);
-        ReadLevel(level, pixels.data());
-        alpha.ReadLevel(level, alphaPixels.data());
+        const unsigned w = LevelSide(mImageWidth, level), h = LevelSide(mImageHeight, level);
+        const unsigned aw = LevelSide(alpha.mImageWidth, level), ah = LevelSide(alpha.mImageHeight, level);
+        ReadLevel(level, pixels.data(), pixels.size());
+        alpha.ReadLevel(level, alphaPixels.data(), alphaPixels.size());
         for (unsigned i = 0; i < h; ++i)
             for (unsigned j = 0; j < w; ++j) {
                 // The sampled pixel stays inside the alpha image's level.
@@ -383,7 +397,7 @@ Result Texture::ApplyAlpha(const Texture& alpha)
                 const float brightness = static_cast<float>(a[0] + a[1] + a[2]) * 0.3333f;
                 pixels[(static_cast<size_t>(i) * w + j) * 4 + 3] = static_cast<uint8_t>(brightness);
             }
-        WriteLevel(level, pixels.data());
+        WriteLevel(level, pixels.data(), pixels.size());
     }
     return 0;
 }
