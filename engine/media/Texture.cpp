@@ -94,6 +94,30 @@ unsigned LevelSide(unsigned side, unsigned level)
     return level < 32 ? std::max(side >> level, 1u) : 1u;
 }
 
+// The six values of a texture-cache side file.
+struct CacheInfo {
+    uint32_t imageWidth, imageHeight, textureWidth, textureHeight, levels;
+    D3DFORMAT format;
+};
+
+// Whether the values can describe a texture we wrote: a picture without a
+// side of 0 inside its texture, and at least one level.
+bool IsSound(const CacheInfo& c)
+{
+    return c.imageWidth > 0 && c.imageHeight > 0 && c.imageWidth <= c.textureWidth &&
+           c.imageHeight <= c.textureHeight && c.levels > 0;
+}
+
+// Whether the cached DDS is the texture the side file describes, judged on
+// its header: the same sides, and the levels the side file counts on.
+bool Matches(const CacheInfo& c, const std::vector<uint8_t>& dds)
+{
+    D3DXIMAGE_INFO header;
+    return D3DXGetImageInfoFromFileInMemory(dds.data(), static_cast<UINT>(dds.size()), &header) >= 0 &&
+           header.ImageFileFormat == D3DXIFF_DDS && header.Width == c.textureWidth &&
+           header.Height == c.textureHeight && c.levels <= header.MipLevels;
+}
+
 } // namespace
 
 Texture::Texture()
@@ -432,35 +456,42 @@ bool Texture::LoadFromCache(const std::string& name, Result& result)
     // The name follows the six values: another name with the same hash is a miss.
     if (std::string(info.begin() + kCacheInfoBytes, info.end()) != name)
         return false;
-    const uint32_t imageWidth = GetLE32(&info[0]), imageHeight = GetLE32(&info[4]);
-    const uint32_t textureWidth = GetLE32(&info[8]), textureHeight = GetLE32(&info[12]);
-    const uint32_t levels = GetLE32(&info[16]);
-    const D3DFORMAT format = GetLE32(&info[20]);
-    if (textureWidth == 0 || textureHeight == 0)
+    const CacheInfo values = {GetLE32(&info[0]),  GetLE32(&info[4]),  GetLE32(&info[8]),
+                              GetLE32(&info[12]), GetLE32(&info[16]), GetLE32(&info[20])};
+    // Every size is checked before it is believed: the alpha merge and the
+    // level reads allocate by the picture's size.
+    if (!IsSound(values)) {
+        LogError("Texture cache side file \"%s\" is damaged", infoName.c_str());
         return false;
-
-    mImageWidth = imageWidth;
-    mImageHeight = imageHeight;
-    mTextureWidth = textureWidth;
-    mTextureHeight = textureHeight;
-    mMipLevels = levels;
-    mUScale = static_cast<float>(mImageWidth) / static_cast<float>(mTextureWidth);
-    mVScale = static_cast<float>(mImageHeight) / static_cast<float>(mTextureHeight);
-    mTransform = ScaleMat4(mUScale, mVScale);
-    UpdateTransforms();
+    }
 
     if (fs->GetFileSize(ddsName, &size) < 0 || size <= 0)
         return false;
     std::vector<uint8_t> dds(static_cast<size_t>(size));
     if (fs->ReadFile(ddsName, dds.data(), size, &read) < 0 || read != size)
         return false;
+    if (!Matches(values, dds)) {
+        LogError("Texture cache side file \"%s\" is damaged", infoName.c_str());
+        return false;
+    }
+
+    mImageWidth = values.imageWidth;
+    mImageHeight = values.imageHeight;
+    mTextureWidth = values.textureWidth;
+    mTextureHeight = values.textureHeight;
+    mMipLevels = values.levels;
+    mUScale = static_cast<float>(mImageWidth) / static_cast<float>(mTextureWidth);
+    mVScale = static_cast<float>(mImageHeight) / static_cast<float>(mTextureHeight);
+    mTransform = ScaleMat4(mUScale, mVScale);
+    UpdateTransforms();
+
     Render* render = Render::Instance();
     IDirect3DTexture8* created = nullptr;
     HRESULT hr;
     {
         RenderLock lock(render->GetLock());
         hr = D3DXCreateTextureFromFileInMemoryEx(render->GetDevice(), dds.data(), static_cast<UINT>(size),
-                                                 mTextureWidth, mTextureHeight, mMipLevels, 0, format,
+                                                 mTextureWidth, mTextureHeight, mMipLevels, 0, values.format,
                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
                                                  nullptr, &created);
     }
