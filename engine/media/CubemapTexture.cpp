@@ -137,6 +137,8 @@ Result CubemapTexture::CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsi
 Result CubemapTexture::Create(unsigned imageEdge, unsigned levels, D3DFORMAT format)
 {
     Reset();
+    if (imageEdge == 0)
+        return ZOV_E_INVALID;
     mImageEdge = imageEdge;
     mTextureEdge = PowerOfTwoAtLeast(imageEdge);
     mLevels = levels ? levels : Exponent(mTextureEdge);
@@ -171,17 +173,17 @@ Result CubemapTexture::SetFace(D3DCUBEMAP_FACES face, const Texture& texture)
     for (unsigned level = 0; level < mLevels; ++level) {
         // A level the face lacks stays transparent black.
         std::fill(pixels.begin(), pixels.end(), 0);
-        texture.ReadLevel(level, pixels.data());
-        WriteFaceLevel(face, level, pixels.data());
+        texture.ReadLevel(level, pixels.data(), pixels.size());
+        WriteFaceLevel(face, level, pixels.data(), pixels.size());
     }
     return 0;
 }
 
-Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer)
+Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer, size_t bytes)
 {
-    if (!mCube)
+    const unsigned e = level < 32 ? std::max(mImageEdge >> level, 1u) : 1u;
+    if (!mCube || !buffer || bytes < static_cast<size_t>(e) * e * 4)
         return ZOV_E_INVALID;
-    const unsigned e = std::max(mImageEdge >> level, 1u);
     Render* render = Render::Instance();
     RenderLock lock(render->GetLock());
     IDirect3DDevice8* device = render->GetDevice();

@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace zov {
@@ -32,8 +33,9 @@ public:
     Result SetFace(D3DCUBEMAP_FACES face, const Texture& texture);
     Result Create(unsigned imageEdge, unsigned levels, D3DFORMAT format);
     Result CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsigned imageEdge);
-    // Rows of A8R8G8B8 pixels, max(edge >> level, 1) square.
-    Result WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer);
+    // Rows of A8R8G8B8 pixels, max(edge >> level, 1) square; a buffer of
+    // fewer bytes is refused (ZOV_E_INVALID).
+    Result WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer, size_t bytes);
     void Reset();
 
     // ITexture

@@ -88,6 +88,36 @@ Mat4 ScaleMat4(float u, float v)
     return Mat4(&d.m[0][0]);
 }
 
+// A side of a level's image part: halved per level, never below 1.
+unsigned LevelSide(unsigned side, unsigned level)
+{
+    return level < 32 ? std::max(side >> level, 1u) : 1u;
+}
+
+// The six values of a texture-cache side file.
+struct CacheInfo {
+    uint32_t imageWidth, imageHeight, textureWidth, textureHeight, levels;
+    D3DFORMAT format;
+};
+
+// Whether the values can describe a texture we wrote: a picture without a
+// side of 0 inside its texture, and at least one level.
+bool IsSound(const CacheInfo& c)
+{
+    return c.imageWidth > 0 && c.imageHeight > 0 && c.imageWidth <= c.textureWidth &&
+           c.imageHeight <= c.textureHeight && c.levels > 0;
+}
+
+// Whether the cached DDS is the texture the side file describes, judged on
+// its header: the same sides, and the levels the side file counts on.
+bool Matches(const CacheInfo& c, const std::vector<uint8_t>& dds)
+{
+    D3DXIMAGE_INFO header;
+    return D3DXGetImageInfoFromFileInMemory(dds.data(), static_cast<UINT>(dds.size()), &header) >= 0 &&
+           header.ImageFileFormat == D3DXIFF_DDS && header.Width == c.textureWidth &&
+           header.Height == c.textureHeight && c.levels <= header.MipLevels;
+}
+
 } // namespace
 
 Texture::Texture()
@@ -281,6 +311,9 @@ Result Texture::CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageW
 Result Texture::Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format)
 {
     Reset();
+    // A picture with a side of 0 has no pixels to copy: its levels would be read through no buffer.
+    if (imageWidth == 0 || imageHeight == 0)
+        return ZOV_E_INVALID;
     mImageWidth = imageWidth;
     mImageHeight = imageHeight;
     mTextureWidth = PowerOfTwoAtLeast(imageWidth);
@@ -309,12 +342,17 @@ void Texture::UpdateTransforms()
     mAnimTransform = GetTransformation().ToMat4();
 }
 
-Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
+size_t Texture::LevelBytes(unsigned level) const
 {
-    if (!mTexture)
+    return static_cast<size_t>(LevelSide(mImageWidth, level)) * LevelSide(mImageHeight, level) * 4;
+}
+
+Result Texture::CopyLevel(unsigned level, void* buffer, size_t bytes, bool write) const
+{
+    if (!mTexture || !buffer || bytes < LevelBytes(level))
         return ZOV_E_INVALID;
-    const unsigned w = std::max(mImageWidth >> level, 1u);
-    const unsigned h = std::max(mImageHeight >> level, 1u);
+    const unsigned w = LevelSide(mImageWidth, level);
+    const unsigned h = LevelSide(mImageHeight, level);
     Render* render = Render::Instance();
     RenderLock lock(render->GetLock());
     IDirect3DDevice8* device = render->GetDevice();
@@ -350,14 +388,14 @@ Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
     return hr;
 }
 
-Result Texture::ReadLevel(unsigned level, void* buffer) const
+Result Texture::ReadLevel(unsigned level, void* buffer, size_t bytes) const
 {
-    return CopyLevel(level, buffer, false);
+    return CopyLevel(level, buffer, bytes, false);
 }
 
-Result Texture::WriteLevel(unsigned level, const void* buffer)
+Result Texture::WriteLevel(unsigned level, const void* buffer, size_t bytes)
 {
-    return CopyLevel(level, const_cast<void*>(buffer), true);
+    return CopyLevel(level, const_cast<void*>(buffer), bytes, true);
 }
 
 Result Texture::ApplyAlpha(const Texture& alpha)
@@ -370,10 +408,10 @@ Result Texture::ApplyAlpha(const Texture& alpha)
     const float gy = static_cast<float>(alpha.mImageHeight) / static_cast<float>(mImageHeight);
     const unsigned levels = std::min(mMipLevels, alpha.mMipLevels);
     for (unsigned level = 0; level < levels; ++level) {
-        const unsigned w = std::max(mImageWidth >> level, 1u), h = std::max(mImageHeight >> level, 1u);
-        const unsigned aw = std::max(alpha.mImageWidth >> level, 1u), ah = std::max(alpha.mImageHeight >> level, 1u);
-        ReadLevel(level, pixels.data());
-        alpha.ReadLevel(level, alphaPixels.data());
+        const unsigned w = LevelSide(mImageWidth, level), h = LevelSide(mImageHeight, level);
+        const unsigned aw = LevelSide(alpha.mImageWidth, level), ah = LevelSide(alpha.mImageHeight, level);
+        ReadLevel(level, pixels.data(), pixels.size());
+        alpha.ReadLevel(level, alphaPixels.data(), alphaPixels.size());
         for (unsigned i = 0; i < h; ++i)
             for (unsigned j = 0; j < w; ++j) {
                 // The sampled pixel stays inside the alpha image's level.
@@ -383,7 +421,7 @@ Result Texture::ApplyAlpha(const Texture& alpha)
                 const float brightness = static_cast<float>(a[0] + a[1] + a[2]) * 0.3333f;
                 pixels[(static_cast<size_t>(i) * w + j) * 4 + 3] = static_cast<uint8_t>(brightness);
             }
-        WriteLevel(level, pixels.data());
+        WriteLevel(level, pixels.data(), pixels.size());
     }
     return 0;
 }
@@ -418,35 +456,42 @@ bool Texture::LoadFromCache(const std::string& name, Result& result)
     // The name follows the six values: another name with the same hash is a miss.
     if (std::string(info.begin() + kCacheInfoBytes, info.end()) != name)
         return false;
-    const uint32_t imageWidth = GetLE32(&info[0]), imageHeight = GetLE32(&info[4]);
-    const uint32_t textureWidth = GetLE32(&info[8]), textureHeight = GetLE32(&info[12]);
-    const uint32_t levels = GetLE32(&info[16]);
-    const D3DFORMAT format = GetLE32(&info[20]);
-    if (textureWidth == 0 || textureHeight == 0)
+    const CacheInfo values = {GetLE32(&info[0]),  GetLE32(&info[4]),  GetLE32(&info[8]),
+                              GetLE32(&info[12]), GetLE32(&info[16]), GetLE32(&info[20])};
+    // Every size is checked before it is believed: the alpha merge and the
+    // level reads allocate by the picture's size.
+    if (!IsSound(values)) {
+        LogError("Texture cache side file \"%s\" is damaged", infoName.c_str());
         return false;
-
-    mImageWidth = imageWidth;
-    mImageHeight = imageHeight;
-    mTextureWidth = textureWidth;
-    mTextureHeight = textureHeight;
-    mMipLevels = levels;
-    mUScale = static_cast<float>(mImageWidth) / static_cast<float>(mTextureWidth);
-    mVScale = static_cast<float>(mImageHeight) / static_cast<float>(mTextureHeight);
-    mTransform = ScaleMat4(mUScale, mVScale);
-    UpdateTransforms();
+    }
 
     if (fs->GetFileSize(ddsName, &size) < 0 || size <= 0)
         return false;
     std::vector<uint8_t> dds(static_cast<size_t>(size));
     if (fs->ReadFile(ddsName, dds.data(), size, &read) < 0 || read != size)
         return false;
+    if (!Matches(values, dds)) {
+        LogError("Texture cache side file \"%s\" is damaged", infoName.c_str());
+        return false;
+    }
+
+    mImageWidth = values.imageWidth;
+    mImageHeight = values.imageHeight;
+    mTextureWidth = values.textureWidth;
+    mTextureHeight = values.textureHeight;
+    mMipLevels = values.levels;
+    mUScale = static_cast<float>(mImageWidth) / static_cast<float>(mTextureWidth);
+    mVScale = static_cast<float>(mImageHeight) / static_cast<float>(mTextureHeight);
+    mTransform = ScaleMat4(mUScale, mVScale);
+    UpdateTransforms();
+
     Render* render = Render::Instance();
     IDirect3DTexture8* created = nullptr;
     HRESULT hr;
     {
         RenderLock lock(render->GetLock());
         hr = D3DXCreateTextureFromFileInMemoryEx(render->GetDevice(), dds.data(), static_cast<UINT>(size),
-                                                 mTextureWidth, mTextureHeight, mMipLevels, 0, format,
+                                                 mTextureWidth, mTextureHeight, mMipLevels, 0, values.format,
                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
                                                  nullptr, &created);
     }

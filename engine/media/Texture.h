@@ -11,6 +11,7 @@
 #include <boost/scoped_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,8 +57,10 @@ public:
     Result CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageWidth, unsigned imageHeight);
     // The level's image part as rows of A8R8G8B8 pixels (bytes blue, green,
     // red, alpha), no padding: max(width >> level, 1) by max(height >> level, 1).
-    Result ReadLevel(unsigned level, void* buffer) const;
-    Result WriteLevel(unsigned level, const void* buffer);
+    // A buffer of fewer bytes than LevelBytes is refused (ZOV_E_INVALID).
+    Result ReadLevel(unsigned level, void* buffer, size_t bytes) const;
+    Result WriteLevel(unsigned level, const void* buffer, size_t bytes);
+    size_t LevelBytes(unsigned level) const;
     // The brightness of the alpha texture's pixels becomes this one's alpha.
     Result ApplyAlpha(const Texture& alpha);
     void UpdateTransforms();
@@ -87,7 +90,7 @@ private:
     // creation's result.
     bool LoadFromCache(const std::string& name, Result& result);
     void ReadOptions(const std::string& options);
-    Result CopyLevel(unsigned level, void* buffer, bool write) const;
+    Result CopyLevel(unsigned level, void* buffer, size_t bytes, bool write) const;
 
     boost::shared_ptr<IDirect3DTexture8> mTexture;
     unsigned mImageWidth;

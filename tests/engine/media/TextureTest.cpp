@@ -60,7 +60,7 @@ protected:
     {
         const unsigned w = std::max(t.GetWidth() >> level, 1u), h = std::max(t.GetHeight() >> level, 1u);
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        EXPECT_EQ(t.ReadLevel(level, pixels.data()), 0);
+        EXPECT_EQ(t.ReadLevel(level, pixels.data(), pixels.size() * 4), 0);
         return pixels;
     }
 
@@ -292,13 +292,19 @@ TEST_F(TextureTest, LevelsWrittenAreReadBack)
     zov::Texture t;
     ASSERT_EQ(t.LoadFile(dir.Prefix() + "pic"), 0);
     std::vector<uint32_t> level1 = {0x11223344u, 0x55667788u, 0x99AABBCCu}; // 3 x 1
-    ASSERT_EQ(t.WriteLevel(1, level1.data()), 0);
+    ASSERT_EQ(t.WriteLevel(1, level1.data(), level1.size() * 4), 0);
     EXPECT_EQ(Level(t, 1), level1);
     EXPECT_EQ(Level(t, 0), Ramp(6, 3));
+    // A buffer short of the level's size is refused, and nothing is copied.
+    std::vector<uint32_t> shortBuffer(2, 0x01020304u);
+    EXPECT_EQ(t.ReadLevel(1, shortBuffer.data(), shortBuffer.size() * 4), zov::ZOV_E_INVALID);
+    EXPECT_EQ(shortBuffer, std::vector<uint32_t>(2, 0x01020304u));
+    EXPECT_EQ(t.WriteLevel(1, shortBuffer.data(), shortBuffer.size() * 4), zov::ZOV_E_INVALID);
+    EXPECT_EQ(Level(t, 1), level1);
 
     zov::Texture empty;
     uint32_t pixel;
-    EXPECT_EQ(empty.ReadLevel(0, &pixel), zov::ZOV_E_INVALID);
+    EXPECT_EQ(empty.ReadLevel(0, &pixel, sizeof(pixel)), zov::ZOV_E_INVALID);
     EXPECT_EQ(empty.ApplyAlpha(t), zov::ZOV_E_INVALID);
     EXPECT_EQ(t.ApplyAlpha(empty), zov::ZOV_E_INVALID);
     EXPECT_EQ(empty.LoadFromMemory(nullptr, 10), zov::ZOV_E_INVALID);
