@@ -132,19 +132,20 @@ void EndInput()
     zov::Caches::Instance()->ClearAll();
     // The recording device writes down every call: forget this input's.
     plat::recording::ClearCalls();
-    static zov::Var* const* const kVars[] = {
-        &zov::g_developer,       &zov::g_cheats,           &zov::g_debug_cmd,
-        &zov::g_profile_frame_rate, &zov::g_texture_cache_folder, &zov::g_texture_cache_enable,
-        &zov::g_debug_temp_var,  &zov::snd_on,             &zov::snd_vol_sample,
-        &zov::snd_vol_stream,    &zov::snd_vol_music,      &zov::snd_poll,
-        &zov::snd_debug_played,  &zov::r_device_type,      &zov::r_device_depth_stencil,
-        &zov::r_device_vp,       &zov::r_background,       &zov::r_wireframe,
-        &zov::r_drawbboxes,      &zov::r_maxsprites,       &zov::r_maxtris,
-        &zov::r_maxlines,        &zov::r_debug_frustumculling, &zov::r_debug_aabbtree,
-        &zov::r_debug_animationframe, &zov::r_debug_particles, &zov::r_debug_perfhud};
-    for (zov::Var* const* var : kVars)
-        if (*var && (*var)->GetValue() != (*var)->GetDefault())
-            (*var)->SetValue((*var)->GetDefault());
+    // What a command file may have changed; the log stays as StartEngine set it.
+    static const char* const kVars[] = {"g_developer", "g_cheats", "g_debug_cmd", "g_profile_frame_rate",
+                                        "g_texture_cache_folder", "g_texture_cache_enable", "g_debug_temp_var",
+                                        "snd_on", "snd_vol_sample", "snd_vol_stream", "snd_vol_music", "snd_poll",
+                                        "snd_debug_played", "r_device_type", "r_device_depth_stencil",
+                                        "r_device_vp", "r_background", "r_wireframe", "r_drawbboxes",
+                                        "r_maxsprites", "r_maxtris", "r_maxlines", "r_debug_frustumculling",
+                                        "r_debug_aabbtree", "r_debug_animationframe", "r_debug_particles",
+                                        "r_debug_perfhud"};
+    for (const char* name : kVars) {
+        zov::Var* var = zov::Cmd::Instance()->FindVar(name);
+        if (var && var->GetValue() != var->GetDefault())
+            var->SetValue(var->GetDefault());
+    }
     zov::g_log_level->SetValue(LogWanted() ? "3" : "-1");
 }
 

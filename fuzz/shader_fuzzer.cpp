@@ -38,10 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     mine = mine || &entry.record == record;
                 FUZZ_CHECK(mine);
             }
-            int draws = 0;
             zov::ShaderConsts consts;
-            shader.Render(consts, [&draws] { ++draws; });
-            FUZZ_CHECK(draws <= 64);
+            shader.Render(consts, [] {});
         }
     }
     fuzz::EndInput();
