@@ -216,7 +216,9 @@ Result Pack::ReadEntry(Position position, void* buffer, uint32_t bufferSize, uin
     if (mMemoryMode) {
         if (entry.offset < mImageSize) {
             got = std::min(wanted, mImageSize - entry.offset);
-            std::memcpy(buffer, mImage + entry.offset, got);
+            // An empty entry may come with no buffer at all.
+            if (got)
+                std::memcpy(buffer, mImage + entry.offset, got);
         }
     } else if (mFile) {
         // One read at an explicit offset: no seek that another thread could move.

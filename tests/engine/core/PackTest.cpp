@@ -384,6 +384,25 @@ TEST(PackLoad, EntryCutShortIsAFailedRead)
     EXPECT_EQ(buffer, "****");
 }
 
+// An empty entry needs no buffer: a null one is never written through.
+TEST(PackLoad, EmptyEntryReadsWithoutABuffer)
+{
+    const std::string image = test::MakePack({{"empty", ""}, {"full", "x"}});
+    test::ScratchFolder dir("pack");
+    dir.Write("empty.pack", image);
+    zov::Pack fromFile, fromMemory;
+    ASSERT_EQ(fromFile.LoadFile(dir.Path("empty.pack")), 0);
+    ASSERT_EQ(fromMemory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    for (zov::Pack* pack : {&fromFile, &fromMemory}) {
+        uint32_t read = 99;
+        EXPECT_EQ(pack->ReadEntry(pack->Find("empty"), nullptr), 0);
+        EXPECT_EQ(pack->ReadEntry(pack->Find("empty"), nullptr, 0, &read), 0);
+        EXPECT_EQ(read, 0u);
+        EXPECT_EQ(pack->ReadEntry(pack->Find("full"), nullptr, 0, &read), 0);
+        EXPECT_EQ(read, 0u);
+    }
+}
+
 // Both threads read through one open pack: each entry read must be one step.
 TEST(PackLoad, ConcurrentReadsOfOnePack)
 {
