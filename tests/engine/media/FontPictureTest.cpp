@@ -166,7 +166,7 @@ struct GlyphImage {
     image.width = static_cast<int>(texture->GetWidth());
     image.height = static_cast<int>(texture->GetHeight());
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    if (texture->ReadLevel(0, image.pixels.data()) != 0)
+    if (texture->ReadLevel(0, image.pixels.data(), image.pixels.size() * sizeof(image.pixels[0])) != 0)
         return ::testing::AssertionFailure() << "the glyph image cannot be read";
     return ::testing::AssertionSuccess();
 }

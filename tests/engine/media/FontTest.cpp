@@ -364,7 +364,7 @@ TEST_P(FilteredFonts, EveryGlyphHasAnEmptyTexelAllRound)
     ASSERT_NE(texture, nullptr);
     const int width = static_cast<int>(texture->GetWidth()), height = static_cast<int>(texture->GetHeight());
     std::vector<uint32_t> image(static_cast<size_t>(width) * height);
-    ASSERT_EQ(texture->ReadLevel(0, image.data()), 0);
+    ASSERT_EQ(texture->ReadLevel(0, image.data(), image.size() * sizeof(image[0])), 0);
 
     // The ring's texels that are ink, or outside the image (no room to be empty).
     int inked = 0;
