@@ -235,10 +235,12 @@ void UILabel::Render(const ARGB& color, const Vec2& offset, const Vec2& scale)
         return;
     const UIPixels px = UIPixels::Current();
     DrawTools& tools = zov::Render::Instance()->GetDrawTools();
-    for (const Glyph& g : mGlyphs)
-        tools.PushDraw2DSprite(px.X(g.x * mXScale + mLx, scale.x, offset.x), px.Y(g.y * mYScale + mLy, scale.y, offset.y),
-                               g.w * mXScale * scale.x * px.kx, g.h * mYScale * scale.y * px.ky, 0, c,
+    for (const Glyph& g : mGlyphs) {
+        const float x = px.X(g.x * mXScale + mLx, scale.x, offset.x);
+        const float y = px.Y(g.y * mYScale + mLy, scale.y, offset.y);
+        tools.PushDraw2DSprite(x, y, g.w * mXScale * scale.x * px.kx, g.h * mYScale * scale.y * px.ky, 0, c,
                                mFont->GetShader(), mShaderConsts, g.u0, g.v0, g.u1, g.v1, 0, 1, false);
+    }
 }
 
 } // namespace zov

@@ -175,8 +175,9 @@ TEST_P(UISpriteTint, TheColourIsTheChannelProductShiftedDown)
     sprite->Render(ARGB(GetParam().inherited), Vec2(0, 0), Vec2(1, 1));
     const std::vector<Quad> quads = Quads();
     ASSERT_EQ(quads.size(), GetParam().drawn ? 1u : 0u);
-    if (GetParam().drawn)
+    if (GetParam().drawn) {
         EXPECT_EQ(quads[0].color, GetParam().color);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,8 +40,9 @@ TEST_P(UISpriteRoll, DegreesBecomeSixteenBitTurns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, UISpriteRoll,
-                         ::testing::Values(RollCase{"90", 16384, "QuarterTurn"}, RollCase{"180", -32768, "HalfTurnWraps"},
-                                           RollCase{"360", 0, "FullTurn"}, RollCase{"-90", -16384, "BackQuarter"},
+                         ::testing::Values(RollCase{"90", 16384, "QuarterTurn"},
+                                           RollCase{"180", -32768, "HalfTurnWraps"}, RollCase{"360", 0, "FullTurn"},
+                                           RollCase{"-90", -16384, "BackQuarter"},
                                            RollCase{"0.5", 91, "HalfDegreeTruncated"}),
                          [](const ::testing::TestParamInfo<RollCase>& info) { return info.param.name; });
 
