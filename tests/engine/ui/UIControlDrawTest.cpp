@@ -112,6 +112,8 @@ struct BarCase {
     Quad expected;
 };
 
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+
 class UIProgressDraw : public UIControlDrawTest, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(UIProgressDraw, TheFilledPartKeepsItsEdgeAndShowsThatPartOfThePicture)
@@ -164,6 +166,8 @@ struct TintCase {
     bool drawn;
     uint32_t color;
 };
+
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
 
 class UISpriteTint : public UIControlDrawTest, public ::testing::WithParamInterface<TintCase> {};
 

@@ -59,6 +59,8 @@ struct AlignCase {
     float (*anchor)(const UILabel&);
 };
 
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.word; }
+
 float LeftEdge(const UILabel& l) { return l.GetX() - l.GetWidth(); }
 float Centre(const UILabel& l) { return l.GetX(); }
 float RightEdge(const UILabel& l) { return l.GetX() + l.GetWidth(); }

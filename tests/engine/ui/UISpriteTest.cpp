@@ -30,6 +30,8 @@ struct RollCase {
     const char* name;
 };
 
+void PrintTo(const RollCase& c, std::ostream* os) { *os << c.degrees << " degrees"; }
+
 class UISpriteRoll : public UISpriteTest, public ::testing::WithParamInterface<RollCase> {};
 
 TEST_P(UISpriteRoll, DegreesBecomeSixteenBitTurns)
