@@ -54,6 +54,7 @@ protected:
         test::UITest::SetUp();
         plat::recording::ResetAll();
         plat::ResetMessageQueue();
+        savedMaxSprites = zov::r_maxsprites->GetValue();
         zov::r_maxsprites->SetValue("256");
         ASSERT_GE(test::OpenApplication(app, "ui_controls_draw.log", "UIControlDrawTest", "uidraw"), 0);
         folder.Write("sprite.fx", kEffect);
@@ -74,6 +75,7 @@ protected:
         zov::Caches::Instance()->ClearAll();
         test::CloseApplication(app);
         plat::recording::ResetAll();
+        zov::r_maxsprites->SetValue(savedMaxSprites);
         test::UITest::TearDown();
     }
 
@@ -97,6 +99,7 @@ protected:
         return quads;
     }
 
+    std::string savedMaxSprites;
     test::ScratchFolder folder{"ui_controls_draw"};
     zov::Application app;
     zov::Render* render = zov::Render::Instance();
