@@ -4,6 +4,7 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/ui/UIComposite.h"
+#include "engine/ui/UIControlBindings.h"
 
 #include "engine/core/ARGB.h"
 #include "engine/core/LuaCall.h"
@@ -158,6 +159,7 @@ void RegisterUIClasses(lua_State* L)
     ];
     // The control classes in their order: UIEdit, UILabel, UIProgress,
     // UISprite, UIComposite, UIScroll (each as its controls are built).
+    RegisterControlClasses(L);
     module(L)[
         class_<UIRef<UIComposite>, UIObjectRef>("UIComposite")
             .property("children_scale", &GetChildrenScale, &SetChildrenScale)

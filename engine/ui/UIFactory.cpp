@@ -2,6 +2,9 @@
 
 #include "engine/ui/UIComposite.h"
 #include "engine/ui/UIDummy.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIProgress.h"
+#include "engine/ui/UISprite.h"
 
 #include <boost/make_shared.hpp>
 
@@ -21,8 +24,11 @@ UIFactory::UIFactory()
 {
     // The other control types join as they are built, in the order
     // sprite, label, edit, console, composite, dummy, progress, hscroll.
+    Register("sprite", &Make<UISprite>);
+    Register("label", &Make<UILabel>);
     Register("composite", &Make<UIComposite>);
     Register("dummy", &Make<UIDummy>);
+    Register("progress", &Make<UIProgress>);
 }
 
 void UIFactory::Register(const std::string& type, const Creator& creator)
