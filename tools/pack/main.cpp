@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Pack.h"
 
 #include "platform/host/Files.h"
@@ -29,7 +30,7 @@ struct ErrorConsole : zov::Console {
     void Clear() override {}
     void Print(const int& level, const std::wstring& text) override
     {
-        if (level <= 2)
+        if (level <= zov::LL_WARNING)
             std::fprintf(stderr, "pack: %s\n", plat::WideToUtf8(text).c_str());
     }
     void Toggle() override {}
