@@ -83,7 +83,7 @@ Result Engine::Init(HWND hwnd)
 
     mSavedStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     mSavedExStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
-    return 0;
+    return ZOV_OK;
 }
 
 LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -142,7 +142,7 @@ Result Engine::Shutdown()
     LogInfo("%s", "");
     LogInfo("Shutting down zov.");
     Render::Instance()->ReleaseDevice();
-    return 0;
+    return ZOV_OK;
 }
 
 void Engine::Log(const int& level, const std::string& text)

@@ -33,7 +33,7 @@ public:
     // The pack must already be loaded; it stays mounted until exit.
     void AddPack(const boost::shared_ptr<Pack>& pack);
 
-    // 0 when the file exists, else ZOV_E_NOTFOUND. pack (may be null)
+    // ZOV_OK when the file exists, else ZOV_E_NOTFOUND. pack (may be null)
     // receives the pack that holds the file, empty for a disk file.
     Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr);
     // Copies the whole file into buffer, which must hold GetFileSize bytes;

@@ -106,13 +106,13 @@ Result Pack::LoadFile(const std::string& path)
     }
     TableSource source(file.get(), static_cast<uint64_t>(size));
     Result r = ReadTable(source, path);
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         return r;
     }
     mFile = std::move(file);
     mFileName = path;
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::LoadFromMemory(const void* data, uint32_t size)
@@ -123,11 +123,11 @@ Result Pack::LoadFromMemory(const void* data, uint32_t size)
     mImageSize = data ? size : 0;
     TableSource source(mImage, mImageSize);
     Result r = ReadTable(source, "memory image");
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         return r;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::ReadTable(TableSource& source, const std::string& where)
@@ -181,7 +181,7 @@ Result Pack::ReadTable(TableSource& source, const std::string& where)
         // The name ends at its first zero byte.
         entry.name.assign(name.data(), strnlen(name.data(), length));
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Pack::Position Pack::Find(const std::string& name) const
@@ -223,7 +223,7 @@ Result Pack::ReadEntry(Position position, void* buffer, uint32_t bufferSize, uin
     }
     if (read)
         *read = got;
-    return got == wanted ? 0 : ZOV_E_CANTLOAD;
+    return got == wanted ? ZOV_OK : ZOV_E_CANTLOAD;
 }
 
 Result Pack::GetEntrySize(Position position, int32_t* size) const
@@ -231,7 +231,7 @@ Result Pack::GetEntrySize(Position position, int32_t* size) const
     if (position >= mEntries.size())
         return ZOV_E_NOTFOUND;
     *size = static_cast<int32_t>(mEntries[position].size);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::GetEntryOffset(Position position, int32_t* offset) const
@@ -239,7 +239,7 @@ Result Pack::GetEntryOffset(Position position, int32_t* offset) const
     if (position >= mEntries.size())
         return ZOV_E_NOTFOUND;
     *offset = static_cast<int32_t>(mEntries[position].offset);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files)
@@ -255,7 +255,7 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
             continue;
         if (e.folder) {
             Result r = ScanFolder(root, relative + e.name + "\\", files);
-            if (r < 0)
+            if (Failed(r))
                 return r;
         } else if (e.file) {
             if (e.size > 0xFFFFFFFFu) {
@@ -269,7 +269,7 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
             files.push_back(f);
         }
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::Build(const std::string& folder, const std::string& packPath)
@@ -282,7 +282,7 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
 
     std::vector<FileToPack> files;
     Result r = ScanFolder(root, std::string(), files);
-    if (r < 0)
+    if (Failed(r))
         return r;
     std::stable_sort(files.begin(), files.end(),
                      [](const FileToPack& a, const FileToPack& b) { return KeyLess(a.key, b.key); });
@@ -302,7 +302,7 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
     // leaves whatever pack was there before.
     std::string temporary = packPath + ".tmp";
     r = WritePack(root, temporary, unique);
-    if (r < 0) {
+    if (Failed(r)) {
         plat::RemoveFile(temporary);
         return r;
     }
@@ -376,7 +376,7 @@ Result Pack::WritePack(const std::string& root, const std::string& path, const s
         LogError("Can't write pack file %s", path.c_str());
         return ZOV_E_CANTLOAD;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 } // namespace zov

@@ -4,7 +4,7 @@ namespace zov {
 
 Result Audio::Init()
 {
-    return 0;
+    return ZOV_OK;
 }
 
 void Audio::Update(int32_t)

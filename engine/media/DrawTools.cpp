@@ -354,7 +354,7 @@ void DrawTools::PushDraw3DSprite(const Vec3& position, const float& halfWidth, c
         return;
     D3DVIEWPORT8 viewport;
     D3DMATRIX projection;
-    if (device->GetViewport(&viewport) < 0 || device->GetTransform(D3DTS_PROJECTION, &projection) < 0)
+    if (Failed(device->GetViewport(&viewport)) || Failed(device->GetTransform(D3DTS_PROJECTION, &projection)))
         return;
     const float w = static_cast<float>(viewport.Width);
     const float h = static_cast<float>(viewport.Height);

@@ -4,7 +4,7 @@ namespace zov {
 
 Result Input::Init()
 {
-    return 0;
+    return ZOV_OK;
 }
 
 void Input::Shutdown()

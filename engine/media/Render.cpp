@@ -286,7 +286,7 @@ Result Render::Init()
     SetRenderState(RS_ALPHAREF, 5);
     SetRenderState(RS_LIGHTING, FALSE);
     mDrawTools.Init();
-    return 0;
+    return ZOV_OK;
 }
 
 Result Render::CreateDevice()
@@ -331,13 +331,13 @@ Result Render::CreateDevice()
     for (const Named& t : types) {
         mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps);
         for (const Named& f : depths) {
-            bool ok = mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, t.value, desktop.Format, D3DUSAGE_DEPTHSTENCIL,
-                                              D3DRTYPE_SURFACE, f.value) >= 0;
+            bool ok = Succeeded(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, t.value, desktop.Format,
+                                                        D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, f.value));
             LogInfo("...checking device format: %s %s ... %s", t.name, f.name, ok ? "passed" : "failed");
             if (!ok)
                 continue;
-            ok = mD3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, t.value, desktop.Format, desktop.Format,
-                                              f.value) >= 0;
+            ok = Succeeded(mD3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, t.value, desktop.Format,
+                                                        desktop.Format, f.value));
             LogInfo("...checking depth stencil match... %s", ok ? "passed" : "failed");
             if (!ok)
                 continue;
@@ -347,7 +347,7 @@ Result Render::CreateDevice()
                 IDirect3DDevice8* device = nullptr;
                 result = mD3D->CreateDevice(D3DADAPTER_DEFAULT, t.value, window, m.value | D3DCREATE_MULTITHREADED,
                                             &mPresentParams, &device);
-                if (result < 0 || !device)
+                if (Failed(result) || !device)
                     continue;
                 mDevice.reset(device, IUnknownDeleter());
                 LogInfo("...device type: %s", t.name);
@@ -358,7 +358,7 @@ Result Render::CreateDevice()
                 mPresentParams.BackBufferWidth = static_cast<UINT>(rc.right - rc.left);
                 mPresentParams.BackBufferHeight = static_cast<UINT>(rc.bottom - rc.top);
                 TestDeviceCaps();
-                return 0;
+                return ZOV_OK;
             }
             // The later formats of this type are not tried once one passed.
             break;
@@ -451,14 +451,14 @@ Result Render::SetVideoMode(bool fullScreen, unsigned width, unsigned height, co
 Result Render::Resize(unsigned width, unsigned height)
 {
     if (!mDevice || !mPresentParams.Windowed || width == 0 || height == 0)
-        return 0;
+        return ZOV_OK;
     mPresentParams.BackBufferWidth = width;
     mPresentParams.BackBufferHeight = height;
     Result r = ResetDevice();
     if (Failed(r))
         return r;
     World::Instance()->OnDeviceReset();
-    return 0;
+    return ZOV_OK;
 }
 
 Result Render::ResetDevice()
@@ -473,7 +473,7 @@ Result Render::ResetDevice()
     boost::recursive_try_mutex::scoped_lock lock(mRenderLock);
     mDeviceReset(true);
     HRESULT hr = mDevice->Reset(&mPresentParams);
-    if (hr >= 0) {
+    if (Succeeded(hr)) {
         mDeviceReset(false);
         SetTransform(D3DTS_WORLD, FromD3D(world));
         SetTransform(D3DTS_VIEW, FromD3D(view));
@@ -561,7 +561,7 @@ void Render::DrawWithShader(const boost::shared_ptr<Shader>& shader, const Shade
 void Render::GetViewportSize(unsigned& width, unsigned& height)
 {
     D3DVIEWPORT8 vp;
-    if (mDevice && mDevice->GetViewport(&vp) >= 0) {
+    if (mDevice && Succeeded(mDevice->GetViewport(&vp))) {
         width = vp.Width;
         height = vp.Height;
         return;
@@ -585,7 +585,7 @@ void Render::SetRenderState(ERenderState state, DWORD value)
 DWORD Render::GetRenderState(ERenderState state)
 {
     if (!mRenderStateKnown[state] && kRenderStateMap[state] != kUnsupported && mDevice &&
-        mDevice->GetRenderState(kRenderStateMap[state], &mRenderStates[state]) >= 0)
+        Succeeded(mDevice->GetRenderState(kRenderStateMap[state], &mRenderStates[state])))
         mRenderStateKnown[state] = true;
     return mRenderStates[state];
 }

@@ -31,9 +31,9 @@ HRESULT CopySurface(GetFrom getFrom, GetTo getTo)
     IDirect3DSurface8* from = nullptr;
     IDirect3DSurface8* to = nullptr;
     HRESULT hr = getFrom(&from);
-    if (hr >= 0)
+    if (Succeeded(hr))
         hr = getTo(&to);
-    if (hr >= 0)
+    if (Succeeded(hr))
         hr = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0);
     if (to)
         to->Release();

@@ -27,7 +27,7 @@ zov::Result Application::Start(const std::string& commandLine)
         return r;
     // Prime the frame timer so that the first frame's delta is meaningful.
     mTimer.Update();
-    return 0;
+    return zov::ZOV_OK;
 }
 
 void Application::Shutdown()

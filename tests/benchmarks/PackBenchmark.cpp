@@ -90,7 +90,7 @@ BENCHMARK(BM_PackReadEntry);
 
 struct Blob : zov::Resource {
     Blob() : Resource("Blob") {}
-    zov::Result LoadFromMemory(const void*, uint32_t) override { return 0; }
+    zov::Result LoadFromMemory(const void*, uint32_t) override { return zov::ZOV_OK; }
 };
 
 void BM_CacheHit(benchmark::State& state)

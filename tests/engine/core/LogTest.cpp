@@ -52,7 +52,7 @@ protected:
         hwnd = CreateWindowExA(0, "LogTest", "log", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr);
-        ASSERT_GE(zov::Engine::Instance()->Init(hwnd), 0);
+        ASSERT_PRED1(zov::Succeeded, zov::Engine::Instance()->Init(hwnd));
         console.reset(new RecordingConsole);
         zov::Engine::Instance()->SetConsole(console);
     }

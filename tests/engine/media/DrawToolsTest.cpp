@@ -52,7 +52,7 @@ protected:
         plat::ResetMessageQueue();
         for (zov::Var* v : {zov::r_maxsprites, zov::r_maxtris, zov::r_maxlines})
             v->SetValue("1024");
-        ASSERT_GE(test::OpenApplication(app, "drawtools.log", "DrawToolsTest", "draw"), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "drawtools.log", "DrawToolsTest", "draw"));
 
         folder.Write("sprite.fx", kEffect);
         folder.Write("white.tga", test::MakeTga(8, 8, test::Solid(8, 8, 0xFFFFFFFF)));
@@ -78,7 +78,7 @@ protected:
     // The device with the capacities of the variables as they stand.
     void InitDevice()
     {
-        ASSERT_EQ(render->Init(), 0);
+        ASSERT_EQ(render->Init(), zov::ZOV_OK);
         tools = &render->GetDrawTools();
         a = zov::g_shaderCache.Get("a.shader");
         b = zov::g_shaderCache.Get("b.shader");

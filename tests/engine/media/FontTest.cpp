@@ -284,8 +284,8 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        ASSERT_GE(test::OpenApplication(app, "fonts.log", "FontTest", "fonts"), 0);
-        ASSERT_EQ(zov::Render::Instance()->Init(), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "fonts.log", "FontTest", "fonts"));
+        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
         std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
         for (char& c : game)
             if (c == '/')
