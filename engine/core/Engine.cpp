@@ -92,7 +92,11 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: {
         RECT rc = {0, 0, 0, 0};
         GetClientRect(hwnd, &rc);
-        Render::Instance()->Resize(rc.right, rc.bottom);
+        // A failed reset leaves the device lost: the next frame tries again.
+        const Result r = Render::Instance()->Resize(rc.right, rc.bottom);
+        if (Failed(r))
+            LogError("Can't resize the device to %dx%d (hr == 0x%X)", static_cast<int>(rc.right),
+                     static_cast<int>(rc.bottom), static_cast<unsigned>(r));
         return 0;
     }
     case WM_PAINT:

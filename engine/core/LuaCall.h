@@ -37,7 +37,7 @@ bool CallLuaUnchecked(const char* name, const Args&... args)
 // function exists, runs and its result converts to R (a result that does not
 // convert fails with "unable to make cast").
 template <class R, class... Args>
-bool CallLuaResult(const char* name, R* result, const Args&... args)
+[[nodiscard]] bool CallLuaResult(const char* name, R* result, const Args&... args)
 {
     LuaScript::ScopedLock lock;
     LuaScript* lua = LuaScript::Instance();

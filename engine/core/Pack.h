@@ -36,9 +36,9 @@ public:
     ~Pack() override;
 
     // Opens the path directly (not through the file system) and keeps it open.
-    Result LoadFile(const std::string& path) override;
+    [[nodiscard]] Result LoadFile(const std::string& path) override;
     // Reads from the image, which is not copied and must outlive the pack.
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
     // The entry's position, or End() when the name is absent.
     Position Find(const std::string& name) const;
@@ -48,13 +48,13 @@ public:
 
     // Copies the entry's bytes into buffer, which must hold its size. One
     // read at the entry's offset: both threads may read the pack at once.
-    Result ReadEntry(Position position, void* buffer);
+    [[nodiscard]] Result ReadEntry(Position position, void* buffer);
     // At most bufferSize bytes; *read (may be null) gets the count. An entry
     // whose data runs past the end of the pack is copied as far as it goes
     // and gives ZOV_E_CANTLOAD.
-    Result ReadEntry(Position position, void* buffer, uint32_t bufferSize, uint32_t* read);
-    Result GetEntrySize(Position position, int32_t* size) const;
-    Result GetEntryOffset(Position position, int32_t* offset) const;
+    [[nodiscard]] Result ReadEntry(Position position, void* buffer, uint32_t bufferSize, uint32_t* read);
+    [[nodiscard]] Result GetEntrySize(Position position, int32_t* size) const;
+    [[nodiscard]] Result GetEntryOffset(Position position, int32_t* offset) const;
 
     void Close();
 
@@ -62,7 +62,7 @@ public:
     // path and leaves this pack loaded from it. The pack is written under a
     // temporary name and renamed on success, so a failed build leaves no
     // pack behind (and an older pack of that name untouched).
-    Result Build(const std::string& folder, const std::string& packPath);
+    [[nodiscard]] Result Build(const std::string& folder, const std::string& packPath);
 
 private:
     struct FileToPack {
@@ -73,9 +73,11 @@ private:
 
     class TableSource;
 
-    Result ReadTable(TableSource& source, const std::string& where);
-    Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
-    Result WritePack(const std::string& root, const std::string& path, const std::vector<FileToPack>& files);
+    [[nodiscard]] Result ReadTable(TableSource& source, const std::string& where);
+    [[nodiscard]] Result ScanFolder(const std::string& root, const std::string& relative,
+                                    std::vector<FileToPack>& files);
+    [[nodiscard]] Result WritePack(const std::string& root, const std::string& path,
+                                   const std::vector<FileToPack>& files);
 
     std::vector<Entry> mEntries;
     bool mMemoryMode;

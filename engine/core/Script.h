@@ -40,16 +40,16 @@ public:
 
     // Parses from pos until the text ends or "}" stops it; pos ends after the
     // last token consumed.
-    Result ParseAt(unsigned int& pos, const String& text);
+    [[nodiscard]] Result ParseAt(unsigned int& pos, const String& text);
     // One keyword and its handler.
-    Result ParseToken(unsigned int& pos, const String& text);
+    [[nodiscard]] Result ParseToken(unsigned int& pos, const String& text);
     // The handler of "}".
     long Stop(unsigned int& pos, const String& text);
     // A handler that consumes nothing.
     static long Nothing(unsigned int& pos, const String& text) { return ZOV_OK; }
 
-    virtual Result OnParseBegin() { return 0; }
-    virtual Result OnParseEnd() { return 0; }
+    [[nodiscard]] virtual Result OnParseBegin() { return ZOV_OK; }
+    [[nodiscard]] virtual Result OnParseEnd() { return ZOV_OK; }
     // Logs "Parsing script failed near token %s, line %d" with the token at
     // pos (pos moves past it).
     virtual void OnParseError(unsigned int& pos, const String& text);

@@ -10,7 +10,7 @@ namespace zov {
 // The audio device. Until audio lands it is silent.
 class Audio : public Singleton<Audio> {
 public:
-    Result Init();
+    [[nodiscard]] Result Init();
     void Update(int32_t dt);
 };
 

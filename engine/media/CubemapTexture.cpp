@@ -82,8 +82,12 @@ Result CubemapTexture::LoadFile(const std::string& name)
     Reset();
     for (size_t i = 0; i < 6; ++i) {
         Texture face;
-        if (face.LoadFile(faces[i]) >= 0)
-            SetFace(kNamedFaces[i], face);
+        if (Failed(face.LoadFile(faces[i])))
+            continue;
+        // A face that doesn't fit stays empty; the others are still set.
+        const Result r = SetFace(kNamedFaces[i], face);
+        if (Failed(r))
+            LogWarning("Cube face \"%s\" left empty (hr == 0x%X)", faces[i].c_str(), static_cast<unsigned>(r));
     }
     mFileName = name;
     return ZOV_OK;
@@ -106,7 +110,11 @@ Result CubemapTexture::LoadFromMemory(const void* data, uint32_t size)
     }
     if (Failed(hr))
         return hr;
-    CopyFromSystemTexture(system, info.Width);
+    // The result stays the decoder's: a cube that can't be copied is logged and left empty.
+    const Result copied = CopyFromSystemTexture(system, info.Width);
+    if (Failed(copied))
+        LogWarning("Can't copy cube texture \"%s\" to the device (hr == 0x%X)", mFileName.c_str(),
+                   static_cast<unsigned>(copied));
     system->Release();
     return hr;
 }
@@ -171,8 +179,10 @@ Result CubemapTexture::SetFace(D3DCUBEMAP_FACES face, const Texture& texture)
     for (unsigned level = 0; level < mLevels; ++level) {
         // A level the face lacks stays transparent black.
         std::fill(pixels.begin(), pixels.end(), 0);
-        texture.ReadLevel(level, pixels.data());
-        WriteFaceLevel(face, level, pixels.data());
+        (void)texture.ReadLevel(level, pixels.data());
+        const Result r = WriteFaceLevel(face, level, pixels.data());
+        if (Failed(r))
+            LogWarning("Can't write level %u of a cube face (hr == 0x%X)", level, static_cast<unsigned>(r));
     }
     return ZOV_OK;
 }

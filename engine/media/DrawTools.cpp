@@ -127,9 +127,13 @@ void DrawTools::Init()
     mRuns.assign(mMaxRuns, 0);
     mLineCount = mTriCount = mTriBatchCount = mSpriteCount = mSpriteBatchCount = mRunCount = 0;
 
-    mTriBuffer.Create(sizeof(TriVertex), 6 * mMaxTris, kTriFvf, true, 0);
-    mSpriteBuffer.Create(sizeof(SpriteVertex), mMaxSpriteVertices, kSpriteFvf, true, 0);
-    mQuadIndices.Create(false, 6 * mMaxSprites, false);
+    // Without a buffer its batches are not drawn; drawing goes on.
+    if (Failed(mTriBuffer.Create(sizeof(TriVertex), 6 * mMaxTris, kTriFvf, true, 0)))
+        LogError("Can't create the triangle vertex buffer of the batched drawing");
+    if (Failed(mSpriteBuffer.Create(sizeof(SpriteVertex), mMaxSpriteVertices, kSpriteFvf, true, 0)))
+        LogError("Can't create the sprite vertex buffer of the batched drawing");
+    if (Failed(mQuadIndices.Create(false, 6 * mMaxSprites, false)))
+        LogError("Can't create the quad index buffer of the batched drawing");
     if (mMaxSprites > 0) {
         if (uint16_t* indices = static_cast<uint16_t*>(mQuadIndices.Lock(0, 6 * mMaxSprites, false))) {
             for (int32_t quad = 0; quad < mMaxSprites; ++quad) {
@@ -383,7 +387,7 @@ void DrawTools::PushDraw2DText(const Font& font, const float& x, const float& y,
     if (!font.GetShader())
         return;
     TextGlyphSink sink = {this, &font.GetShader(), &consts, x, y, scaleX, scaleY, z, rhw, color};
-    font.FormatString(text, text.size(), sink, -1.0f);
+    (void)font.FormatString(text, text.size(), sink, -1.0f); // fails only without a shader, tested above
 }
 
 void DrawTools::FlushLines()

@@ -13,7 +13,7 @@ class Input : public Singleton<Input> {
 public:
     static const int kNoKey = 266;
 
-    Result Init();
+    [[nodiscard]] Result Init();
     void Shutdown();
     void RetrieveData();
     // The "bind" and "bindc" commands: key name and command line.

@@ -511,7 +511,10 @@ void Render::EndFrame()
     HRESULT hr = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST && mDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
         LogInfo("Device lost");
-        ResetDevice();
+        // A failed reset leaves the device lost, so the next frame's present tries again.
+        const Result r = ResetDevice();
+        if (Failed(r))
+            LogWarning("Device reset failed (hr == 0x%X); trying again next frame", static_cast<unsigned>(r));
         World::Instance()->OnDeviceReset();
     }
 }

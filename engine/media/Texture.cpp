@@ -250,7 +250,11 @@ Result Texture::LoadFromMemory(const void* data, uint32_t size)
     }
     if (Failed(hr))
         return hr;
-    CopyFromSystemTexture(system, info.Width, info.Height);
+    // The result stays the decoder's: a texture that can't be copied is logged and left empty.
+    const Result copied = CopyFromSystemTexture(system, info.Width, info.Height);
+    if (Failed(copied))
+        LogWarning("Can't copy texture \"%s\" to the device (hr == 0x%X)", mFileName.c_str(),
+                   static_cast<unsigned>(copied));
     system->Release();
     return hr;
 }
@@ -372,8 +376,11 @@ Result Texture::ApplyAlpha(const Texture& alpha)
     for (unsigned level = 0; level < levels; ++level) {
         const unsigned w = std::max(mImageWidth >> level, 1u), h = std::max(mImageHeight >> level, 1u);
         const unsigned aw = std::max(alpha.mImageWidth >> level, 1u), ah = std::max(alpha.mImageHeight >> level, 1u);
-        ReadLevel(level, pixels.data());
-        alpha.ReadLevel(level, alphaPixels.data());
+        // A level that can't be read or written is logged; the others still get their alpha.
+        const Result read = ReadLevel(level, pixels.data());
+        const Result readAlpha = alpha.ReadLevel(level, alphaPixels.data());
+        if (Failed(read) || Failed(readAlpha))
+            LogWarning("Can't read level %u of \"%s\" or of its alpha image", level, mFileName.c_str());
         for (unsigned i = 0; i < h; ++i)
             for (unsigned j = 0; j < w; ++j) {
                 // The sampled pixel stays inside the alpha image's level.
@@ -383,7 +390,8 @@ Result Texture::ApplyAlpha(const Texture& alpha)
                 const float brightness = static_cast<float>(a[0] + a[1] + a[2]) * 0.3333f;
                 pixels[(static_cast<size_t>(i) * w + j) * 4 + 3] = static_cast<uint8_t>(brightness);
             }
-        WriteLevel(level, pixels.data());
+        if (Failed(WriteLevel(level, pixels.data())))
+            LogWarning("Can't write level %u of \"%s\"", level, mFileName.c_str());
     }
     return ZOV_OK;
 }

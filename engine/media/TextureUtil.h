@@ -26,7 +26,7 @@ inline unsigned Exponent(unsigned powerOfTwo)
 // Copies one level surface into another; each getter fills in an AddRef'd
 // surface, and both are released whatever fails.
 template <class GetFrom, class GetTo>
-HRESULT CopySurface(GetFrom getFrom, GetTo getTo)
+[[nodiscard]] HRESULT CopySurface(GetFrom getFrom, GetTo getTo)
 {
     IDirect3DSurface8* from = nullptr;
     IDirect3DSurface8* to = nullptr;

@@ -78,7 +78,10 @@ void Build(benchmark::State& state, const std::string& suffix, bool cache)
     zov::g_texture_cache_enable->SetValue(cache ? "1" : "0");
     if (cache) {
         zov::Texture first;
-        first.LoadFile(name); // writes the cache files
+        if (zov::Failed(first.LoadFile(name))) { // writes the cache files
+            state.SkipWithError("load failed");
+            return;
+        }
     }
     for (auto _ : state) {
         zov::Texture t;

@@ -335,7 +335,8 @@ TEST_P(GeneratedFonts, EveryCharacterOfTheCharmapHasAGlyphInsideTheImage)
     EXPECT_LT(space->right - space->left, m->right - m->left);
 
     float right = 0, bottom = 0;
-    font->FormatString(L"Lanternfall\nline two", 20, zov::Font::ExtentSink(right, bottom), -1.0f);
+    ASSERT_EQ(font->FormatString(L"Lanternfall\nline two", 20, zov::Font::ExtentSink(right, bottom), -1.0f),
+              zov::ZOV_OK);
     EXPECT_GT(right, 4.0f * line);
     EXPECT_FLOAT_EQ(bottom, 2.0f * line);
 }

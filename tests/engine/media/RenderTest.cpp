@@ -462,6 +462,44 @@ TEST_F(RenderTest, AResetFailsWhileADefaultPoolBufferIsHeldElsewhere)
     EXPECT_NE(vertices.GetBuffer(), nullptr);
 }
 
+// A lost device whose reset fails is reported and stays lost: the next
+// frame tries the reset again.
+TEST_F(RenderTest, AFailedResetOfALostDeviceIsLoggedAndTriedAgainNextFrame)
+{
+    InitDevice();
+    IDirect3DVertexBuffer8* stray = nullptr;
+    ASSERT_EQ(render->GetDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &stray), D3D_OK);
+    plat::recording::LoseDevice(0);
+    zov::Viewport::Instance()->Render();
+    EXPECT_EQ(CallsStartingWith("Reset(").size(), 1u);
+    EXPECT_TRUE(LogHasInOrder({"Device lost", "Device reset failed (hr == 0x8876086C); trying again next frame"}));
+
+    stray->Release();
+    ClearCalls();
+    zov::Viewport::Instance()->Render();
+    EXPECT_EQ(CallsStartingWith("Reset(").size(), 1u);
+    ClearCalls();
+    zov::Viewport::Instance()->Render();
+    EXPECT_EQ(CallsStartingWith("Present"), std::vector<std::string>{"Present() = 0x0"});
+}
+
+// The window procedure cannot hand a failed resize on: it logs it.
+TEST_F(RenderTest, AFailedResizeFromTheWindowIsLogged)
+{
+    InitDevice();
+    IDirect3DVertexBuffer8* stray = nullptr;
+    ASSERT_EQ(render->GetDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &stray), D3D_OK);
+    RECT rc = {0, 0, 0, 0};
+    GetClientRect(app.GetWindow(), &rc);
+    ASSERT_GT(rc.right, 0);
+    ASSERT_GT(rc.bottom, 0);
+    EXPECT_EQ(zov::Engine::Instance()->WndProc(app.GetWindow(), WM_SIZE, 0, 0), 0);
+    stray->Release();
+    const std::string text = "Can't resize the device to " + std::to_string(rc.right) + "x" +
+                             std::to_string(rc.bottom) + " (hr == 0x8876086C)";
+    EXPECT_TRUE(LogHasInOrder({text}));
+}
+
 TEST_F(RenderTest, BuffersLockWithTheFlagsOfTheirKindAndConnectOnce)
 {
     InitDevice();
