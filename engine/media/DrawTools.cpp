@@ -15,6 +15,7 @@
 #include <boost/function.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -169,6 +170,7 @@ bool DrawTools::Join(std::vector<Batch>& batches, int32_t& batchCount, int32_t c
                      const boost::shared_ptr<Shader>& shader, const boost::shared_ptr<ShaderConsts>& consts,
                      int32_t first, int32_t count)
 {
+    assert(count > 0 && batchCount <= capacity && mRunCount <= mMaxRuns);
     const uint32_t kind = triangles ? kRunTriangles : 0;
     const bool sameKind = mRunCount > 0 && (mRuns[mRunCount - 1] & kRunTriangles) == kind;
     if ((mRunCount == 0 || sameKind) && batchCount > 0) {

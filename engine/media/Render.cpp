@@ -12,6 +12,7 @@
 
 #include "platform/win32/Win32.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,8 +42,11 @@ const D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 const DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE |
                            D3DCOLORWRITEENABLE_ALPHA;
 
+// The tables below are sized by their entries, so that the static_asserts
+// catch an entry left out or added twice.
+
 // Engine render-state index (Direct3D 9 position) to Direct3D 8 state.
-const DWORD kRenderStateMap[RS_COUNT] = {
+const DWORD kRenderStateMap[] = {
     D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE, D3DRS_LASTPIXEL,
     D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_CULLMODE, D3DRS_ZFUNC, D3DRS_ALPHAREF, D3DRS_ALPHAFUNC,
     D3DRS_DITHERENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_FOGENABLE, D3DRS_SPECULARENABLE,
@@ -65,7 +69,7 @@ const DWORD kRenderStateMap[RS_COUNT] = {
     kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported};
 static_assert(sizeof(kRenderStateMap) / sizeof(kRenderStateMap[0]) == RS_COUNT, "one entry per render state");
 
-const DWORD kStageStateMap[TSS_COUNT] = {
+const DWORD kStageStateMap[] = {
     D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
     D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11, D3DTSS_TEXCOORDINDEX,
     D3DTSS_BUMPENVLSCALE, D3DTSS_BUMPENVLOFFSET, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTSS_COLORARG0, D3DTSS_ALPHAARG0,
@@ -73,14 +77,14 @@ const DWORD kStageStateMap[TSS_COUNT] = {
 static_assert(sizeof(kStageStateMap) / sizeof(kStageStateMap[0]) == TSS_COUNT, "one entry per stage state");
 
 // Direct3D 8 carries the sampler settings as texture-stage states.
-const DWORD kSamplerStateMap[SAMP_COUNT] = {
+const DWORD kSamplerStateMap[] = {
     D3DTSS_ADDRESSU, D3DTSS_ADDRESSV, D3DTSS_ADDRESSW, D3DTSS_BORDERCOLOR, D3DTSS_MAGFILTER, D3DTSS_MINFILTER,
     D3DTSS_MIPFILTER, D3DTSS_MIPMAPLODBIAS, D3DTSS_MAXMIPLEVEL, D3DTSS_MAXANISOTROPY,
     kUnsupported, kUnsupported, kUnsupported};
 static_assert(sizeof(kSamplerStateMap) / sizeof(kSamplerStateMap[0]) == SAMP_COUNT, "one entry per sampler state");
 
 // In the order of ESamplerState. The last three never reach the device.
-const DWORD kInitialSamplerStates[SAMP_COUNT] = {
+const DWORD kInitialSamplerStates[] = {
     D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0 /* black border */, D3DTEXF_POINT, D3DTEXF_POINT,
     D3DTEXF_NONE, 0 /* no LOD bias */, 0 /* largest level */, 1 /* anisotropy */,
     kOne, 0, 0x100};
@@ -579,6 +583,7 @@ void Render::GetViewportSize(unsigned& width, unsigned& height)
 
 void Render::SetRenderState(ERenderState state, DWORD value)
 {
+    assert(state >= 0 && state < RS_COUNT);
     if (!UpdateCached(mRenderStates[state], mRenderStateKnown[state], value) ||
         kRenderStateMap[state] == kUnsupported || !mDevice)
         return;
@@ -587,6 +592,7 @@ void Render::SetRenderState(ERenderState state, DWORD value)
 
 DWORD Render::GetRenderState(ERenderState state)
 {
+    assert(state >= 0 && state < RS_COUNT);
     if (!mRenderStateKnown[state] && kRenderStateMap[state] != kUnsupported && mDevice &&
         Succeeded(mDevice->GetRenderState(kRenderStateMap[state], &mRenderStates[state])))
         mRenderStateKnown[state] = true;
@@ -595,6 +601,7 @@ DWORD Render::GetRenderState(ERenderState state)
 
 void Render::SetTextureStageState(DWORD stage, ETextureStageState state, DWORD value)
 {
+    assert(stage < static_cast<DWORD>(kTextureStages) && state >= 0 && state < TSS_COUNT);
     if (!UpdateCached(mStageStates[stage][state], mStageStateKnown[stage][state], value) ||
         kStageStateMap[state] == kUnsupported || !mDevice)
         return;
@@ -603,6 +610,7 @@ void Render::SetTextureStageState(DWORD stage, ETextureStageState state, DWORD v
 
 void Render::SetSamplerState(DWORD stage, ESamplerState state, DWORD value)
 {
+    assert(stage < static_cast<DWORD>(kTextureStages) && state >= 0 && state < SAMP_COUNT);
     if (!UpdateCached(mSamplerStates[stage][state], mSamplerStateKnown[stage][state], value) ||
         kSamplerStateMap[state] == kUnsupported || !mDevice)
         return;
@@ -617,6 +625,7 @@ void Render::SetVertexShader(const DWORD& handle)
 
 void Render::SetTexture(const boost::shared_ptr<ITexture>& texture, DWORD stage)
 {
+    assert(stage < static_cast<DWORD>(kTextureStages));
     if (!mTextureKnown[stage] || texture.get() != mTextures[stage].get()) {
         mTextures[stage] = texture;
         mTextureKnown[stage] = true;
