@@ -134,18 +134,18 @@ void Cmd::RegisterCommand(const std::string& name, const Handler& handler, const
 
 void Cmd::RegisterEngineCommands()
 {
-    RegisterCommand("bind", [](std::string args) { Input::Instance()->Bind(false, args); }, 0);
-    RegisterCommand("bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, 0);
+    RegisterCommand("bind", [](std::string args) { Input::Instance()->Bind(false, args); }, CF_NONE);
+    RegisterCommand("bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, CF_NONE);
     RegisterCommand("console_toggle",
                     [](std::string) {
                         boost::shared_ptr<Console> console = Engine::Instance()->GetConsole();
                         if (console)
                             console->Toggle();
                     },
-                    0);
-    RegisterCommand("exec", [this](std::string args) { ExecFile(args); }, 0);
-    RegisterCommand("profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, 0);
-    RegisterCommand("profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, 0);
+                    CF_NONE);
+    RegisterCommand("exec", [this](std::string args) { ExecFile(args); }, CF_NONE);
+    RegisterCommand("profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, CF_NONE);
+    RegisterCommand("profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, CF_NONE);
 }
 
 std::string Cmd::ReadToken(const std::string& text, unsigned int& pos)
@@ -319,35 +319,35 @@ void Cmd::ExecFile(const std::string& args)
 
 void Cmd::RegisterEngineVars()
 {
-    g_developer = RegisterVar("g_developer", "0", 1);
-    g_cheats = RegisterVar("g_cheats", "0", 0x10);
-    g_logfile = RegisterVar("g_logfile", "zov.log", 0x20);
-    g_debug_cmd = RegisterVar("g_debug_cmd", "0", 2);
-    g_profile_frame_rate = RegisterVar("g_profile_frame_rate", "-1", 2);
-    g_texture_cache_folder = RegisterVar("g_texture_cache_folder", "TextureCache\\", 0);
-    g_texture_cache_enable = RegisterVar("g_texture_cache_enable", "0", 0);
-    g_debug_temp_var = RegisterVar("g_debug_temp_var", "0", 2);
-    g_log_level = RegisterVar("g_log_level", "3", 0);
-    snd_on = RegisterVar("snd_on", "1", 0x20);
-    snd_vol_sample = RegisterVar("snd_vol_sample", "1.0", 1);
-    snd_vol_stream = RegisterVar("snd_vol_stream", "1.0", 1);
-    snd_vol_music = RegisterVar("snd_vol_music", "1.0", 1);
-    snd_poll = RegisterVar("snd_poll", "333", 2);
-    snd_debug_played = RegisterVar("snd_debug_played", "0", 2);
-    r_device_type = RegisterVar("r_device_type", "", 0);
-    r_device_depth_stencil = RegisterVar("r_device_depth_stencil", "", 0);
-    r_device_vp = RegisterVar("r_device_vp", "", 0);
-    r_background = RegisterVar("r_background", "0", 0);
-    r_wireframe = RegisterVar("r_wireframe", "0", 4);
-    r_drawbboxes = RegisterVar("r_drawbboxes", "0", 0);
-    r_maxsprites = RegisterVar("r_maxsprites", "1024", 0);
-    r_maxtris = RegisterVar("r_maxtris", "1024", 0);
-    r_maxlines = RegisterVar("r_maxlines", "1024", 0);
-    r_debug_frustumculling = RegisterVar("r_debug_frustumculling", "0", 2);
-    r_debug_aabbtree = RegisterVar("r_debug_aabbtree", "-1", 2);
-    r_debug_animationframe = RegisterVar("r_debug_animationframe", "-1", 2);
-    r_debug_particles = RegisterVar("r_debug_particles", "0", 2);
-    r_debug_perfhud = RegisterVar("r_debug_perfhud", "0", 2);
+    g_developer = RegisterVar("g_developer", "0", VF_ARCHIVE);
+    g_cheats = RegisterVar("g_cheats", "0", VF_READONLY);
+    g_logfile = RegisterVar("g_logfile", "zov.log", VF_NOCONSOLE);
+    g_debug_cmd = RegisterVar("g_debug_cmd", "0", VF_DEVELOPER);
+    g_profile_frame_rate = RegisterVar("g_profile_frame_rate", "-1", VF_DEVELOPER);
+    g_texture_cache_folder = RegisterVar("g_texture_cache_folder", "TextureCache\\", VF_NONE);
+    g_texture_cache_enable = RegisterVar("g_texture_cache_enable", "0", VF_NONE);
+    g_debug_temp_var = RegisterVar("g_debug_temp_var", "0", VF_DEVELOPER);
+    g_log_level = RegisterVar("g_log_level", "3", VF_NONE);
+    snd_on = RegisterVar("snd_on", "1", VF_NOCONSOLE);
+    snd_vol_sample = RegisterVar("snd_vol_sample", "1.0", VF_ARCHIVE);
+    snd_vol_stream = RegisterVar("snd_vol_stream", "1.0", VF_ARCHIVE);
+    snd_vol_music = RegisterVar("snd_vol_music", "1.0", VF_ARCHIVE);
+    snd_poll = RegisterVar("snd_poll", "333", VF_DEVELOPER);
+    snd_debug_played = RegisterVar("snd_debug_played", "0", VF_DEVELOPER);
+    r_device_type = RegisterVar("r_device_type", "", VF_NONE);
+    r_device_depth_stencil = RegisterVar("r_device_depth_stencil", "", VF_NONE);
+    r_device_vp = RegisterVar("r_device_vp", "", VF_NONE);
+    r_background = RegisterVar("r_background", "0", VF_NONE);
+    r_wireframe = RegisterVar("r_wireframe", "0", VF_CHEAT);
+    r_drawbboxes = RegisterVar("r_drawbboxes", "0", VF_NONE);
+    r_maxsprites = RegisterVar("r_maxsprites", "1024", VF_NONE);
+    r_maxtris = RegisterVar("r_maxtris", "1024", VF_NONE);
+    r_maxlines = RegisterVar("r_maxlines", "1024", VF_NONE);
+    r_debug_frustumculling = RegisterVar("r_debug_frustumculling", "0", VF_DEVELOPER);
+    r_debug_aabbtree = RegisterVar("r_debug_aabbtree", "-1", VF_DEVELOPER);
+    r_debug_animationframe = RegisterVar("r_debug_animationframe", "-1", VF_DEVELOPER);
+    r_debug_particles = RegisterVar("r_debug_particles", "0", VF_DEVELOPER);
+    r_debug_perfhud = RegisterVar("r_debug_perfhud", "0", VF_DEVELOPER);
 }
 
 } // namespace zov

@@ -14,6 +14,7 @@ namespace zov {
 
 // Flags of a variable entry: who may set it from a command line.
 enum EVarFlags {
+    VF_NONE = 0,        // anyone may set it
     VF_ARCHIVE = 1,     // carried; no rule tests it
     VF_DEVELOPER = 2,   // only while "g_developer" is non-zero
     VF_CHEAT = 4,       // only while "g_cheats" or "g_developer" is non-zero
@@ -23,6 +24,7 @@ enum EVarFlags {
 
 // Flags of a command entry.
 enum ECmdFlags {
+    CF_NONE = 0,      // anyone may run it
     CF_DEVELOPER = 2, // only while "g_developer" is non-zero
     CF_CHEAT = 4,     // only while "g_cheats" or "g_developer" is non-zero
     CF_DISABLED = 8   // found, but silently not run

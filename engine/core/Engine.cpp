@@ -85,7 +85,7 @@ Result Engine::Init(HWND hwnd)
 
     mSavedStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     mSavedExStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
-    return 0;
+    return ZOV_OK;
 }
 
 LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -94,7 +94,11 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: {
         RECT rc = {0, 0, 0, 0};
         GetClientRect(hwnd, &rc);
-        Render::Instance()->Resize(rc.right, rc.bottom);
+        // A failed reset leaves the device lost: the next frame tries again.
+        const Result r = Render::Instance()->Resize(rc.right, rc.bottom);
+        if (Failed(r))
+            LogError("Can't resize the device to %dx%d (hr == 0x%X)", static_cast<int>(rc.right),
+                     static_cast<int>(rc.bottom), static_cast<unsigned>(r));
         return 0;
     }
     case WM_PAINT:
@@ -144,7 +148,7 @@ Result Engine::Shutdown()
     LogInfo("%s", "");
     LogInfo("Shutting down zov.");
     Render::Instance()->ReleaseDevice();
-    return 0;
+    return ZOV_OK;
 }
 
 void Engine::Log(const int& level, const std::string& text)

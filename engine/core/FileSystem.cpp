@@ -43,13 +43,13 @@ public:
             *read = 0;
             int32_t size = 0;
             Result r = GetSize(&size);
-            if (r < 0)
+            if (Failed(r))
                 return r;
             int32_t wanted = bufferSize >= 0 && bufferSize < size ? bufferSize : size;
             if (!mFile->Seek(0, plat::File::Begin))
                 return ZOV_E_CANTLOAD;
             *read = static_cast<int32_t>(mFile->Read(buffer, static_cast<size_t>(wanted)));
-            return *read == wanted ? 0 : ZOV_E_CANTLOAD;
+            return *read == wanted ? ZOV_OK : ZOV_E_CANTLOAD;
         }
 
         Result GetSize(int32_t* size) override
@@ -58,14 +58,14 @@ public:
             if (s < 0 || s > std::numeric_limits<int32_t>::max())
                 return ZOV_E_CANTLOAD;
             *size = static_cast<int32_t>(s);
-            return 0;
+            return ZOV_OK;
         }
 
         Result Write(const void* data, int32_t size) override
         {
             if (size < 0 || !mFile->Write(data, static_cast<size_t>(size)))
                 return ZOV_E_CANTLOAD;
-            return 0;
+            return ZOV_OK;
         }
 
         std::string Identity() override { return "disk " + mFile->Identity(); }
@@ -192,7 +192,7 @@ Result FileSystem::FindFile(const std::string& name, boost::shared_ptr<Pack>* pa
         *pack = file->GetPack();
     if (path)
         *path = file->mPath;
-    return 0;
+    return ZOV_OK;
 }
 
 Result FileSystem::ReadFile(const std::string& name, void* buffer)

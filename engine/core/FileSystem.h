@@ -39,16 +39,16 @@ public:
     // receives the pack that holds the file, empty for a disk file; path
     // (may be null) the name it was found under: the disk path, or the
     // pack's entry name, search path included.
-    Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr, std::string* path = nullptr);
+    [[nodiscard]] Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr, std::string* path = nullptr);
     // Copies the whole file into buffer, which must hold GetFileSize bytes;
     // a failed or short read gives ZOV_E_CANTLOAD.
-    Result ReadFile(const std::string& name, void* buffer);
+    [[nodiscard]] Result ReadFile(const std::string& name, void* buffer);
     // The same, but never writes more than bufferSize bytes: a file that grew
     // since its size was taken is cut. *read (may be null) receives the count;
     // a read that fails or stops short of min(file size, bufferSize) gives
     // ZOV_E_CANTLOAD.
-    Result ReadFile(const std::string& name, void* buffer, int32_t bufferSize, int32_t* read);
-    Result GetFileSize(const std::string& name, int32_t* size);
+    [[nodiscard]] Result ReadFile(const std::string& name, void* buffer, int32_t bufferSize, int32_t* read);
+    [[nodiscard]] Result GetFileSize(const std::string& name, int32_t* size);
     // What tells the file found under name from every other: the same disk
     // file reached by another spelling or through a link, or the same pack
     // entry, gives the same identity.

@@ -106,13 +106,13 @@ Result Pack::LoadFile(const std::string& path)
     }
     TableSource source(file.get(), static_cast<uint64_t>(size));
     Result r = ReadTable(source, path);
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         return r;
     }
     mFile = std::move(file);
     mFileName = path;
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::LoadFromMemory(const void* data, uint32_t size)
@@ -123,11 +123,11 @@ Result Pack::LoadFromMemory(const void* data, uint32_t size)
     mImageSize = data ? size : 0;
     TableSource source(mImage, mImageSize);
     Result r = ReadTable(source, "memory image");
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         return r;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::ReadTable(TableSource& source, const std::string& where)
@@ -182,7 +182,7 @@ Result Pack::ReadTable(TableSource& source, const std::string& where)
         // storage at all, and strnlen must never see a null pointer.
         entry.name.assign(name.begin(), std::find(name.begin(), name.end(), '\0'));
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Pack::Position Pack::Find(const std::string& name) const
@@ -226,7 +226,7 @@ Result Pack::ReadEntry(Position position, void* buffer, uint32_t bufferSize, uin
     }
     if (read)
         *read = got;
-    return got == wanted ? 0 : ZOV_E_CANTLOAD;
+    return got == wanted ? ZOV_OK : ZOV_E_CANTLOAD;
 }
 
 Result Pack::GetEntrySize(Position position, int32_t* size) const
@@ -234,7 +234,7 @@ Result Pack::GetEntrySize(Position position, int32_t* size) const
     if (position >= mEntries.size())
         return ZOV_E_NOTFOUND;
     *size = static_cast<int32_t>(mEntries[position].size);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::GetEntryOffset(Position position, int32_t* offset) const
@@ -242,7 +242,7 @@ Result Pack::GetEntryOffset(Position position, int32_t* offset) const
     if (position >= mEntries.size())
         return ZOV_E_NOTFOUND;
     *offset = static_cast<int32_t>(mEntries[position].offset);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files)
@@ -264,7 +264,7 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
         }
         if (e.folder) {
             Result r = ScanFolder(root, relative + e.name + "\\", files);
-            if (r < 0)
+            if (Failed(r))
                 return r;
         } else if (e.file) {
             if (e.size > 0xFFFFFFFFu) {
@@ -278,7 +278,7 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
             files.push_back(f);
         }
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::Build(const std::string& folder, const std::string& packPath)
@@ -291,7 +291,7 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
 
     std::vector<FileToPack> files;
     Result r = ScanFolder(root, std::string(), files);
-    if (r < 0)
+    if (Failed(r))
         return r;
     std::stable_sort(files.begin(), files.end(),
                      [](const FileToPack& a, const FileToPack& b) { return KeyLess(a.key, b.key); });
@@ -320,9 +320,9 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
     r = WritePack(root, temporary, out, unique);
     // Loaded before the rename: a build that renames after this one can't
     // change what this pack reads.
-    if (r >= 0)
+    if (Succeeded(r))
         r = LoadFile(temporary);
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         plat::RemoveFile(temporary);
         return r;
@@ -395,7 +395,7 @@ Result Pack::WritePack(const std::string& root, const std::string& path, plat::F
         LogError("Can't write pack file %s", path.c_str());
         return ZOV_E_CANTLOAD;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 } // namespace zov

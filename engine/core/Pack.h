@@ -36,9 +36,9 @@ public:
     ~Pack() override;
 
     // Opens the path directly (not through the file system) and keeps it open.
-    Result LoadFile(const std::string& path) override;
+    [[nodiscard]] Result LoadFile(const std::string& path) override;
     // Reads from the image, which is not copied and must outlive the pack.
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
     // The entry's position, or End() when the name is absent.
     Position Find(const std::string& name) const;
@@ -48,13 +48,13 @@ public:
 
     // Copies the entry's bytes into buffer, which must hold its size. One
     // read at the entry's offset: both threads may read the pack at once.
-    Result ReadEntry(Position position, void* buffer);
+    [[nodiscard]] Result ReadEntry(Position position, void* buffer);
     // At most bufferSize bytes; *read (may be null) gets the count. An entry
     // whose data runs past the end of the pack is copied as far as it goes
     // and gives ZOV_E_CANTLOAD.
-    Result ReadEntry(Position position, void* buffer, uint32_t bufferSize, uint32_t* read);
-    Result GetEntrySize(Position position, int32_t* size) const;
-    Result GetEntryOffset(Position position, int32_t* offset) const;
+    [[nodiscard]] Result ReadEntry(Position position, void* buffer, uint32_t bufferSize, uint32_t* read);
+    [[nodiscard]] Result GetEntrySize(Position position, int32_t* size) const;
+    [[nodiscard]] Result GetEntryOffset(Position position, int32_t* offset) const;
 
     void Close();
 
@@ -63,7 +63,7 @@ public:
     // is written under a temporary name of its own and renamed over the path
     // on success, so a failed or killed build leaves an older pack of that
     // name untouched, and builds of one pack at once leave one whole pack.
-    Result Build(const std::string& folder, const std::string& packPath);
+    [[nodiscard]] Result Build(const std::string& folder, const std::string& packPath);
 
 private:
     struct FileToPack {
@@ -74,10 +74,10 @@ private:
 
     class TableSource;
 
-    Result ReadTable(TableSource& source, const std::string& where);
-    Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
+    [[nodiscard]] Result ReadTable(TableSource& source, const std::string& where);
+    [[nodiscard]] Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
     // Writes into out, open and empty, and closes it; path names it in messages.
-    Result WritePack(const std::string& root, const std::string& path, plat::File& out,
+    [[nodiscard]] Result WritePack(const std::string& root, const std::string& path, plat::File& out,
                      const std::vector<FileToPack>& files);
 
     std::vector<Entry> mEntries;

@@ -61,13 +61,13 @@ Result Script<String, Delimiters>::ParseAt(unsigned int& pos, const String& text
     ZOV_PROFILE("zov::Script::ParseAt", "General");
     mStop = false;
     Result r = OnParseBegin();
-    if (r < 0)
+    if (Failed(r))
         return r;
     for (;;) {
         if (pos >= text.size() || mStop)
             return OnParseEnd();
         r = ParseToken(pos, text);
-        if (r < 0) {
+        if (Failed(r)) {
             OnParseError(pos, text);
             return r;
         }
@@ -80,7 +80,7 @@ Result Script<String, Delimiters>::ParseToken(unsigned int& pos, const String& t
     SkipDelimiters(text, pos, Delimiters::Get());
     // Only delimiters and comments were left: the parse ends normally.
     if (pos >= text.size())
-        return 0;
+        return ZOV_OK;
     String token = ExtractToken(text, pos, Delimiters::Get());
     typename std::unordered_map<String, Handler>::const_iterator it = mKeywords.find(token);
     if (it == mKeywords.end())
@@ -93,7 +93,7 @@ template <class String, class Delimiters>
 long Script<String, Delimiters>::Stop(unsigned int& pos, const String& text)
 {
     mStop = true;
-    return 0;
+    return ZOV_OK;
 }
 
 template <class String, class Delimiters>
@@ -228,35 +228,35 @@ long StringToString(std::string& value, unsigned int& pos, const std::string& te
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ExtractToken(text, pos, kReaderDelimiters);
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToFloat(float& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseFloat(ExtractToken(text, pos, kReaderDelimiters));
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToInt(int32_t& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseInt(ExtractToken(text, pos, kReaderDelimiters));
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToUnsigned(uint32_t& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseUnsigned(ExtractToken(text, pos, kReaderDelimiters));
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToBool(bool& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseInt(ExtractToken(text, pos, kReaderDelimiters)) != 0;
-    return 0;
+    return ZOV_OK;
 }
 
 } // namespace zov

@@ -47,7 +47,7 @@ Result Audio::Init()
     BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, static_cast<DWORD>(static_cast<int>(snd_vol_sample->GetFloat() * 100.0f)));
     BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, static_cast<DWORD>(static_cast<int>(snd_vol_stream->GetFloat() * 100.0f)));
     BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, static_cast<DWORD>(static_cast<int>(snd_vol_music->GetFloat() * 100.0f)));
-    return 0;
+    return ZOV_OK;
 }
 
 void Audio::Update(uint32_t dt)

@@ -24,7 +24,7 @@ public:
 
     // Starts the device named by snd_on, with 3D when it can; ZOV_E_DEVICE
     // when it cannot start at all.
-    Result Init();
+    [[nodiscard]] Result Init();
     // The polled 3D update: pending 3D changes are applied once every
     // snd_poll ticks.
     void Update(uint32_t dt);

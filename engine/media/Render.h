@@ -48,13 +48,13 @@ public:
     Render();
     ~Render();
 
-    Result Init();
-    Result CreateDevice();
+    [[nodiscard]] Result Init();
+    [[nodiscard]] Result CreateDevice();
     void TestDeviceCaps();
-    Result SetVideoMode(bool fullScreen, unsigned width, unsigned height, const unsigned* refreshRate,
-                        const D3DFORMAT* format);
-    Result Resize(unsigned width, unsigned height);
-    Result ResetDevice();
+    [[nodiscard]] Result SetVideoMode(bool fullScreen, unsigned width, unsigned height,
+                                      const unsigned* refreshRate, const D3DFORMAT* format);
+    [[nodiscard]] Result Resize(unsigned width, unsigned height);
+    [[nodiscard]] Result ResetDevice();
     void BeginFrame();
     void Clear(const DWORD& flags);
     void EndFrame();

@@ -77,13 +77,13 @@ long Shader::ParseMap(unsigned int& pos, const std::string& text, bool cube, boo
         StringToInt(record.fps, pos, text);
     }
     mParseList->push_back(record);
-    return 0;
+    return ZOV_OK;
 }
 
 long Shader::ParseEffect(unsigned int& pos, const std::string& text)
 {
     mEffect = g_effectCache.Get(ExtractToken(text, pos, kNameDelimiters));
-    return mEffect ? 0 : ZOV_E_CANTLOAD;
+    return mEffect ? ZOV_OK : ZOV_E_CANTLOAD;
 }
 
 long Shader::ParseSaveStates(unsigned int& pos, const std::string& text)
@@ -94,7 +94,7 @@ long Shader::ParseSaveStates(unsigned int& pos, const std::string& text)
         mFlags |= kFlagSaveStates;
     else
         mFlags &= ~static_cast<uint32_t>(kFlagSaveStates);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Shader::OnParseBegin()
@@ -106,7 +106,7 @@ Result Shader::OnParseBegin()
     mFlags = kFlagStageMatrices;
     for (auto& slot : mStageTable)
         slot = nullptr;
-    return 0;
+    return ZOV_OK;
 }
 
 Result Shader::OnParseEnd()
@@ -123,7 +123,7 @@ Result Shader::OnParseEnd()
     if (mEffect)
         ProbePasses();
     mParseList.reset();
-    return 0;
+    return ZOV_OK;
 }
 
 void Shader::ProbePasses()
@@ -138,7 +138,7 @@ void Shader::ProbePasses()
 
     // A pass that sets no vertex format must not see whatever was drawn last.
     DWORD previousFormat = 0;
-    const bool hadFormat = device->GetVertexShader(&previousFormat) >= 0;
+    const bool hadFormat = Succeeded(device->GetVertexShader(&previousFormat));
     device->SetVertexShader(kProbeVertexFormat);
 
     UINT passes = 0;
@@ -146,7 +146,7 @@ void Shader::ProbePasses()
     for (UINT i = 0; i < passes; ++i) {
         fx->Pass(i);
         DWORD format = 0;
-        if (device->GetVertexShader(&format) >= 0 && (format & D3DFVF_XYZRHW))
+        if (Succeeded(device->GetVertexShader(&format)) && (format & D3DFVF_XYZRHW))
             mFlags &= ~static_cast<uint32_t>(kFlagStageMatrices);
         for (TextureEntry& entry : mEntries) {
             IDirect3DBaseTexture8* mine = entry.record.texture ? entry.record.texture->GetD3DTexture() : nullptr;

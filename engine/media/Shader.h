@@ -62,8 +62,8 @@ public:
     Shader();
     ~Shader() override;
 
-    Result OnParseBegin() override;
-    Result OnParseEnd() override;
+    [[nodiscard]] Result OnParseBegin() override;
+    [[nodiscard]] Result OnParseEnd() override;
 
     // Binds the textures, writes the constants and runs the effect around
     // draw; nothing without an effect.

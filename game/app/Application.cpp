@@ -31,7 +31,7 @@ zov::Result Application::Start(const std::string& commandLine)
     zov::Input::Instance()->EnableBindings(true);
     // Prime the frame timer so that the first frame's delta is meaningful.
     mTimer.Update();
-    return 0;
+    return zov::ZOV_OK;
 }
 
 void Application::Shutdown()

@@ -113,10 +113,11 @@ struct Engine {
         zov::Cmd::Instance(); // registers the engine's variables
         zov::r_maxsprites->SetValue("8192");
         zov::Application* app = zov::GetApplication();
-        if (app->Init(nullptr, "", "DrawToolsBenchmark", "bench") < 0)
+        if (zov::Failed(app->Init(nullptr, "", "DrawToolsBenchmark", "bench")))
             return;
         render = zov::Render::Instance();
-        if (render->Init() < 0 || render->SetVideoMode(false, kScreen, kScreen, nullptr, nullptr) < 0)
+        if (zov::Failed(render->Init()) ||
+            zov::Failed(render->SetVideoMode(false, kScreen, kScreen, nullptr, nullptr)))
             return;
         render->SetVertexShader(zov::DrawTools::kSpriteFvf);
         render->SetRenderState(zov::RS_ZENABLE, 0);

@@ -31,7 +31,7 @@ public:
     {
         ++gLoads;
         text.assign(static_cast<const char*>(data), size);
-        return 0;
+        return zov::ZOV_OK;
     }
     std::string text;
 };
@@ -187,7 +187,7 @@ zov::Result Linked<Kind>::LoadFromMemory(const void* data, uint32_t size)
 {
     std::string name(static_cast<const char*>(data), size);
     if (name.empty())
-        return 0;
+        return zov::ZOV_OK;
     std::this_thread::sleep_for(std::chrono::microseconds(200)); // widen the window
     if (Kind == 0)
         next = gCacheB.Get(name);

@@ -87,7 +87,7 @@ protected:
         plat::ResetMessageQueue();
         zov::g_logfile->SetValue(test::TempPath("mainloop.log"));
         test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "MainLoopTest", "main loop"), 0);
+        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "MainLoopTest", "main loop"));
         ASSERT_NE(app.GetWindow(), nullptr);
         app.GetTimer().Update();
         app.events.clear();
@@ -180,7 +180,7 @@ TEST(ApplicationInit, WindowCreationFailureIsReported)
     unsetenv("DISPLAY"); // the failure's message box goes to standard error
     zov::g_logfile->SetValue(test::TempPath("fail.log"));
     zov::Application app;
-    EXPECT_LT(app.Init(nullptr, "", "FailClass", "fail"), 0);
+    EXPECT_PRED1(zov::Failed, app.Init(nullptr, "", "FailClass", "fail"));
     EXPECT_EQ(app.GetWindow(), nullptr);
     plat::SetWindowBackend(plat::WindowBackend::Null);
 }

@@ -68,7 +68,7 @@ TEST(PackBuild, RoundTripOfAFolder)
     const std::string packPath = dir.Path("out.pack");
 
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), zov::ZOV_OK);
     // Sorted by unsigned bytes of the lower-case names: the backslash sorts before b.
     const std::vector<std::string> expected = {"a\\b", "a\\c", "ab", "empty", "foo\\bar.txt"};
     EXPECT_EQ(Names(pack), expected);
@@ -80,8 +80,8 @@ TEST(PackBuild, RoundTripOfAFolder)
         offset += 12 + static_cast<uint32_t>(name.size());
     for (zov::Pack::Position i = 0; i < pack.GetCount(); ++i) {
         int32_t o = -1, s = -1;
-        EXPECT_EQ(pack.GetEntryOffset(i, &o), 0);
-        EXPECT_EQ(pack.GetEntrySize(i, &s), 0);
+        EXPECT_EQ(pack.GetEntryOffset(i, &o), zov::ZOV_OK);
+        EXPECT_EQ(pack.GetEntrySize(i, &s), zov::ZOV_OK);
         EXPECT_EQ(static_cast<uint32_t>(o), offset);
         offset += static_cast<uint32_t>(s);
     }
@@ -96,12 +96,12 @@ TEST(PackBuild, RoundTripOfAFolder)
 
     // The same table and bytes through a fresh load, from the file and from memory.
     zov::Pack loaded;
-    ASSERT_EQ(loaded.LoadFile(packPath), 0);
+    ASSERT_EQ(loaded.LoadFile(packPath), zov::ZOV_OK);
     EXPECT_EQ(Names(loaded), expected);
     EXPECT_EQ(ReadAll(loaded, "Ab"), "AB");
     std::string image = test::ReadFile(packPath);
     zov::Pack memory;
-    ASSERT_EQ(memory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    ASSERT_EQ(memory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), zov::ZOV_OK);
     EXPECT_EQ(Names(memory), expected);
     EXPECT_EQ(ReadAll(memory, "a\\b"), "A-B");
     EXPECT_EQ(memory.GetFileName(), "");
@@ -112,12 +112,12 @@ TEST(PackBuild, EmptyFolderMakesA12BytePack)
     test::ScratchFolder dir("pack");
     dir.Write("src/.only_hidden", "x");
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src") + "\\", dir.Path("empty.pack")), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src") + "\\", dir.Path("empty.pack")), zov::ZOV_OK);
     EXPECT_EQ(pack.GetCount(), 0u);
     EXPECT_EQ(pack.Find(""), pack.End());
     EXPECT_EQ(test::ReadFile(dir.Path("empty.pack")), test::MakePack({}));
     std::string image = test::MakePack({});
-    EXPECT_EQ(pack.LoadFromMemory(image.data(), 12), 0);
+    EXPECT_EQ(pack.LoadFromMemory(image.data(), 12), zov::ZOV_OK);
     EXPECT_EQ(pack.Find("a"), pack.End());
 }
 
@@ -128,7 +128,7 @@ TEST(PackBuild, NamesDifferingOnlyInCaseKeepTheFirst)
     dir.Write("src/X.TXT", "upper");
     test::LogCapture log;
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src"), dir.Path("p.pack")), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src"), dir.Path("p.pack")), zov::ZOV_OK);
     EXPECT_EQ(Names(pack), std::vector<std::string>{"x.txt"});
     EXPECT_EQ(pack.GetEntry(0).size, 5u);
     EXPECT_EQ(log.Lines().size(), 1u);
@@ -156,7 +156,7 @@ TEST(PackBuild, WriteErrorLeavesNoPartialPackAndKeepsTheOldOne)
     dir.Write("src/small", "tiny");
     const std::string packPath = dir.Path("p.pack");
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), zov::ZOV_OK);
     const std::string old = test::ReadFile(packPath);
     dir.Write("src/big", std::string(64 * 1024, 'b'));
 
@@ -266,7 +266,7 @@ TEST(PackLoad, VersionsAndLookups)
     for (uint32_t version : {0u, 1u}) {
         std::string image = test::MakePack(entries, version);
         zov::Pack pack;
-        ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0) << version;
+        ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), zov::ZOV_OK) << version;
         EXPECT_EQ(pack.Find("A"), 0u);
         EXPECT_EQ(pack.Find("A\\B"), 1u);
         EXPECT_EQ(pack.Find("ab"), 2u);
@@ -301,7 +301,7 @@ TEST(PackLoad, PositionsOutsideTheTable)
 {
     std::string image = test::MakePack({{"a", "1"}});
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), zov::ZOV_OK);
     char buffer[4];
     int32_t value = 0;
     EXPECT_EQ(pack.ReadEntry(1, buffer), zov::ZOV_E_NOTFOUND);
@@ -364,8 +364,8 @@ TEST(PackLoad, EntryCutShortIsAFailedRead)
     test::ScratchFolder dir("pack");
     dir.Write("cut.pack", cut);
     zov::Pack fromFile, fromMemory;
-    ASSERT_EQ(fromFile.LoadFile(dir.Path("cut.pack")), 0);
-    ASSERT_EQ(fromMemory.LoadFromMemory(cut.data(), static_cast<uint32_t>(cut.size())), 0);
+    ASSERT_EQ(fromFile.LoadFile(dir.Path("cut.pack")), zov::ZOV_OK);
+    ASSERT_EQ(fromMemory.LoadFromMemory(cut.data(), static_cast<uint32_t>(cut.size())), zov::ZOV_OK);
     for (zov::Pack* pack : {&fromFile, &fromMemory}) {
         std::string buffer(4, '*');
         uint32_t read = 99;
@@ -378,7 +378,7 @@ TEST(PackLoad, EntryCutShortIsAFailedRead)
     // An entry that starts beyond the image copies nothing.
     std::string beyond = full.substr(0, full.size() - 5);
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFromMemory(beyond.data(), static_cast<uint32_t>(beyond.size())), 0);
+    ASSERT_EQ(pack.LoadFromMemory(beyond.data(), static_cast<uint32_t>(beyond.size())), zov::ZOV_OK);
     std::string buffer(4, '*');
     EXPECT_EQ(pack.ReadEntry(pack.Find("b"), &buffer[0]), zov::ZOV_E_CANTLOAD);
     EXPECT_EQ(buffer, "****");
@@ -412,7 +412,7 @@ TEST(PackLoad, ConcurrentReadsOfOnePack)
     test::ScratchFolder dir("pack");
     dir.Write("many.pack", test::MakePack(entries));
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFile(dir.Path("many.pack")), 0);
+    ASSERT_EQ(pack.LoadFile(dir.Path("many.pack")), zov::ZOV_OK);
     std::atomic<int> bad(0);
     auto reader = [&](int start) {
         for (int i = 0; i < 3000; ++i) {

@@ -106,13 +106,13 @@ TEST(ScriptReaders, ConversionTable)
         int32_t i = -1;
         uint32_t u = 1;
         bool b = !c.b;
-        EXPECT_EQ(zov::StringToFloat(f, pos, text), 0);
+        EXPECT_EQ(zov::StringToFloat(f, pos, text), zov::ZOV_OK);
         pos = 0;
-        EXPECT_EQ(zov::StringToInt(i, pos, text), 0);
+        EXPECT_EQ(zov::StringToInt(i, pos, text), zov::ZOV_OK);
         pos = 0;
-        EXPECT_EQ(zov::StringToUnsigned(u, pos, text), 0);
+        EXPECT_EQ(zov::StringToUnsigned(u, pos, text), zov::ZOV_OK);
         pos = 0;
-        EXPECT_EQ(zov::StringToBool(b, pos, text), 0);
+        EXPECT_EQ(zov::StringToBool(b, pos, text), zov::ZOV_OK);
         EXPECT_FLOAT_EQ(f, c.f) << c.text;
         EXPECT_EQ(i, c.i) << c.text;
         EXPECT_EQ(u, c.u) << c.text;
@@ -255,21 +255,21 @@ public:
     zov::Result OnParseBegin() override
     {
         ++begins;
-        return 0;
+        return zov::ZOV_OK;
     }
     zov::Result OnParseEnd() override
     {
         ++ends;
-        return 0;
+        return zov::ZOV_OK;
     }
     long OnChild(unsigned int& pos, const std::string& text)
     {
         Sample child;
         zov::Result r = child.ParseAt(pos, text);
-        if (r < 0)
+        if (zov::Failed(r))
             return r;
         children.push_back(child.volume);
-        return 0;
+        return zov::ZOV_OK;
     }
     zov::Result Load(const std::string& text) { return LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())); }
 
@@ -298,7 +298,7 @@ TEST(ScriptParse, AcceptedTexts)
     for (const auto& c : cases) {
         Sample s;
         test::LogCapture log;
-        EXPECT_EQ(s.Load(c.text), 0) << c.name;
+        EXPECT_EQ(s.Load(c.text), zov::ZOV_OK) << c.name;
         EXPECT_FLOAT_EQ(s.volume, c.volume) << c.name;
         EXPECT_EQ(s.ends, 1) << c.name;
         EXPECT_TRUE(log.Lines().empty()) << c.name;
@@ -312,7 +312,7 @@ TEST(ScriptParse, AcceptedTexts)
 TEST(ScriptParse, FirstRegistrationOfAKeywordWins)
 {
     Sample s;
-    EXPECT_EQ(s.Load("sample { name \"x y\" }"), 0);
+    EXPECT_EQ(s.Load("sample { name \"x y\" }"), zov::ZOV_OK);
     EXPECT_EQ(s.name, "x y");
     EXPECT_EQ(s.other, "");
 }
@@ -349,7 +349,7 @@ TEST(ScriptParse, ErrorsNameTheFollowingTokenAndItsLine)
 TEST(ScriptParse, NestedBlocks)
 {
     Sample s;
-    EXPECT_EQ(s.Load("sample { child { volume 2 } volume 1 child { volume 3 } }"), 0);
+    EXPECT_EQ(s.Load("sample { child { volume 2 } volume 1 child { volume 3 } }"), zov::ZOV_OK);
     EXPECT_FLOAT_EQ(s.volume, 1.0f);
     EXPECT_EQ(s.children, (std::vector<float>{2.0f, 3.0f}));
 
@@ -366,8 +366,8 @@ TEST(ScriptParse, NestedBlocks)
 TEST(ScriptParse, ReparseStartsAfresh)
 {
     Sample s;
-    EXPECT_EQ(s.Load("sample { volume 1 }"), 0);
-    EXPECT_EQ(s.Load("sample { volume 2 }"), 0);
+    EXPECT_EQ(s.Load("sample { volume 1 }"), zov::ZOV_OK);
+    EXPECT_EQ(s.Load("sample { volume 2 }"), zov::ZOV_OK);
     EXPECT_FLOAT_EQ(s.volume, 2.0f);
     EXPECT_EQ(s.begins, 2);
     EXPECT_EQ(s.ends, 2);

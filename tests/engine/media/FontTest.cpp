@@ -287,8 +287,8 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        ASSERT_GE(test::OpenApplication(app, "fonts.log", "FontTest", "fonts"), 0);
-        ASSERT_EQ(zov::Render::Instance()->Init(), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "fonts.log", "FontTest", "fonts"));
+        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
         std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
         for (char& c : game)
             if (c == '/')
@@ -337,7 +337,8 @@ TEST_P(GeneratedFonts, EveryCharacterOfTheCharmapHasAGlyphInsideTheImage)
     EXPECT_LT(space->right - space->left, m->right - m->left);
 
     float right = 0, bottom = 0;
-    font->FormatString(L"Lanternfall\nline two", 20, zov::Font::ExtentSink(right, bottom), -1.0f);
+    ASSERT_EQ(font->FormatString(L"Lanternfall\nline two", 20, zov::Font::ExtentSink(right, bottom), -1.0f),
+              zov::ZOV_OK);
     EXPECT_GT(right, 4.0f * line);
     EXPECT_FLOAT_EQ(bottom, 2.0f * line);
 }
