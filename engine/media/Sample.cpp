@@ -32,17 +32,17 @@ Result Sample::OnParseBegin()
     for (int i = 0; i < kMaxWaves; ++i)
         mWaves[i].reset();
     mWaveCount = 0;
-    return 0;
+    return ZOV_OK;
 }
 
 long Sample::AddWave(unsigned int& pos, const std::string& text)
 {
     std::string name;
     long r = StringToString(name, pos, text);
-    if (r < 0)
+    if (Failed(r))
         return r;
     if (snd_on->GetInt() == 0)
-        return 0;
+        return ZOV_OK;
     boost::shared_ptr<SampleWaveFile> wave = g_sampleWaveCache.Get(name);
     if (!wave) {
         LogError("Couldn't load sample \"%s\", error code: %d", name.c_str(), BASS_ErrorGetCode());
@@ -51,7 +51,7 @@ long Sample::AddWave(unsigned int& pos, const std::string& text)
     // Waves past the eighth are dropped without a word.
     if (mWaveCount < kMaxWaves)
         mWaves[mWaveCount++] = wave;
-    return 0;
+    return ZOV_OK;
 }
 
 DWORD Sample::Play(const uint32_t& flags) const

@@ -24,7 +24,7 @@ SampleWaveFile::~SampleWaveFile()
 Result SampleWaveFile::LoadFromMemory(const void* data, uint32_t size)
 {
     if (snd_on->GetInt() == 0)
-        return 0;
+        return ZOV_OK;
     mHandle = BASS_SampleLoad(TRUE, data, 0, size, kMaxPlaybacks,
                               BASS_SAMPLE_3D | BASS_SAMPLE_SOFTWARE | BASS_SAMPLE_MUTEMAX);
     if (!mHandle)

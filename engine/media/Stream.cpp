@@ -23,24 +23,24 @@ Result Stream::OnParseBegin()
 {
     mVolume = 1.0f;
     mWave.reset();
-    return 0;
+    return ZOV_OK;
 }
 
 long Stream::SetWave(unsigned int& pos, const std::string& text)
 {
     std::string name;
     long r = StringToString(name, pos, text);
-    if (r < 0)
+    if (Failed(r))
         return r;
     if (snd_on->GetInt() == 0)
-        return 0;
+        return ZOV_OK;
     boost::shared_ptr<StreamWaveFile> wave = g_streamWaveCache.Get(name);
     if (!wave) {
         LogError("Couldn't load stream \"%s\", error code: %d", name.c_str(), BASS_ErrorGetCode());
         return ZOV_E_DEVICE;
     }
     mWave = wave;
-    return 0;
+    return ZOV_OK;
 }
 
 } // namespace zov

@@ -27,11 +27,11 @@ StreamWaveFile::~StreamWaveFile()
 Result StreamWaveFile::LoadFile(const std::string& name)
 {
     if (snd_on->GetInt() == 0)
-        return 0;
+        return ZOV_OK;
     LogInfo("Loading %s from file \"%s\"...", mTypeName.c_str(), name.c_str());
     boost::shared_ptr<Pack> pack;
     std::string found;
-    if (FileSystem::Instance()->FindFile(name, &pack, &found) < 0) {
+    if (Failed(FileSystem::Instance()->FindFile(name, &pack, &found))) {
         LogError("Can't open file \"%s\"", name.c_str());
         return ZOV_E_DEVICE;
     }
@@ -41,14 +41,15 @@ Result StreamWaveFile::LoadFile(const std::string& name)
     Pack::Position entry = pack ? pack->Find(found) : 0;
     if (pack && entry != pack->End()) {
         int32_t size = 0, offset = 0;
-        pack->GetEntrySize(entry, &size);
-        pack->GetEntryOffset(entry, &offset);
+        // Both succeed for an entry Find gave.
+        (void)pack->GetEntrySize(entry, &size);
+        (void)pack->GetEntryOffset(entry, &offset);
         mHandle = BASS_StreamCreateFile(FALSE, pack->GetFileName().c_str(), static_cast<uint32_t>(offset),
                                         static_cast<uint32_t>(size), kStreamFlags);
     } else {
         mHandle = BASS_StreamCreateFile(FALSE, found.c_str(), 0, 0, kStreamFlags);
     }
-    return mHandle ? 0 : ZOV_E_DEVICE;
+    return mHandle ? ZOV_OK : ZOV_E_DEVICE;
 }
 
 } // namespace zov

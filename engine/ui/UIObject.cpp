@@ -118,11 +118,11 @@ long UIObject::ReadAnchors(unsigned int& pos, const std::string& text)
     // Written left, right, top, bottom.
     int32_t left = 0, right = 0, top = 0, bottom = 0;
     long r = StringToInt(left, pos, text);
-    if (r >= 0)
+    if (Succeeded(r))
         r = StringToInt(right, pos, text);
-    if (r >= 0)
+    if (Succeeded(r))
         r = StringToInt(top, pos, text);
-    if (r >= 0)
+    if (Succeeded(r))
         r = StringToInt(bottom, pos, text);
     mAnchors = (left ? uint32_t(kAnchorLeft) : 0u) | (top ? uint32_t(kAnchorTop) : 0u) |
                (right ? uint32_t(kAnchorRight) : 0u) | (bottom ? uint32_t(kAnchorBottom) : 0u);
