@@ -207,7 +207,7 @@ std::vector<Placed> DrawPage(const zov::Font& font, const std::vector<wchar_t>& 
     if (first) {
         const std::wstring text = L"Lantern\n\u00C0\u00C9 \u0416\u0451\u043B\u0442\nfall W_j";
         float right = 0, bottom = 0;
-        ASSERT_EQ(font.FormatString(text, text.size(), zov::Font::ExtentSink(right, bottom), -1.0f), zov::ZOV_OK);
+        EXPECT_EQ(font.FormatString(text, text.size(), zov::Font::ExtentSink(right, bottom), -1.0f), zov::ZOV_OK);
         EXPECT_LT(x + right * kScale, kPage);
         tools.PushDraw2DText(font, static_cast<float>(x), static_cast<float>(y), kScale, kScale, text, white, none,
                              0, 1);
