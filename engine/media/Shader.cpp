@@ -154,7 +154,7 @@ void Shader::ProbePasses()
             IDirect3DBaseTexture8* mine = entry.record.texture ? entry.record.texture->GetD3DTexture() : nullptr;
             for (DWORD stage = 0; stage < static_cast<DWORD>(kTextureStages); ++stage) {
                 IDirect3DBaseTexture8* bound = nullptr;
-                device->GetTexture(stage, &bound);
+                (void)device->GetTexture(stage, &bound); // unanswered leaves it null: nothing bound
                 if (!bound)
                     continue;
                 const bool same = bound == mine;
