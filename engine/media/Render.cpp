@@ -261,7 +261,7 @@ Result Render::Init()
 
     D3DADAPTER_IDENTIFIER8 id;
     std::memset(&id, 0, sizeof(id));
-    mD3D->GetAdapterIdentifier(0, 0, &id);
+    (void)mD3D->GetAdapterIdentifier(0, 0, &id); // unanswered, the report shows the zeroed identifier
     const DWORD high = static_cast<DWORD>(id.DriverVersion.u.HighPart), low = id.DriverVersion.u.LowPart;
     LogInfo("%s", "");
     LogInfo("Adapter information:");
@@ -298,7 +298,7 @@ Result Render::CreateDevice()
     Result result = ZOV_E_DEVICE;
     D3DDISPLAYMODE desktop;
     std::memset(&desktop, 0, sizeof(desktop));
-    mD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop);
+    (void)mD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop); // unanswered, the search asks for format 0
     LogInfo("...creating D3D device...");
     std::memset(&mPresentParams, 0, sizeof(mPresentParams));
     mPresentParams.BackBufferFormat = desktop.Format;
@@ -333,7 +333,7 @@ Result Render::CreateDevice()
         Led(vp.empty() ? nullptr : &allModes[vp == "hardware" ? 0 : vp == "mixed" ? 1 : 2], allModes);
 
     for (const Named& t : types) {
-        mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps);
+        (void)mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps); // only logged and tested for warnings
         for (const Named& f : depths) {
             bool ok = Succeeded(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, t.value, desktop.Format,
                                                         D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, f.value));
@@ -469,10 +469,11 @@ Result Render::ResetDevice()
 {
     if (!mDevice)
         return ZOV_E_INVALID;
-    D3DMATRIX world, view, projection;
-    mDevice->GetTransform(D3DTS_WORLD, &world);
-    mDevice->GetTransform(D3DTS_VIEW, &view);
-    mDevice->GetTransform(D3DTS_PROJECTION, &projection);
+    // A matrix the device can't give back is restored as identity, a reset device's own.
+    D3DMATRIX world = ToD3D(Mat4()), view = ToD3D(Mat4()), projection = ToD3D(Mat4());
+    (void)mDevice->GetTransform(D3DTS_WORLD, &world);
+    (void)mDevice->GetTransform(D3DTS_VIEW, &view);
+    (void)mDevice->GetTransform(D3DTS_PROJECTION, &projection);
 
     boost::recursive_try_mutex::scoped_lock lock(mRenderLock);
     mDeviceReset(true);
@@ -654,9 +655,10 @@ void Render::SetTransform(const D3DTRANSFORMSTATETYPE& type, const Mat4& matrix)
 void Render::UpdateViewProjection()
 {
     D3DMATRIX projection = ToD3D(Mat4()), view = ToD3D(Mat4());
+    // A matrix the device can't give back counts as identity.
     if (mDevice) {
-        mDevice->GetTransform(D3DTS_PROJECTION, &projection);
-        mDevice->GetTransform(D3DTS_VIEW, &view);
+        (void)mDevice->GetTransform(D3DTS_PROJECTION, &projection);
+        (void)mDevice->GetTransform(D3DTS_VIEW, &view);
     }
     mViewProjectionValid = true;
     mViewProjection = FromD3D(view) * FromD3D(projection);

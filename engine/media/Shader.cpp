@@ -26,6 +26,8 @@ namespace {
 std::atomic<uint32_t> gNextShaderId(0);
 
 const size_t kBuckets = 9;
+// Effect flags without D3DXFX_DONOTSAVESTATE: the effect restores what its passes change.
+const DWORD kEffectSavesStates = 0;
 // Texture and effect names: delimiters skipped, comments not.
 const char* const kNameDelimiters = " \n\t\r";
 
@@ -142,7 +144,7 @@ void Shader::ProbePasses()
     device->SetVertexShader(kProbeVertexFormat);
 
     UINT passes = 0;
-    fx->Begin(&passes, 0);
+    fx->Begin(&passes, kEffectSavesStates);
     for (UINT i = 0; i < passes; ++i) {
         fx->Pass(i);
         DWORD format = 0;
@@ -150,9 +152,9 @@ void Shader::ProbePasses()
             mFlags &= ~static_cast<uint32_t>(kFlagStageMatrices);
         for (TextureEntry& entry : mEntries) {
             IDirect3DBaseTexture8* mine = entry.record.texture ? entry.record.texture->GetD3DTexture() : nullptr;
-            for (DWORD stage = 0; stage < 8; ++stage) {
+            for (DWORD stage = 0; stage < static_cast<DWORD>(kTextureStages); ++stage) {
                 IDirect3DBaseTexture8* bound = nullptr;
-                device->GetTexture(stage, &bound);
+                (void)device->GetTexture(stage, &bound); // unanswered leaves it null: nothing bound
                 if (!bound)
                     continue;
                 const bool same = bound == mine;
@@ -197,7 +199,7 @@ void Shader::Render(const ShaderConsts& consts, const boost::function0<void>& dr
         return;
     BindTextures(*mEffect);
     consts.Apply(*mEffect);
-    mEffect->Render(draw, (mFlags & kFlagSaveStates) ? 0 : D3DXFX_DONOTSAVESTATE);
+    mEffect->Render(draw, (mFlags & kFlagSaveStates) ? kEffectSavesStates : D3DXFX_DONOTSAVESTATE);
 }
 
 boost::shared_ptr<ITexture> Shader::GetTexture(const std::string& param) const
