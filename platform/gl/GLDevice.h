@@ -1,0 +1,129 @@
+// The OpenGL backend of the drawing device: OpenGL 2.1 compatibility through
+// SDL, fixed-function pipeline.
+//
+// Threads: device state and resources live on the CPU side (D3D8Core.h), so
+// any thread may create and fill textures and buffers. GL is called only on
+// the thread that created the device (the one its context is current on):
+// clear, draw, present, reset and front-buffer reads. Textures and static
+// buffers are uploaded there on first use and again after each unlock that
+// may have written; GL names of resources released elsewhere wait in a
+// graveyard until that thread deletes them at the next present.
+//
+// The back buffer is a framebuffer object of the back-buffer size with the
+// chosen depth-stencil format; a second one holds the front buffer that
+// GetFrontBuffer reads. Present copies the back buffer, scaled when the sizes
+// differ, into the window, and then the two trade places (or, for a copying
+// swap, the back buffer is copied into the front one).
+//
+// Direct3D conventions carried over: row-vector matrices load unchanged (the
+// modelview is world then view); clip depth 0..1 becomes GL's -1..1; pixel
+// centres sit on integer coordinates, so everything moves by half a pixel;
+// pre-transformed vertices are screen pixels with y downwards and 1/w;
+// colours are ARGB words (B, G, R, A in memory); culling names the winding
+// as seen on screen with y downwards.
+//
+// The members are defined by concern: context, draw and garbage in
+// GLDevice.cpp; present, reset and front-buffer reads in GLPresent.cpp;
+// targets and clears in GLRenderTargets.cpp; render states in
+// GLRenderStates.cpp; matrices in GLTransforms.cpp; textures and samplers
+// in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp; vertex
+// arrays and buffers in GLVertexInput.cpp.
+#pragma once
+
+#include "platform/d3d8/detail/D3D8Core.h"
+#include "platform/gl/GLApi.h"
+#include "platform/gl/GLGraveyard.h"
+#include "platform/gl/GLLimits.h"
+#include "platform/gl/GLStageCombiner.h"
+#include "platform/gl/GLStateShadow.h"
+#include "platform/win32/detail/WindowSystem.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace plat {
+namespace gl {
+
+class Device : public d3d::DeviceCore {
+public:
+    Device(IDirect3D8* d3d, const D3DCAPS8& caps, const D3DDEVICE_CREATION_PARAMETERS& creation,
+           const D3DPRESENT_PARAMETERS& params, HWND hwnd, SDL_GLContext context, const Api& api, const Limits& limits);
+    ~Device() override;
+
+    // The first setup after creation; false when the targets cannot be made.
+    [[nodiscard]] bool Init();
+
+protected:
+    bool BackendHoldsFormat(D3DFORMAT f) const override;
+    HRESULT BackendReset(const D3DPRESENT_PARAMETERS& params) override;
+    HRESULT BackendPresent() override;
+    HRESULT BackendClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                         DWORD stencil) override;
+    HRESULT BackendFrontBuffer(d3d::Surface* dest) override;
+    HRESULT BackendDraw(const d3d::DrawRequest& draw) override;
+
+private:
+    // Context and thread
+    [[nodiscard]] bool MakeCurrent();
+    // GL work is possible: on the context's thread, with its window alive.
+    [[nodiscard]] bool Usable();
+    void CollectGarbage();
+    // State that no Direct3D state changes.
+    void SetFixedState();
+
+    // Present and reset
+    [[nodiscard]] bool ApplyDisplayMode(const D3DPRESENT_PARAMETERS& params);
+
+    // Render targets
+    [[nodiscard]] bool CreateTargets();
+    void DestroyTargets();
+
+    // Render states
+    void SetCap(StateShadow::Cap cap, bool on);
+    void ApplyRenderStates(const d3d::VertexLayout& layout);
+
+    // Transforms
+    void ApplyTransforms(bool transformed);
+    void TextureMatrixFor(int stage, int size, GLfloat out[16]);
+
+    // Textures
+    // The texture's GL name, bound on the active unit u and up to date.
+    GLuint TextureName(d3d::Texture* t, int u);
+    void ApplySampler(d3d::Texture* t, int stage);
+
+    // Texture stages
+    void SelectUnit(int u);
+    void ConfigureCombiner(const StageKey& k);
+    // The stage's texture environment: a plain mode where one computes the
+    // same, else the combiner; GL is only told what changed.
+    void ApplyEnvironment(int u, const StageKey& key, Base base);
+    void ApplyStages(const d3d::VertexLayout& layout);
+
+    // Vertex input
+    // The GL buffer of a managed buffer, uploaded when its data changed; 0
+    // when the draw reads client memory (dynamic buffers, or one being written).
+    template <class B>
+    GLuint StaticBufferName(B* b, GLenum target);
+    void SelectClientUnit(int u);
+    void SetArray(StateShadow::Array a, GLenum array, bool on);
+    void BindVertices(const d3d::DrawRequest& draw);
+
+    HWND mHwnd;
+    SDL_Window* mWindow;
+    SDL_GLContext mContext;
+    Api gl;
+    const Limits& mLimits;
+    std::thread::id mOwner;
+    std::shared_ptr<Graveyard> mGrave;
+    int mUnits = 1;
+    bool mWarnedThread = false;
+    GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;
+    StateShadow mShadow;
+    std::vector<float> mScratch;
+};
+
+} // namespace gl
+} // namespace plat
