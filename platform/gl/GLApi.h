@@ -33,7 +33,7 @@ namespace gl {
     X(BufferData) X(DeleteBuffers) X(GenFramebuffers) X(BindFramebuffer) X(FramebufferRenderbuffer)        \
     X(GenRenderbuffers) X(BindRenderbuffer) X(RenderbufferStorage) X(DeleteFramebuffers)                   \
     X(DeleteRenderbuffers) X(CheckFramebufferStatus) X(BlitFramebuffer) X(ReadPixels) X(ReadBuffer)        \
-    X(DrawBuffer) X(LightModelfv) X(Materialfv) X(ColorMaterial) X(Color4f) X(Finish)
+    X(DrawBuffer) X(LightModelfv) X(Materialfv) X(ColorMaterial) X(Color4f) X(Finish) X(Flush)
 
 typedef decltype(&::glGetError) GetErrorFunction;
 

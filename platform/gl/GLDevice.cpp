@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 
 namespace plat {
 namespace gl {
@@ -15,6 +16,9 @@ Device::Device(IDirect3D8* d3d, const D3DCAPS8& caps, const D3DDEVICE_CREATION_P
       mLimits(limits), mOwner(std::this_thread::get_id()), mGrave(std::make_shared<Graveyard>())
 {
     mUnits = std::min(8, limits.textureUnits);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    mOwnSurface = driver && std::strcmp(driver, "offscreen") == 0;
+    mSurface = mOwnSurface ? nullptr : mWindow;
 }
 
 Device::~Device()
@@ -34,6 +38,8 @@ Device::~Device()
             gl.DeleteTextures(1, &mWhite);
     }
     SDL_GL_DeleteContext(mContext);
+    if (mOwnSurface && mSurface)
+        SDL_DestroyWindow(mSurface);
 }
 
 bool Device::Init()
@@ -68,6 +74,9 @@ HRESULT Device::BackendDraw(const d3d::DrawRequest& draw)
     assert(draw.layout && draw.layout->valid && (!draw.indices || draw.indexSize == 2 || draw.indexSize == 4));
     const d3d::VertexLayout& layout = *draw.layout;
     ApplyRenderStates(layout);
+    // A draw that may write depth leaves the depth buffer's cleared value behind.
+    if (mShadow.cap[StateShadow::kDepthTest] == 1 && mShadow.depthMask == 1)
+        mDepthKnown = false;
     ApplyTransforms(layout.transformed);
     ApplyStages(layout);
     BindVertices(draw);
@@ -90,9 +99,10 @@ HRESULT Device::BackendDraw(const d3d::DrawRequest& draw)
 
 bool Device::MakeCurrent()
 {
-    if (SDL_GL_GetCurrentContext() == mContext && SDL_GL_GetCurrentWindow() == mWindow)
+    SDL_Window* surface = mSurface ? mSurface : mWindow;
+    if (SDL_GL_GetCurrentContext() == mContext && SDL_GL_GetCurrentWindow() == surface)
         return true;
-    return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+    return SDL_GL_MakeCurrent(surface, mContext) == 0;
 }
 
 bool Device::Usable()
@@ -140,4 +150,11 @@ void Device::SetFixedState()
 }
 
 } // namespace gl
+
+bool DrawsIntoWindow(IDirect3DDevice8* device)
+{
+    const gl::Device* d = dynamic_cast<const gl::Device*>(device);
+    return d && d->DrawsIntoWindow();
+}
+
 } // namespace plat

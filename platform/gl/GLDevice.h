@@ -9,11 +9,26 @@
 // may have written; GL names of resources released elsewhere wait in a
 // graveyard until that thread deletes them at the next present.
 //
-// The back buffer is a framebuffer object of the back-buffer size with the
-// chosen depth-stencil format; a second one holds the front buffer that
-// GetFrontBuffer reads. Present copies the back buffer, scaled when the sizes
-// differ, into the window, and then the two trade places (or, for a copying
-// swap, the back buffer is copied into the front one).
+// The back buffer is the window's own framebuffer when that has the back
+// buffer's size and formats and the swap does not copy: the device draws
+// straight into it and Present swaps. Otherwise (the fallback) it is a
+// framebuffer object of the back-buffer size with the chosen depth-stencil
+// format; Present copies it, scaled when the sizes differ, into the window,
+// and then it trades places with the front target (or, for a copying swap,
+// is copied into it).
+//
+// GetFrontBuffer reads the front target: on the fallback the presented
+// frame, on the direct path a copy of it that Present makes while someone
+// reads presented frames. Without a copy the frame is read from the window
+// itself: from its front buffer, or from a single-buffered surface (SDL's
+// offscreen driver) that nothing has drawn on since.
+//
+// Headless (SDL's offscreen driver), a window's GL surface keeps the size
+// the window was created with, so the device draws into a surface of its
+// own that follows the window's size.
+//
+// The depth buffer is cleared only when it may hold something else than the
+// value asked for: nothing that wrote depth ran since the last clear.
 //
 // Direct3D conventions carried over: row-vector matrices load unchanged (the
 // modelview is world then view); clip depth 0..1 becomes GL's -1..1; pixel
@@ -56,6 +71,8 @@ public:
     // The first setup after creation; false when the targets cannot be made.
     [[nodiscard]] bool Init();
 
+    [[nodiscard]] bool DrawsIntoWindow() const { return mDirect; }
+
 protected:
     bool BackendHoldsFormat(D3DFORMAT f) const override;
     HRESULT BackendReset(const D3DPRESENT_PARAMETERS& params) override;
@@ -76,10 +93,29 @@ private:
 
     // Present and reset
     [[nodiscard]] bool ApplyDisplayMode(const D3DPRESENT_PARAMETERS& params);
+    void PresentDirect();
+    void PresentThroughTargets();
+    // After a present: the surface and the path follow a window whose size changed.
+    void FollowWindow();
+    // The presented frame, still in the window, copied to the front target.
+    void KeepWindowFrame();
 
     // Render targets
     [[nodiscard]] bool CreateTargets();
     void DestroyTargets();
+    // The back buffer: the window's framebuffer (direct) or a framebuffer
+    // object, and its depth buffer.
+    [[nodiscard]] bool MakeBack(bool direct);
+    void DestroyBack();
+    // Clears a new back buffer to black and its depth to the far end.
+    void ClearNewBack();
+
+    // Window surface
+    // Headless: a surface of the window's size, made current.
+    [[nodiscard]] bool EnsureSurface();
+    void ReadWindowFormat();
+    // The window's framebuffer can be the back buffer.
+    [[nodiscard]] bool DirectPossible();
 
     // Render states
     void SetCap(StateShadow::Cap cap, bool on);
@@ -111,9 +147,31 @@ private:
     void SetArray(StateShadow::Array a, GLenum array, bool on);
     void BindVertices(const d3d::DrawRequest& draw);
 
+    // What the window's framebuffer holds.
+    struct WindowFormat {
+        GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+        bool doubleBuffered = true;
+    };
+    // Where the presented frame is: the front target, or still the window.
+    enum class Front { kTarget, kWindow };
+    // Presents that keep a copy of their frame after a front-buffer read.
+    static constexpr int kCaptureFrames = 2;
+
     HWND mHwnd;
     SDL_Window* mWindow;
     SDL_GLContext mContext;
+    // The window whose GL surface the device draws into: mWindow, or one of
+    // its own when headless (mOwnSurface).
+    SDL_Window* mSurface = nullptr;
+    bool mOwnSurface = false;
+    int mWindowWidth = 0, mWindowHeight = 0; // the window's drawable size the targets were made for
+    WindowFormat mWindowFormat;
+    bool mDirect = false;
+    Front mFront = Front::kTarget;
+    int mCaptureFrames = 0;
+    bool mHasDepth = false;
+    bool mDepthKnown = false; // the whole depth buffer holds mDepthValue
+    float mDepthValue = 1.0f;
     Api gl;
     const Limits& mLimits;
     std::thread::id mOwner;

@@ -1,5 +1,7 @@
 #include "platform/gl/GLLimits.h"
 
+#include "platform/win32/detail/WindowSystem.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -148,8 +150,8 @@ const Limits& Probe()
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     SetContextAttributes();
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    // With the windows' framebuffer: some systems choose it once for all.
+    SDL_Window* window = sdl::CreateGLWindow("", 16, 16, SDL_WINDOW_HIDDEN);
     if (!window) {
         limits.error = std::string("no OpenGL window: ") + SDL_GetError();
         return limits;

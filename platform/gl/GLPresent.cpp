@@ -1,5 +1,7 @@
 #include "platform/gl/GLDevice.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +37,35 @@ HRESULT Device::BackendPresent()
 {
     if (!Usable())
         return D3DERR_INVALIDCALL;
+    if (mDirect)
+        PresentDirect();
+    else
+        PresentThroughTargets();
+    CollectGarbage();
+    FollowWindow();
+    return D3D_OK;
+}
+
+void Device::PresentDirect()
+{
+    // The frame is copied only while someone reads presented frames; else
+    // it is read, if at all, from the window.
+    if (mCaptureFrames > 0) {
+        --mCaptureFrames;
+        KeepWindowFrame();
+    } else {
+        mFront = Front::kWindow;
+    }
+    if (!mWindowFormat.doubleBuffered)
+        gl.Flush(); // a single-buffered surface has no swap that ends the frame
+    SDL_GL_SwapWindow(mSurface);
+    // The buffers beside the colour ones are undefined after a swap.
+    if (mWindowFormat.doubleBuffered)
+        mDepthKnown = false;
+}
+
+void Device::PresentThroughTargets()
+{
     const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mBackFbo);
     // A copying swap keeps the back buffer as it is, so the front
@@ -47,17 +78,50 @@ HRESULT Device::BackendPresent()
         gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    SDL_GL_GetDrawableSize(mSurface, &dw, &dh);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
     if (!copy) {
         std::swap(mBackFbo, mFrontFbo);
         std::swap(mBackColor, mFrontColor);
     }
-    SDL_GL_SwapWindow(mWindow);
+    mFront = Front::kTarget;
+    SDL_GL_SwapWindow(mSurface);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
-    CollectGarbage();
-    return D3D_OK;
+}
+
+void Device::KeepWindowFrame()
+{
+    const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrontFbo);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+    mFront = Front::kTarget;
+}
+
+void Device::FollowWindow()
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (w == mWindowWidth && h == mWindowHeight)
+        return;
+    // The presented frame must outlive the surface it is in.
+    if (mFront == Front::kWindow)
+        KeepWindowFrame();
+    if (!EnsureSurface())
+        return;
+    const bool direct = DirectPossible();
+    if (direct == mDirect)
+        return;
+    DestroyBack();
+    if (!MakeBack(direct)) {
+        std::fprintf(stderr, "OpenGL back buffer of %ux%u could not be made again\n", mParams.BackBufferWidth,
+                     mParams.BackBufferHeight);
+        DestroyBack();
+        static_cast<void>(MakeBack(false));
+    }
+    ClearNewBack();
 }
 
 HRESULT Device::BackendFrontBuffer(d3d::Surface* dest)
@@ -66,11 +130,18 @@ HRESULT Device::BackendFrontBuffer(d3d::Surface* dest)
         return D3DERR_INVALIDCALL;
     const unsigned w = mParams.BackBufferWidth, h = mParams.BackBufferHeight;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFrontFbo);
+    const bool window = mFront == Front::kWindow;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : mFrontFbo);
+    if (window && mWindowFormat.doubleBuffered)
+        gl.ReadBuffer(GL_FRONT);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE,
                   pixels.data());
+    if (window && mWindowFormat.doubleBuffered)
+        gl.ReadBuffer(GL_BACK);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+    // Someone reads presented frames: the next presents keep a copy.
+    mCaptureFrames = kCaptureFrames;
     // GL rows run from the bottom; the surface's from the top.
     const unsigned rows = std::min(h, dest->Height()), columns = std::min(w, dest->Width());
     for (unsigned y = 0; y < rows; ++y)

@@ -20,7 +20,7 @@ void Device::SetCap(StateShadow::Cap cap, bool on)
 void Device::ApplyRenderStates(const d3d::VertexLayout& layout)
 {
     const DWORD* rs = mRenderStates;
-    SetCap(StateShadow::kDepthTest, mDepth && rs[D3DRS_ZENABLE] != D3DZB_FALSE);
+    SetCap(StateShadow::kDepthTest, mHasDepth && rs[D3DRS_ZENABLE] != D3DZB_FALSE);
     if (Differs(mShadow.depthFunc, CompareFunc(rs[D3DRS_ZFUNC])))
         gl.DepthFunc(mShadow.depthFunc);
     if (Differs(mShadow.depthMask, rs[D3DRS_ZWRITEENABLE] ? 1 : 0))
@@ -66,7 +66,7 @@ void Device::ApplyRenderStates(const d3d::VertexLayout& layout)
         gl.ColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 4 ? GL_TRUE : GL_FALSE,
                      mask & 8 ? GL_TRUE : GL_FALSE);
 
-    const bool stencil = mDepth && mParams.AutoDepthStencilFormat == D3DFMT_D24S8 && rs[D3DRS_STENCILENABLE];
+    const bool stencil = mHasDepth && mParams.AutoDepthStencilFormat == D3DFMT_D24S8 && rs[D3DRS_STENCILENABLE];
     SetCap(StateShadow::kStencil, stencil);
     if (stencil) {
         if (Differs(mShadow.stencilFunc, CompareFunc(rs[D3DRS_STENCILFUNC])) |
