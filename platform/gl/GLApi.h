@@ -29,7 +29,8 @@ namespace gl {
     X(BindTexture) X(GenTextures) X(DeleteTextures) X(TexImage2D) X(CompressedTexImage2D)                  \
     X(TexParameteri) X(TexParameterf) X(TexParameterfv) X(TexEnvi) X(TexEnvf) X(TexEnvfv) X(PixelStorei)   \
     X(EnableClientState) X(DisableClientState) X(VertexPointer) X(ColorPointer) X(SecondaryColorPointer)   \
-    X(TexCoordPointer) X(NormalPointer) X(DrawArrays) X(DrawElements) X(GenBuffers) X(BindBuffer)          \
+    X(TexCoordPointer) X(NormalPointer) X(DrawArrays) X(DrawElements) X(DrawRangeElements) X(GenBuffers)  \
+    X(BindBuffer)                                                                                           \
     X(BufferData) X(DeleteBuffers) X(GenFramebuffers) X(BindFramebuffer) X(FramebufferRenderbuffer)        \
     X(GenRenderbuffers) X(BindRenderbuffer) X(RenderbufferStorage) X(DeleteFramebuffers)                   \
     X(DeleteRenderbuffers) X(CheckFramebufferStatus) X(BlitFramebuffer) X(ReadPixels) X(ReadBuffer)        \

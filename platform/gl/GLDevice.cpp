@@ -90,7 +90,9 @@ HRESULT Device::BackendDraw(const d3d::DrawRequest& draw)
         if (name)
             indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.indexByteOffset));
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-        gl.DrawElements(mode, static_cast<GLsizei>(draw.vertexCount), type, indices);
+        // The range is known already: GL need not look for it in the indices.
+        gl.DrawRangeElements(mode, draw.minVertex, draw.maxVertex, static_cast<GLsizei>(draw.vertexCount), type,
+                             indices);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);

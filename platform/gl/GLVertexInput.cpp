@@ -48,6 +48,22 @@ void Device::SetArray(StateShadow::Array a, GLenum array, bool on)
         (on ? gl.EnableClientState : gl.DisableClientState)(array);
 }
 
+namespace {
+
+// Whether every screen vertex the draw reads has 1/w = 1.
+bool UnitRhw(const d3d::DrawRequest& draw)
+{
+    for (UINT i = draw.minVertex; i <= draw.maxVertex; ++i) {
+        float rhw;
+        std::memcpy(&rhw, draw.vertices + static_cast<size_t>(i) * draw.stride + 12, 4);
+        if (rhw != 1.0f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Device::BindVertices(const d3d::DrawRequest& draw)
 {
     // The core checked the draw: every vertex it reads lies in the range.
@@ -62,7 +78,11 @@ void Device::BindVertices(const d3d::DrawRequest& draw)
     const GLsizei stride = static_cast<GLsizei>(draw.stride);
 
     SetArray(StateShadow::kVertexArray, GL_VERTEX_ARRAY, true);
-    if (layout.transformed) {
+    if (layout.transformed && UnitRhw(draw)) {
+        // 2D drawing: (x, y, z, 1) is the vertex as it is, read in place
+        // together with its other attributes.
+        gl.VertexPointer(4, GL_FLOAT, stride, draw.vertices);
+    } else if (layout.transformed) {
         // Screen vertices carry 1/w: GL takes (x, y, z, 1) * w.
         mScratch.resize((static_cast<size_t>(draw.maxVertex) + 1) * 4);
         for (UINT i = draw.minVertex; i <= draw.maxVertex; ++i) {
