@@ -2,17 +2,17 @@
 
 #include "engine/core/Log.h"
 
-#include "platform/win32/Win32.h"
+#include "platform/host/Platform.h"
 
 namespace zov {
 
 namespace {
 
+// Sections run by the thousand per frame (one per sprite): the fast reading
+// of the performance counter keeps their cost small.
 int64_t ReadCounter()
 {
-    LARGE_INTEGER v;
-    QueryPerformanceCounter(&v);
-    return v.QuadPart;
+    return plat::ReadFastPerformanceCounter();
 }
 
 } // namespace
@@ -75,6 +75,7 @@ void ProfileManager::Begin(const uint32_t& id)
     // End closes it and not the enclosing section.
     Open& open = mStack[mDepth++];
     open.mId = id;
+    open.mChildren = 0;
     open.mStart = ReadCounter();
 }
 
@@ -90,16 +91,23 @@ void ProfileManager::End()
     if (mDepth == 0)
         return;
     const Open open = mStack[--mDepth];
-    if (open.mId >= kNoEntry)
-        return; // unmeasured: its time stays with the enclosing section
-    const uint64_t elapsed = static_cast<uint64_t>(now - open.mStart);
+    Open* enclosing = mDepth > 0 ? &mStack[mDepth - 1] : nullptr;
+    if (open.mId >= kNoEntry) {
+        // Unmeasured: its own time stays with the enclosing section, the
+        // time of the measured sections inside it does not.
+        if (enclosing)
+            enclosing->mChildren += open.mChildren;
+        return;
+    }
+    // Each section is charged its own time only: its measured children's
+    // time is taken off, and its whole time is taken off the enclosing one.
+    const int64_t whole = now - open.mStart;
+    const uint64_t elapsed = static_cast<uint64_t>(whole - open.mChildren);
+    if (enclosing)
+        enclosing->mChildren += whole;
     const uint64_t share = static_cast<uint64_t>(static_cast<int64_t>(mFrameWeight)) * elapsed / 10000;
     mGroups[open.mId >> 8].mSum += share;
     mSamples[open.mId & 0xFF].mSum += share;
-    // The enclosing sections start later by this one's time: each is charged
-    // its own time only.
-    for (uint32_t i = 0; i < mDepth; ++i)
-        mStack[i].mStart += static_cast<int64_t>(elapsed);
 }
 
 void ProfileManager::EndFrame()

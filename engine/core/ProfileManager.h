@@ -65,6 +65,7 @@ private:
     struct Open {
         uint32_t mId;
         int64_t mStart;
+        int64_t mChildren; // the whole time of the measured sections inside it
     };
 
     static uint32_t FindOrAdd(Entry* table, std::atomic<uint32_t>& count, const char* name);

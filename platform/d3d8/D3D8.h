@@ -612,4 +612,8 @@ enum class RenderBackend { Automatic, OpenGL, Recording };
 void SetRenderBackend(RenderBackend backend);
 RenderBackend GetRenderBackend();
 
+// Whether an OpenGL device draws straight into its window's framebuffer
+// rather than through a framebuffer object (false for other devices).
+bool DrawsIntoWindow(IDirect3DDevice8* device);
+
 } // namespace plat

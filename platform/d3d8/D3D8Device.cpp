@@ -498,6 +498,27 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     return Submit(d);
 }
 
+void DeviceCore::IndexRange(size_t first, size_t count, UINT& least, UINT& most)
+{
+    ResourceData& data = mIndices->Data();
+    const unsigned indexSize = mIndices->Format() == D3DFMT_INDEX32 ? 4 : 2;
+    const uint8_t* bytes = mIndices->Bytes().data();
+    std::lock_guard<std::mutex> lock(data.mutex);
+    // A static buffer's ranges are learnt once after each unlock; dynamic
+    // ones (rewritten every frame) and one being written are read index by
+    // index.
+    if ((mIndices->Usage() & D3DUSAGE_DYNAMIC) || data.locks > 0) {
+        IndexRanges::Scan(bytes, indexSize, first, count, least, most);
+        return;
+    }
+    IndexRanges& ranges = mIndices->ranges;
+    if (ranges.version != data.version) {
+        ranges.Build(bytes, mIndices->Bytes().size(), indexSize);
+        ranges.version = data.version;
+    }
+    ranges.Range(bytes, indexSize, first, count, least, most);
+}
+
 HRESULT DeviceCore::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                          UINT primitiveCount)
 {
@@ -521,23 +542,9 @@ HRESULT DeviceCore::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, U
         return D3DERR_INVALIDCALL;
     d.vertexRange = static_cast<UINT>((length - base - vertexSize) / mStride + 1);
     // Indices outside the stream would read past its end: refused.
-    d.minVertex = 0xFFFFFFFF;
-    d.maxVertex = 0;
-    for (UINT i = 0; i < d.vertexCount; ++i) {
-        const uint8_t* p = indices.data() + first + static_cast<size_t>(i) * d.indexSize;
-        uint32_t index;
-        if (d.indexSize == 4) {
-            std::memcpy(&index, p, 4);
-        } else {
-            uint16_t i16;
-            std::memcpy(&i16, p, 2);
-            index = i16;
-        }
-        if (index >= d.vertexRange)
-            return D3DERR_INVALIDCALL;
-        d.minVertex = std::min(d.minVertex, index);
-        d.maxVertex = std::max(d.maxVertex, index);
-    }
+    IndexRange(startIndex, d.vertexCount, d.minVertex, d.maxVertex);
+    if (d.maxVertex >= d.vertexRange)
+        return D3DERR_INVALIDCALL;
     d.vertices = mStream->Bytes().data() + base;
     d.buffer = mStream;
     d.bufferFirstVertex = mBaseVertex;

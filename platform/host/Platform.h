@@ -51,6 +51,11 @@ void ResetMessageQueue();
 // Replaces the performance counter's source (tests); an empty function
 // restores the monotonic clock.
 void SetPerformanceCounterHook(std::function<int64_t()> hook);
+// The performance counter (10 MHz, as QueryPerformanceCounter) at a fraction
+// of its cost, for timing many short sections: read from the processor's
+// time-stamp counter where that runs at a constant rate, else from the
+// monotonic clock. Follows the hook like QueryPerformanceCounter.
+int64_t ReadFastPerformanceCounter();
 
 // True when a display can show a dialog (not the offscreen or dummy driver).
 bool HasDisplay();

@@ -1,6 +1,11 @@
 #include "platform/host/Platform.h"
 
 #include <atomic>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define PLAT_HAS_TSC 1
+#endif
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -21,6 +26,57 @@ int64_t MonotonicNanoseconds()
 
 // 10 MHz, so that (counter delta * 10000) stays exact and far from overflow.
 static const int64_t kCounterFrequency = 10000000;
+
+namespace {
+
+// The time-stamp counter mapped onto the monotonic clock's 100 ns steps:
+// counter = base + (ticks since origin) * scale / 2^32. Absolute readings are
+// converted (not differences), so a section shorter than a step is counted
+// as often as the clock would count it.
+struct TickClock {
+    bool usable = false;
+    uint64_t origin = 0;
+    int64_t base = 0;
+    uint64_t scale = 0;
+
+    TickClock()
+    {
+#ifdef PLAT_HAS_TSC
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        // Invariant TSC: a constant rate in every power state.
+        if (!__get_cpuid(0x80000007, &a, &b, &c, &d) || !(d & (1u << 8)))
+            return;
+        // Calibrated against the monotonic clock over 2 ms, once per process.
+        const uint64_t t0 = __rdtsc();
+        const int64_t n0 = MonotonicNanoseconds();
+        int64_t n1 = n0;
+        uint64_t t1 = t0;
+        while (n1 - n0 < 2000000) {
+            t1 = __rdtsc();
+            n1 = MonotonicNanoseconds();
+        }
+        if (t1 <= t0)
+            return;
+        const long double ticksPerStep = static_cast<long double>(t1 - t0) * 100.0L / (n1 - n0);
+        scale = static_cast<uint64_t>(4294967296.0L / ticksPerStep);
+        origin = t1;
+        base = n1 / 100;
+        usable = scale > 0;
+#endif
+    }
+
+    int64_t Read() const
+    {
+#ifdef PLAT_HAS_TSC
+        const unsigned __int128 ticks = __rdtsc() - origin;
+        return base + static_cast<int64_t>((ticks * scale) >> 32);
+#else
+        return 0;
+#endif
+    }
+};
+
+} // namespace
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter)
 {
@@ -69,6 +125,17 @@ void Sleep(DWORD milliseconds)
 }
 
 namespace plat {
+int64_t ReadFastPerformanceCounter()
+{
+    if (gHookSet.load(std::memory_order_acquire)) {
+        LARGE_INTEGER v;
+        QueryPerformanceCounter(&v);
+        return v.QuadPart;
+    }
+    static const TickClock clock;
+    return clock.usable ? clock.Read() : MonotonicNanoseconds() / 100;
+}
+
 void SetPerformanceCounterHook(std::function<int64_t()> hook)
 {
     std::lock_guard<std::mutex> lock(gHookMutex);

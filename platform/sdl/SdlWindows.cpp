@@ -126,25 +126,62 @@ int InputButton(Uint8 sdlButton)
     }
 }
 
+// The framebuffers asked of GL windows, best first. The window's colour is
+// the X8R8G8B8 back buffer's and its depth buffer the one the engine's device
+// search tries first (D32), so that the drawing device can draw straight
+// into the window; the others keep windows possible where those are lacking.
+struct FramebufferAttributes {
+    int depth, stencil;
+};
+const FramebufferAttributes kFramebuffers[] = {{32, 0}, {24, 8}, {16, 0}};
+
+void SetFramebufferAttributes(const FramebufferAttributes& a)
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 } // namespace
+
+SDL_Window* CreateGLWindow(const char* title, int width, int height, unsigned flags)
+{
+    for (const FramebufferAttributes& a : kFramebuffers) {
+        SetFramebufferAttributes(a);
+        if (SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                             flags | SDL_WINDOW_OPENGL))
+            return w;
+    }
+    // What SDL chooses by itself.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 3);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 3);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 2);
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                            flags | SDL_WINDOW_OPENGL);
+}
 
 bool CreateNativeWindow(HWND hwnd)
 {
     if (!EnsureVideo())
         return false;
-    Uint32 flags = SDL_WINDOW_OPENGL;
+    Uint32 flags = 0;
     if (!(hwnd->style & WS_VISIBLE))
         flags |= SDL_WINDOW_HIDDEN;
     if (hwnd->style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
     if ((hwnd->style & WS_POPUP) || !(hwnd->style & WS_CAPTION))
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* w = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     hwnd->width, hwnd->height, flags);
+    SDL_Window* w = CreateGLWindow(hwnd->title.c_str(), hwnd->width, hwnd->height, flags);
     if (!w) {
         // Drawing is then impossible, but the window itself still works.
         w = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             hwnd->width, hwnd->height, flags & ~SDL_WINDOW_OPENGL);
+                             hwnd->width, hwnd->height, flags);
     }
     if (!w) {
         std::fprintf(stderr, "SDL window creation failed: %s\n", SDL_GetError());

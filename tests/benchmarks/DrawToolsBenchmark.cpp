@@ -1,20 +1,22 @@
-// The batched drawing against a minimal hand-written GL loop, on the OpenGL
-// device (SDL's offscreen driver, Mesa's software renderer): a frame of N
-// textured, blended 32 x 32 sprites spread over 1, 8 or 64 textures.
+// The batched drawing against a minimal hand-written GL loop and against
+// SDL's own batching renderer on its GL driver, all on SDL's offscreen
+// driver (Mesa's software renderer): a frame of N textured, blended 32 x 32
+// sprites spread over 1, 8 or 64 textures, at 512 x 512 and 1024 x 768.
 //
 // Engine: zov::DrawTools pushes in shader order (one shader per texture,
 // effect 2d_alpha_sprite), flushed by zov::Render::EndFrame (upload, one
 // draw per batch through the effect, present).
 // Hand-written: its own window and context; the same quads rebuilt into a
 // client vertex array every frame, one glDrawElements per texture, swap.
-// Both end the frame with glFinish, so the times include the rasterising.
+// SDL_Renderer: the "opengl" driver with batching on and linear filtering,
+// one SDL_RenderCopy a sprite, present.
+// Every frame ends with glFinish, so the times include the rasterising.
 //
-// BM_EngineOverHandGL runs the two frames alternately and reports both
-// (engine_ms, gl_ms) and their ratio. To tell the batching from the device
-// beneath it, the hand-written loop also runs the way the device draws
-// (third argument 1): into an off-screen colour and depth target that is
-// cleared whole and copied twice at present, with the texture stage set up
-// as a general combiner (device_ms, device_ratio).
+// BM_DrawToolsBesideHandAndSdl runs the three frames in turn (the order
+// rotating every iteration, so that all see the same machine load) and
+// reports their wall times, the ratios engine / hand and engine / SDL, and
+// the main thread's CPU time per frame (getrusage of the thread).
+// Arguments: width, height, sprites, shaders.
 #include "engine/core/Application.h"
 #include "engine/core/Cmd.h"
 #include "engine/core/EngineVars.h"
@@ -29,19 +31,22 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const int kScreen = 512;
 const int kSprite = 32;
 const int kMaxTextures = 64;
 
@@ -74,11 +79,11 @@ std::string Tga(const std::vector<uint32_t>& argb)
     return out;
 }
 
-// Sprite i's centre: spread over the screen, the same in both loops.
-void Position(int i, float& x, float& y)
+// Sprite i's centre on a width x height frame: spread over it, the same in every loop.
+void Position(int i, int width, int height, float& x, float& y)
 {
-    x = static_cast<float>(16 + (i * 37) % (kScreen - 32));
-    y = static_cast<float>(16 + (i * 53 + i / 13) % (kScreen - 32));
+    x = static_cast<float>(16 + (i * 37) % (width - 32));
+    y = static_cast<float>(16 + (i * 53 + i / 13) % (height - 32));
 }
 
 // The texture (and shader) of sprite i of n when k are used: in order.
@@ -87,12 +92,22 @@ int TextureOf(int i, int n, int k)
     return static_cast<int>(static_cast<int64_t>(i) * k / n);
 }
 
+// The main thread's CPU time so far, in seconds.
+double ThreadCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // The engine on its window, the scratch folder of textures and shaders.
 struct Engine {
     bool ready = false;
     zov::Render* render = nullptr;
     boost::shared_ptr<zov::Shader> shaders[kMaxTextures];
     plat::gl::Api gl; // for glFinish on the engine's context
+    int width = 0, height = 0;
 
     Engine()
     {
@@ -116,13 +131,9 @@ struct Engine {
         if (zov::Failed(app->Init(nullptr, "", "DrawToolsBenchmark", "bench")))
             return;
         render = zov::Render::Instance();
-        if (zov::Failed(render->Init()) ||
-            zov::Failed(render->SetVideoMode(false, kScreen, kScreen, nullptr, nullptr)))
+        if (zov::Failed(render->Init()) || !Size(512, 512))
             return;
         render->SetVertexShader(zov::DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
         zov::FileSystem::Instance()->AddSearchPath("fx\\dx8\\", zov::FileSystem::kLowPriority);
         for (int t = 0; t < kMaxTextures; ++t) {
             char name[32];
@@ -138,6 +149,21 @@ struct Engine {
         ready = gl.Load(missing);
     }
 
+    // The back buffer (and window) at w x h; false when the mode fails.
+    bool Size(int w, int h)
+    {
+        if (w == width && h == height)
+            return true;
+        if (render->SetVideoMode(false, static_cast<unsigned>(w), static_cast<unsigned>(h), nullptr, nullptr) < 0)
+            return false;
+        width = w;
+        height = h;
+        render->SetRenderState(zov::RS_ZENABLE, 0);
+        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
+        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
+        return true;
+    }
+
     void Frame(int n, int k)
     {
         zov::DrawTools& tools = render->GetDrawTools();
@@ -145,7 +171,7 @@ struct Engine {
         render->BeginFrame();
         for (int i = 0; i < n; ++i) {
             float x, y;
-            Position(i, x, y);
+            Position(i, width, height, x, y);
             tools.PushDraw2DSprite(x, y, kSprite, kSprite, 0, zov::ARGB(0xFFFFFFFF), shaders[TextureOf(i, n, k)],
                                    none, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, false);
         }
@@ -163,6 +189,7 @@ Engine& TheEngine()
 // The minimal loop: fixed function, client arrays, one draw per texture.
 struct HandGL {
     bool ready = false;
+    int width, height;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     plat::gl::Api gl;
@@ -174,14 +201,13 @@ struct HandGL {
     };
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
-    GLuint backFbo = 0, frontFbo = 0;
 
-    HandGL()
+    HandGL(int w, int h) : width(w), height(h)
     {
-        TheEngine(); // SDL and the engine first, so both run side by side
+        TheEngine(); // SDL and the engine first, so that all run side by side
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        window = SDL_CreateWindow("hand", 0, 0, kScreen, kScreen, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("hand", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window)
             return;
         context = SDL_GL_CreateContext(window);
@@ -201,11 +227,11 @@ struct HandGL {
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSprite, kSprite, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
         }
-        gl.Viewport(0, 0, kScreen, kScreen);
+        gl.Viewport(0, 0, w, h);
         gl.MatrixMode(GL_PROJECTION);
         gl.LoadIdentity();
         // Pixels, y downward.
-        const float ortho[16] = {2.0f / kScreen, 0, 0, 0, 0, -2.0f / kScreen, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+        const float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
         gl.LoadMatrixf(ortho);
         gl.MatrixMode(GL_MODELVIEW);
         gl.LoadIdentity();
@@ -221,48 +247,12 @@ struct HandGL {
         gl.EnableClientState(GL_VERTEX_ARRAY);
         gl.EnableClientState(GL_COLOR_ARRAY);
         gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-
-        // The device's way: a back and a front target, depth beside the back.
-        GLuint buffers[3];
-        gl.GenRenderbuffers(3, buffers);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreen, kScreen);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kScreen, kScreen);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, buffers[2]);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreen, kScreen);
-        gl.GenFramebuffers(1, &backFbo);
-        gl.GenFramebuffers(1, &frontFbo);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, frontFbo);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[2]);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, backFbo);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         ready = true;
     }
 
-    // The texture stage as plain modulate, or as a combiner doing the same.
-    void SetCombiner(bool general)
-    {
-        if (!general) {
-            gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            return;
-        }
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
-        gl.TexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
-    }
-
-    void Frame(int n, int k, bool deviceWay = false)
+    void Frame(int n, int k)
     {
         SDL_GL_MakeCurrent(window, context);
-        SetCombiner(deviceWay);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, deviceWay ? backFbo : 0);
         vertices.resize(static_cast<size_t>(n) * 4);
         if (indices.size() < static_cast<size_t>(n) * 6) {
             indices.resize(static_cast<size_t>(n) * 6);
@@ -275,7 +265,7 @@ struct HandGL {
         }
         for (int i = 0; i < n; ++i) {
             float x, y;
-            Position(i, x, y);
+            Position(i, width, height, x, y);
             const float l = x - kSprite / 2, r = x + kSprite / 2, t = y - kSprite / 2, b = y + kSprite / 2;
             Vertex* v = &vertices[static_cast<size_t>(i) * 4];
             v[0] = {l, t, 0xFFFFFFFF, 0, 0};
@@ -283,7 +273,7 @@ struct HandGL {
             v[2] = {l, b, 0xFFFFFFFF, 0, 1};
             v[3] = {r, b, 0xFFFFFFFF, 1, 1};
         }
-        gl.Clear(deviceWay ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
         if (n > 0) {
             gl.VertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
             gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color);
@@ -298,115 +288,173 @@ struct HandGL {
             gl.DrawElements(GL_TRIANGLES, (last - first) * 6, GL_UNSIGNED_SHORT, &indices[static_cast<size_t>(first) * 6]);
             first = last;
         }
-        if (deviceWay) {
-            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo);
-            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo);
-            gl.BlitFramebuffer(0, 0, kScreen, kScreen, 0, 0, kScreen, kScreen, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo);
-            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            gl.BlitFramebuffer(0, 0, kScreen, kScreen, 0, 0, kScreen, kScreen, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
         SDL_GL_SwapWindow(window);
         gl.Finish();
     }
 };
 
-HandGL& TheHandGL()
+// SDL's renderer on its GL driver with batching: one copy call a sprite.
+struct SdlRenderer {
+    bool ready = false;
+    int width, height;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* textures[kMaxTextures] = {};
+    void (*finish)() = nullptr;
+
+    SdlRenderer(int w, int h) : width(w), height(h)
+    {
+        TheEngine();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        // Filtered as the engine's sprites are (SDL's default is nearest).
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        window = SDL_CreateWindow("sdl", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window)
+            return;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info;
+        if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl")
+            return;
+        for (int t = 0; t < kMaxTextures; ++t) {
+            textures[t] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite,
+                                            kSprite);
+            if (!textures[t])
+                return;
+            const std::vector<uint32_t> texels = Texels(t);
+            SDL_UpdateTexture(textures[t], nullptr, texels.data(), kSprite * 4);
+            SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
+        }
+        finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        ready = finish != nullptr;
+    }
+
+    void Frame(int n, int k)
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < n; ++i) {
+            float x, y;
+            Position(i, width, height, x, y);
+            const SDL_Rect to = {static_cast<int>(x) - kSprite / 2, static_cast<int>(y) - kSprite / 2, kSprite,
+                                 kSprite};
+            SDL_RenderCopy(renderer, textures[TextureOf(i, n, k)], nullptr, &to);
+        }
+        SDL_RenderPresent(renderer); // leaves the renderer's context current
+        finish();
+    }
+};
+
+// One of each loop per frame size.
+template <class Loop>
+Loop& TheLoop(int width, int height)
 {
-    static HandGL hand;
-    return hand;
+    static std::map<std::pair<int, int>, std::unique_ptr<Loop>> loops;
+    std::unique_ptr<Loop>& loop = loops[std::make_pair(width, height)];
+    if (!loop)
+        loop.reset(new Loop(width, height));
+    return *loop;
 }
+
+struct Args {
+    int width, height, sprites, shaders;
+    explicit Args(const benchmark::State& state)
+        : width(static_cast<int>(state.range(0))), height(static_cast<int>(state.range(1))),
+          sprites(static_cast<int>(state.range(2))), shaders(static_cast<int>(state.range(3)))
+    {
+    }
+};
 
 void BM_DrawToolsFrame(benchmark::State& state)
 {
+    const Args a(state);
     Engine& engine = TheEngine();
-    if (!engine.ready) {
+    if (!engine.ready || !engine.Size(a.width, a.height)) {
         state.SkipWithError("no OpenGL device or content (see zov.log)");
         return;
     }
-    const int n = static_cast<int>(state.range(0)), k = static_cast<int>(state.range(1));
     for (auto _ : state)
-        engine.Frame(n, k);
-    state.counters["sprites/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+        engine.Frame(a.sprites, a.shaders);
+    state.counters["sprites/s"] =
+        benchmark::Counter(static_cast<double>(a.sprites), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_HandWrittenGLFrame(benchmark::State& state)
 {
-    HandGL& hand = TheHandGL();
+    const Args a(state);
+    HandGL& hand = TheLoop<HandGL>(a.width, a.height);
     if (!hand.ready) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    const int n = static_cast<int>(state.range(0)), k = static_cast<int>(state.range(1));
-    const bool deviceWay = state.range(2) != 0;
     for (auto _ : state)
-        hand.Frame(n, k, deviceWay);
-    state.counters["sprites/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+        hand.Frame(a.sprites, a.shaders);
+    state.counters["sprites/s"] =
+        benchmark::Counter(static_cast<double>(a.sprites), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Both frames in turn, so that both see the same machine load.
-void BM_EngineOverHandGL(benchmark::State& state)
+// The three frames in turn, so that all see the same machine load.
+void BM_DrawToolsBesideHandAndSdl(benchmark::State& state)
 {
+    const Args a(state);
     Engine& engine = TheEngine();
-    HandGL& hand = TheHandGL();
-    if (!engine.ready || !hand.ready) {
-        state.SkipWithError("no OpenGL device or content");
+    HandGL& hand = TheLoop<HandGL>(a.width, a.height);
+    SdlRenderer& sdl = TheLoop<SdlRenderer>(a.width, a.height);
+    if (!engine.ready || !engine.Size(a.width, a.height) || !hand.ready || !sdl.ready) {
+        state.SkipWithError("no OpenGL device, context, SDL renderer on GL or content");
         return;
     }
-    const int n = static_cast<int>(state.range(0)), k = static_cast<int>(state.range(1));
+    // Shaders are compiled and buffers grown before the timing starts.
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(a.sprites, a.shaders);
+        hand.Frame(a.sprites, a.shaders);
+        sdl.Frame(a.sprites, a.shaders);
+    }
     typedef std::chrono::steady_clock Clock;
-    double engineSeconds = 0.0, glSeconds = 0.0, deviceSeconds = 0.0;
+    enum { kEngine, kHand, kSdl, kLoops };
+    double wall[kLoops] = {}, cpu[kLoops] = {};
+    int turn = 0;
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        engine.Frame(n, k);
-        const Clock::time_point t1 = Clock::now();
-        hand.Frame(n, k);
-        const Clock::time_point t2 = Clock::now();
-        hand.Frame(n, k, true);
-        const Clock::time_point t3 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        glSeconds += std::chrono::duration<double>(t2 - t1).count();
-        deviceSeconds += std::chrono::duration<double>(t3 - t2).count();
+        for (int i = 0; i < kLoops; ++i) {
+            const int loop = (turn + i) % kLoops;
+            const double cpu0 = ThreadCpuSeconds();
+            const Clock::time_point t0 = Clock::now();
+            if (loop == kEngine)
+                engine.Frame(a.sprites, a.shaders);
+            else if (loop == kHand)
+                hand.Frame(a.sprites, a.shaders);
+            else
+                sdl.Frame(a.sprites, a.shaders);
+            wall[loop] += std::chrono::duration<double>(Clock::now() - t0).count();
+            cpu[loop] += ThreadCpuSeconds() - cpu0;
+        }
+        ++turn;
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["engine_ms"] = engineSeconds / frames * 1e3;
-    state.counters["gl_ms"] = glSeconds / frames * 1e3;
-    state.counters["ratio"] = glSeconds > 0.0 ? engineSeconds / glSeconds : 0.0;
-    state.counters["device_ms"] = deviceSeconds / frames * 1e3;
-    state.counters["device_ratio"] = deviceSeconds > 0.0 ? engineSeconds / deviceSeconds : 0.0;
+    state.counters["engine_ms"] = wall[kEngine] / frames * 1e3;
+    state.counters["hand_ms"] = wall[kHand] / frames * 1e3;
+    state.counters["sdl_ms"] = wall[kSdl] / frames * 1e3;
+    state.counters["engine/hand"] = wall[kHand] > 0.0 ? wall[kEngine] / wall[kHand] : 0.0;
+    state.counters["engine/sdl"] = wall[kSdl] > 0.0 ? wall[kEngine] / wall[kSdl] : 0.0;
+    state.counters["engine_cpu_ms"] = cpu[kEngine] / frames * 1e3;
+    state.counters["hand_cpu_ms"] = cpu[kHand] / frames * 1e3;
+    state.counters["sdl_cpu_ms"] = cpu[kSdl] / frames * 1e3;
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    for (int n : {1000, 4000})
-        for (int k : {1, 8, 64})
-            b->Args({n, k});
-    b->Args({0, 1});
-    b->Unit(benchmark::kMillisecond);
-}
-
-void HandSizes(benchmark::internal::Benchmark* b)
-{
-    for (int deviceWay : {0, 1}) {
+    for (const auto& size : {std::make_pair(512, 512), std::make_pair(1024, 768)}) {
+        b->Args({size.first, size.second, 0, 1});
         for (int n : {1000, 4000})
             for (int k : {1, 8, 64})
-                b->Args({n, k, deviceWay});
-        b->Args({0, 1, deviceWay});
+                b->Args({size.first, size.second, n, k});
     }
-    b->Unit(benchmark::kMillisecond);
-}
-
-void PairSizes(benchmark::internal::Benchmark* b)
-{
-    for (int n : {1000, 4000})
-        for (int k : {1, 8, 64})
-            b->Args({n, k});
+    b->ArgNames({"w", "h", "sprites", "shaders"});
     b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_DrawToolsFrame)->Apply(Sizes);
-BENCHMARK(BM_HandWrittenGLFrame)->Apply(HandSizes);
-BENCHMARK(BM_EngineOverHandGL)->Apply(PairSizes);
+BENCHMARK(BM_HandWrittenGLFrame)->Apply(Sizes);
+BENCHMARK(BM_DrawToolsBesideHandAndSdl)->Apply(Sizes);
 
 } // namespace

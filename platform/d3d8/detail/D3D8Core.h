@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/detail/IndexRanges.h"
 
 #include <algorithm>
 #include <atomic>
@@ -211,6 +212,9 @@ public:
 
     std::unique_ptr<GpuObject> gpu;
     Tracer trace;
+    // Index buffers: the ranges of their indices, kept by the device under
+    // Data().mutex.
+    IndexRanges ranges;
 
 private:
     D3DRESOURCETYPE Type() const;
@@ -365,6 +369,9 @@ private:
     void ResetState();
     void DropBindings();
     HRESULT Submit(DrawRequest& draw);
+    // The smallest and largest of count indices of the bound index buffer
+    // from index first.
+    void IndexRange(size_t first, size_t count, UINT& least, UINT& most);
 
     IDirect3D8* mD3D;
 };

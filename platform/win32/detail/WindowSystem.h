@@ -44,6 +44,10 @@ void SetRelativeMouse(bool on);
 } // namespace detail
 
 namespace sdl {
+// An SDL window for GL drawing (flags are SDL window flags besides OpenGL),
+// with the framebuffer the drawing device can draw into directly when the
+// system has it; null when SDL cannot make one.
+SDL_Window* CreateGLWindow(const char* title, int width, int height, unsigned flags);
 bool CreateNativeWindow(HWND hwnd);
 void DestroyNativeWindow(HWND hwnd);
 void SetNativeTitle(HWND hwnd);

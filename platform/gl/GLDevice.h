@@ -1,0 +1,187 @@
+// The OpenGL backend of the drawing device: OpenGL 2.1 compatibility through
+// SDL, fixed-function pipeline.
+//
+// Threads: device state and resources live on the CPU side (D3D8Core.h), so
+// any thread may create and fill textures and buffers. GL is called only on
+// the thread that created the device (the one its context is current on):
+// clear, draw, present, reset and front-buffer reads. Textures and static
+// buffers are uploaded there on first use and again after each unlock that
+// may have written; GL names of resources released elsewhere wait in a
+// graveyard until that thread deletes them at the next present.
+//
+// The back buffer is the window's own framebuffer when that has the back
+// buffer's size and formats and the swap does not copy: the device draws
+// straight into it and Present swaps. Otherwise (the fallback) it is a
+// framebuffer object of the back-buffer size with the chosen depth-stencil
+// format; Present copies it, scaled when the sizes differ, into the window,
+// and then it trades places with the front target (or, for a copying swap,
+// is copied into it).
+//
+// GetFrontBuffer reads the front target: on the fallback the presented
+// frame, on the direct path a copy of it that Present makes while someone
+// reads presented frames. Without a copy the frame is read from the window
+// itself: from its front buffer, or from a single-buffered surface (SDL's
+// offscreen driver) that nothing has drawn on since.
+//
+// Headless (SDL's offscreen driver), a window's GL surface keeps the size
+// the window was created with, so the device draws into a surface of its
+// own that follows the window's size.
+//
+// The depth buffer is cleared only when it may hold something else than the
+// value asked for: nothing that wrote depth ran since the last clear.
+//
+// Direct3D conventions carried over: row-vector matrices load unchanged (the
+// modelview is world then view); clip depth 0..1 becomes GL's -1..1; pixel
+// centres sit on integer coordinates, so everything moves by half a pixel;
+// pre-transformed vertices are screen pixels with y downwards and 1/w;
+// colours are ARGB words (B, G, R, A in memory); culling names the winding
+// as seen on screen with y downwards.
+//
+// The members are defined by concern: context, draw and garbage in
+// GLDevice.cpp; present, reset and front-buffer reads in GLPresent.cpp;
+// targets and clears in GLRenderTargets.cpp; render states in
+// GLRenderStates.cpp; matrices in GLTransforms.cpp; textures and samplers
+// in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp; vertex
+// arrays and buffers in GLVertexInput.cpp.
+#pragma once
+
+#include "platform/d3d8/detail/D3D8Core.h"
+#include "platform/gl/GLApi.h"
+#include "platform/gl/GLGraveyard.h"
+#include "platform/gl/GLLimits.h"
+#include "platform/gl/GLStageCombiner.h"
+#include "platform/gl/GLStateShadow.h"
+#include "platform/win32/detail/WindowSystem.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace plat {
+namespace gl {
+
+class Device : public d3d::DeviceCore {
+public:
+    Device(IDirect3D8* d3d, const D3DCAPS8& caps, const D3DDEVICE_CREATION_PARAMETERS& creation,
+           const D3DPRESENT_PARAMETERS& params, HWND hwnd, SDL_GLContext context, const Api& api, const Limits& limits);
+    ~Device() override;
+
+    // The first setup after creation; false when the targets cannot be made.
+    [[nodiscard]] bool Init();
+
+    [[nodiscard]] bool DrawsIntoWindow() const { return mDirect; }
+
+protected:
+    bool BackendHoldsFormat(D3DFORMAT f) const override;
+    HRESULT BackendReset(const D3DPRESENT_PARAMETERS& params) override;
+    HRESULT BackendPresent() override;
+    HRESULT BackendClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                         DWORD stencil) override;
+    HRESULT BackendFrontBuffer(d3d::Surface* dest) override;
+    HRESULT BackendDraw(const d3d::DrawRequest& draw) override;
+
+private:
+    // Context and thread
+    [[nodiscard]] bool MakeCurrent();
+    // GL work is possible: on the context's thread, with its window alive.
+    [[nodiscard]] bool Usable();
+    void CollectGarbage();
+    // State that no Direct3D state changes.
+    void SetFixedState();
+
+    // Present and reset
+    [[nodiscard]] bool ApplyDisplayMode(const D3DPRESENT_PARAMETERS& params);
+    void PresentDirect();
+    void PresentThroughTargets();
+    // After a present: the surface and the path follow a window whose size changed.
+    void FollowWindow();
+    // The presented frame, still in the window, copied to the front target.
+    void KeepWindowFrame();
+
+    // Render targets
+    [[nodiscard]] bool CreateTargets();
+    void DestroyTargets();
+    // The back buffer: the window's framebuffer (direct) or a framebuffer
+    // object, and its depth buffer.
+    [[nodiscard]] bool MakeBack(bool direct);
+    void DestroyBack();
+    // Clears a new back buffer to black and its depth to the far end.
+    void ClearNewBack();
+
+    // Window surface
+    // Headless: a surface of the window's size, made current.
+    [[nodiscard]] bool EnsureSurface();
+    void ReadWindowFormat();
+    // The window's framebuffer can be the back buffer.
+    [[nodiscard]] bool DirectPossible();
+
+    // Render states
+    void SetCap(StateShadow::Cap cap, bool on);
+    void ApplyRenderStates(const d3d::VertexLayout& layout);
+
+    // Transforms
+    void ApplyTransforms(bool transformed);
+    void TextureMatrixFor(int stage, int size, GLfloat out[16]);
+
+    // Textures
+    // The texture's GL name, bound on the active unit u and up to date.
+    GLuint TextureName(d3d::Texture* t, int u);
+    void ApplySampler(d3d::Texture* t, int stage);
+
+    // Texture stages
+    void SelectUnit(int u);
+    void ConfigureCombiner(const StageKey& k);
+    // The stage's texture environment: a plain mode where one computes the
+    // same, else the combiner; GL is only told what changed.
+    void ApplyEnvironment(int u, const StageKey& key, Base base);
+    void ApplyStages(const d3d::VertexLayout& layout);
+
+    // Vertex input
+    // The GL buffer of a managed buffer, uploaded when its data changed; 0
+    // when the draw reads client memory (dynamic buffers, or one being written).
+    template <class B>
+    GLuint StaticBufferName(B* b, GLenum target);
+    void SelectClientUnit(int u);
+    void SetArray(StateShadow::Array a, GLenum array, bool on);
+    void BindVertices(const d3d::DrawRequest& draw);
+
+    // What the window's framebuffer holds.
+    struct WindowFormat {
+        GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+        bool doubleBuffered = true;
+    };
+    // Where the presented frame is: the front target, or still the window.
+    enum class Front { kTarget, kWindow };
+    // Presents that keep a copy of their frame after a front-buffer read.
+    static constexpr int kCaptureFrames = 2;
+
+    HWND mHwnd;
+    SDL_Window* mWindow;
+    SDL_GLContext mContext;
+    // The window whose GL surface the device draws into: mWindow, or one of
+    // its own when headless (mOwnSurface).
+    SDL_Window* mSurface = nullptr;
+    bool mOwnSurface = false;
+    int mWindowWidth = 0, mWindowHeight = 0; // the window's drawable size the targets were made for
+    WindowFormat mWindowFormat;
+    bool mDirect = false;
+    Front mFront = Front::kTarget;
+    int mCaptureFrames = 0;
+    bool mHasDepth = false;
+    bool mDepthKnown = false; // the whole depth buffer holds mDepthValue
+    float mDepthValue = 1.0f;
+    Api gl;
+    const Limits& mLimits;
+    std::thread::id mOwner;
+    std::shared_ptr<Graveyard> mGrave;
+    int mUnits = 1;
+    bool mWarnedThread = false;
+    GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;
+    StateShadow mShadow;
+    std::vector<float> mScratch;
+};
+
+} // namespace gl
+} // namespace plat

@@ -1,0 +1,183 @@
+#include "platform/gl/GLDevice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+namespace gl {
+
+HRESULT Device::BackendReset(const D3DPRESENT_PARAMETERS& params)
+{
+    if (!Usable())
+        return D3DERR_INVALIDCALL;
+    if (params.EnableAutoDepthStencil && !DepthUsable(mLimits, params.AutoDepthStencilFormat))
+        return D3DERR_INVALIDCALL;
+    if (!ApplyDisplayMode(params))
+        return D3DERR_NOTAVAILABLE;
+    DestroyTargets();
+    D3DPRESENT_PARAMETERS old = mParams;
+    mParams = params;
+    if (!CreateTargets()) {
+        DestroyTargets();
+        mParams = old;
+        // The old size was made before; should it fail now, the next reset
+        // tries again.
+        static_cast<void>(CreateTargets());
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    CollectGarbage();
+    mShadow.Invalidate();
+    SetFixedState();
+    return D3D_OK;
+}
+
+HRESULT Device::BackendPresent()
+{
+    if (!Usable())
+        return D3DERR_INVALIDCALL;
+    if (mDirect)
+        PresentDirect();
+    else
+        PresentThroughTargets();
+    CollectGarbage();
+    FollowWindow();
+    return D3D_OK;
+}
+
+void Device::PresentDirect()
+{
+    // The frame is copied only while someone reads presented frames; else
+    // it is read, if at all, from the window.
+    if (mCaptureFrames > 0) {
+        --mCaptureFrames;
+        KeepWindowFrame();
+    } else {
+        mFront = Front::kWindow;
+    }
+    if (!mWindowFormat.doubleBuffered)
+        gl.Flush(); // a single-buffered surface has no swap that ends the frame
+    SDL_GL_SwapWindow(mSurface);
+    // The buffers beside the colour ones are undefined after a swap.
+    if (mWindowFormat.doubleBuffered)
+        mDepthKnown = false;
+}
+
+void Device::PresentThroughTargets()
+{
+    const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mBackFbo);
+    // A copying swap keeps the back buffer as it is, so the front
+    // buffer gets a copy. Otherwise the back buffer's content is
+    // undefined after the present and the two targets trade places, as
+    // in a flip: the presented frame is the front buffer without a copy.
+    const bool copy = mParams.SwapEffect == D3DSWAPEFFECT_COPY;
+    if (copy) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrontFbo);
+        gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(mSurface, &dw, &dh);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+    if (!copy) {
+        std::swap(mBackFbo, mFrontFbo);
+        std::swap(mBackColor, mFrontColor);
+    }
+    mFront = Front::kTarget;
+    SDL_GL_SwapWindow(mSurface);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+}
+
+void Device::KeepWindowFrame()
+{
+    const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrontFbo);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+    mFront = Front::kTarget;
+}
+
+void Device::FollowWindow()
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (w == mWindowWidth && h == mWindowHeight)
+        return;
+    // The presented frame must outlive the surface it is in.
+    if (mFront == Front::kWindow)
+        KeepWindowFrame();
+    if (!EnsureSurface())
+        return;
+    const bool direct = DirectPossible();
+    if (direct == mDirect)
+        return;
+    DestroyBack();
+    if (!MakeBack(direct)) {
+        std::fprintf(stderr, "OpenGL back buffer of %ux%u could not be made again\n", mParams.BackBufferWidth,
+                     mParams.BackBufferHeight);
+        DestroyBack();
+        static_cast<void>(MakeBack(false));
+    }
+    ClearNewBack();
+}
+
+HRESULT Device::BackendFrontBuffer(d3d::Surface* dest)
+{
+    if (!Usable())
+        return D3DERR_INVALIDCALL;
+    const unsigned w = mParams.BackBufferWidth, h = mParams.BackBufferHeight;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    const bool window = mFront == Front::kWindow;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : mFrontFbo);
+    if (window && mWindowFormat.doubleBuffered)
+        gl.ReadBuffer(GL_FRONT);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE,
+                  pixels.data());
+    if (window && mWindowFormat.doubleBuffered)
+        gl.ReadBuffer(GL_BACK);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+    // Someone reads presented frames: the next presents keep a copy.
+    mCaptureFrames = kCaptureFrames;
+    // GL rows run from the bottom; the surface's from the top.
+    const unsigned rows = std::min(h, dest->Height()), columns = std::min(w, dest->Width());
+    for (unsigned y = 0; y < rows; ++y)
+        std::memcpy(dest->Bits() + static_cast<size_t>(y) * dest->Pitch(),
+                    pixels.data() + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(columns) * 4);
+    return gl.GetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+bool Device::ApplyDisplayMode(const D3DPRESENT_PARAMETERS& params)
+{
+    const bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!params.Windowed) {
+        SDL_DisplayMode mode;
+        std::memset(&mode, 0, sizeof(mode));
+        mode.format = SDL_PIXELFORMAT_RGB888;
+        mode.w = static_cast<int>(params.BackBufferWidth);
+        mode.h = static_cast<int>(params.BackBufferHeight);
+        mode.refresh_rate = static_cast<int>(params.FullScreen_RefreshRateInHz);
+        if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0 ||
+            (!full && SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0))
+            return false;
+    } else if (full) {
+        if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
+            return false;
+        // SDL brings back the size from before full screen; the window
+        // was meanwhile given the size it is to have now.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(mWindow, &w, &h);
+        if (w != mHwnd->width || h != mHwnd->height)
+            SDL_SetWindowSize(mWindow, mHwnd->width, mHwnd->height);
+    }
+    const bool immediate =
+        params.Windowed || params.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
+    SDL_GL_SetSwapInterval(immediate ? 0 : 1);
+    return true;
+}
+
+} // namespace gl
+} // namespace plat

@@ -1,0 +1,296 @@
+// The two ways the OpenGL device presents, on a real context (SDL's
+// offscreen driver): straight into the window's framebuffer, and through a
+// framebuffer object when the back buffer differs from the window (another
+// size, a copying swap). Each case runs the same checks: the last presented
+// frame can be read, also once the next frame is being drawn; the depth
+// buffer keeps its cleared value until something writes depth; resets keep
+// the path and the pictures.
+#include "platform/d3d8/D3D8.h"
+#include "platform/host/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kWindowWidth = 64;
+const int kWindowHeight = 48;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+struct PathCase {
+    const char* name;
+    UINT width, height; // of the back buffer
+    D3DSWAPEFFECT swap;
+    bool direct; // the device is to draw into the window
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GLPresentTest : public ::testing::TestWithParam<PathCase> {
+protected:
+    void SetUp() override
+    {
+        plat::SetWindowBackend(plat::WindowBackend::Sdl);
+        plat::SetRenderBackend(plat::RenderBackend::OpenGL);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "GLPresentTest";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "GLPresentTest", "gl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWindowWidth,
+                                 kWindowHeight, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr) << "no SDL window (SDL_VIDEODRIVER=offscreen expected)";
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr) << "OpenGL could not be started; see standard error";
+        const PathCase& c = GetParam();
+        const D3DFORMAT depth = WindowDepth();
+        ASSERT_NE(depth, D3DFMT_UNKNOWN) << "the window offers none of the depth formats";
+        params.BackBufferWidth = c.width;
+        params.BackBufferHeight = c.height;
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.SwapEffect = c.swap;
+        params.Windowed = TRUE;
+        params.EnableAutoDepthStencil = TRUE;
+        params.AutoDepthStencilFormat = depth;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+                  D3D_OK);
+        ASSERT_NE(device, nullptr);
+        width = params.BackBufferWidth;
+        height = params.BackBufferHeight;
+        ASSERT_EQ(plat::DrawsIntoWindow(device), c.direct);
+        SetStates();
+    }
+
+    void TearDown() override
+    {
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+        if (window)
+            DestroyWindow(window);
+        plat::SetRenderBackend(plat::RenderBackend::Automatic);
+        plat::SetWindowBackend(plat::WindowBackend::Null);
+    }
+
+    // The depth format the window carries: the first with which a device of
+    // the window's size draws into it.
+    D3DFORMAT WindowDepth()
+    {
+        for (D3DFORMAT depth : {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D16}) {
+            D3DPRESENT_PARAMETERS pp = {};
+            pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+            pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+            pp.Windowed = TRUE;
+            pp.EnableAutoDepthStencil = TRUE;
+            pp.AutoDepthStencilFormat = depth;
+            IDirect3DDevice8* d = nullptr;
+            if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d) != D3D_OK)
+                continue;
+            const bool direct = plat::DrawsIntoWindow(d);
+            d->Release();
+            if (direct)
+                return depth;
+        }
+        return D3DFMT_UNKNOWN;
+    }
+
+    void SetStates()
+    {
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetVertexShader(kScreenFvf);
+    }
+
+    // A rectangle of screen pixels [x0, x1) x [y0, y1) at depth z.
+    void Quad(float x0, float y0, float x1, float y1, float z, D3DCOLOR color)
+    {
+        const ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color},
+                                   {x1 - 0.5f, y0 - 0.5f, z, 1, color},
+                                   {x0 - 0.5f, y1 - 0.5f, z, 1, color},
+                                   {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+    }
+
+    // A frame: clear, draw, present.
+    void Frame(D3DCOLOR background, float z, const std::function<void()>& draw, DWORD clear = D3DCLEAR_TARGET |
+                                                                                               D3DCLEAR_ZBUFFER)
+    {
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, clear, background, z, 0), D3D_OK);
+        draw();
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+
+    // The last presented frame, row by row from the top, as ARGB words.
+    std::vector<D3DCOLOR> Screen()
+    {
+        std::vector<D3DCOLOR> pixels;
+        IDirect3DSurface8* surface = nullptr;
+        EXPECT_EQ(device->CreateImageSurface(width, height, D3DFMT_A8R8G8B8, &surface), D3D_OK);
+        if (!surface)
+            return pixels;
+        EXPECT_EQ(device->GetFrontBuffer(surface), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (UINT y = 0; y < height; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+            for (UINT x = 0; x < width; ++x) {
+                D3DCOLOR c;
+                std::memcpy(&c, row + 4 * x, 4);
+                pixels.push_back(c);
+            }
+        }
+        surface->UnlockRect();
+        surface->Release();
+        return pixels;
+    }
+
+    // The screen is background with color in [x0, x1) x [y0, y1).
+    ::testing::AssertionResult Shows(const std::vector<D3DCOLOR>& screen, D3DCOLOR background, UINT x0, UINT y0,
+                                     UINT x1, UINT y1, D3DCOLOR color) const
+    {
+        if (screen.size() != static_cast<size_t>(width) * height)
+            return ::testing::AssertionFailure() << "no picture";
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x) {
+                const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                const D3DCOLOR expected = inside ? color : background;
+                if (screen[y * width + x] != expected) {
+                    char text[80];
+                    std::snprintf(text, sizeof(text), "pixel %u, %u is 0x%08X, not 0x%08X", x, y,
+                                  screen[y * width + x], expected);
+                    return ::testing::AssertionFailure() << text;
+                }
+            }
+        return ::testing::AssertionSuccess();
+    }
+
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    D3DPRESENT_PARAMETERS params = {};
+    UINT width = 0, height = 0;
+};
+
+TEST_P(GLPresentTest, ScreenshotReadsTheLastPresentedFrame)
+{
+    Frame(0xFF800000, 1.0f, [&] { Quad(4, 4, 20, 12, 0.5f, 0xFF00FF00); });
+    EXPECT_TRUE(Shows(Screen(), 0xFF800000, 4, 4, 20, 12, 0xFF00FF00)) << "right after the present";
+    Frame(0xFF000080, 1.0f, [&] { Quad(10, 2, 12, 20, 0.5f, 0xFFFFFF00); });
+    // The next frame is being drawn: the read still gives the presented one.
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    Quad(0, 0, 8, 8, 0.5f, 0xFF0000FF);
+    EXPECT_TRUE(Shows(Screen(), 0xFF000080, 10, 2, 12, 20, 0xFFFFFF00)) << "while the next frame is drawn";
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(Shows(Screen(), 0xFFFFFFFF, 0, 0, 8, 8, 0xFF0000FF)) << "that frame presented";
+}
+
+// Clears of the depth buffer to the value it holds are skipped; one after
+// a draw that wrote depth is not.
+TEST_P(GLPresentTest, DepthKeepsItsClearedValueUntilSomethingWritesDepth)
+{
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    const D3DCOLOR black = 0xFF000000, red = 0xFFFF0000, green = 0xFF00FF00;
+    // Behind the cleared 0.5: hidden, frame after frame.
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame(black, 0.5f, [&] { Quad(0, 0, 32, 24, 0.75f, red); });
+        EXPECT_TRUE(Shows(Screen(), black, 0, 0, 0, 0, 0)) << "frame " << frame;
+    }
+    // In front: drawn, and it writes 0.25 where it lies.
+    Frame(black, 0.5f, [&] { Quad(0, 0, 16, 16, 0.25f, green); });
+    EXPECT_TRUE(Shows(Screen(), black, 0, 0, 16, 16, green));
+    // The clear to 0.5 must undo that write: 0.4 is drawn everywhere.
+    Frame(black, 0.5f, [&] { Quad(0, 0, static_cast<float>(width), static_cast<float>(height), 0.4f, red); });
+    EXPECT_TRUE(Shows(Screen(), black, 0, 0, width, height, red));
+    // Another value is cleared to; colour alone leaves depth as it is.
+    Frame(black, 0.3f, [&] { Quad(0, 0, 16, 16, 0.4f, red); });
+    EXPECT_TRUE(Shows(Screen(), black, 0, 0, 0, 0, 0));
+    Frame(black, 1.0f, [&] { Quad(0, 0, 16, 16, 0.35f, green); }, D3DCLEAR_TARGET);
+    EXPECT_TRUE(Shows(Screen(), black, 0, 0, 0, 0, 0)) << "0.35 is behind the 0.3 left by the clear before";
+}
+
+// A reset with the same parameters keeps the path; one refused because a
+// default-pool buffer is alive (as after a loss) leaves the device drawing.
+TEST_P(GLPresentTest, ResetKeepsThePathAndThePictures)
+{
+    IDirect3DVertexBuffer8* held = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &held), D3D_OK);
+    D3DPRESENT_PARAMETERS pp = params;
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    held->Release();
+    pp = params;
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(plat::DrawsIntoWindow(device), GetParam().direct);
+    SetStates();
+    Frame(0xFF204060, 1.0f, [&] { Quad(30, 20, 34, 40, 0.5f, 0xFFFFFFFF); });
+    EXPECT_TRUE(Shows(Screen(), 0xFF204060, 30, 20, 34, 40, 0xFFFFFFFF));
+}
+
+const PathCase kPaths[] = {
+    {"IntoTheWindow", kWindowWidth, kWindowHeight, D3DSWAPEFFECT_DISCARD, true},
+    {"ThroughATargetOfAnotherSize", 32, 24, D3DSWAPEFFECT_DISCARD, false},
+    {"ThroughATargetForACopyingSwap", kWindowWidth, kWindowHeight, D3DSWAPEFFECT_COPY, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, GLPresentTest, ::testing::ValuesIn(kPaths),
+                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+class GLWindowSizeTest : public GLPresentTest {};
+
+// The path follows the window: resized away from the back buffer's size the
+// device presents through a target (scaled into the window), and resized
+// back it draws into the window again. Headless, the device's surface
+// follows the window to sizes other than its first.
+TEST_P(GLWindowSizeTest, PathFollowsTheWindowsSize)
+{
+    Frame(0xFF102030, 1.0f, [&] { Quad(1, 1, 5, 5, 0.5f, 0xFFFF00FF); });
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER));
+    Frame(0xFF102030, 1.0f, [&] { Quad(60, 40, 64, 48, 0.5f, 0xFFFF00FF); });
+    EXPECT_TRUE(Shows(Screen(), 0xFF102030, 60, 40, 64, 48, 0xFFFF00FF)) << "the frame presented as the window grew";
+    Frame(0xFF102030, 1.0f, [&] { Quad(0, 0, 64, 1, 0.5f, 0xFFFF00FF); });
+    EXPECT_FALSE(plat::DrawsIntoWindow(device));
+    EXPECT_TRUE(Shows(Screen(), 0xFF102030, 0, 0, 64, 1, 0xFFFF00FF));
+
+    // A back buffer of the new size draws into the larger window.
+    D3DPRESENT_PARAMETERS pp = params;
+    pp.BackBufferWidth = 200;
+    pp.BackBufferHeight = 150;
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_TRUE(plat::DrawsIntoWindow(device));
+    width = 200;
+    height = 150;
+    SetStates();
+    Frame(0xFF102030, 1.0f, [&] { Quad(190, 140, 200, 150, 0.5f, 0xFFFFFFFF); });
+    EXPECT_TRUE(Shows(Screen(), 0xFF102030, 190, 140, 200, 150, 0xFFFFFFFF)) << "the far corner of the window";
+
+    // Back to the first size without a reset: through a target again.
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOMOVE | SWP_NOZORDER));
+    Frame(0xFF102030, 1.0f, [&] {});
+    Frame(0xFF102030, 1.0f, [&] { Quad(100, 100, 150, 120, 0.5f, 0xFF00FFFF); });
+    EXPECT_FALSE(plat::DrawsIntoWindow(device));
+    EXPECT_TRUE(Shows(Screen(), 0xFF102030, 100, 100, 150, 120, 0xFF00FFFF));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GLWindowSizeTest, ::testing::Values(kPaths[0]),
+                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+} // namespace
