@@ -17,11 +17,11 @@ namespace {
 void EngineTexture(const uint8_t* data, size_t size)
 {
     zov::Texture texture;
-    if (texture.LoadFromMemory(data, static_cast<uint32_t>(size)) < 0)
+    if (zov::Failed(texture.LoadFromMemory(data, static_cast<uint32_t>(size))))
         return;
     FUZZ_CHECK(texture.GetTextureWidth() >= texture.GetWidth() && texture.GetTextureHeight() >= texture.GetHeight());
     std::vector<uint32_t> pixels(static_cast<size_t>(texture.GetWidth()) * texture.GetHeight());
-    (void)texture.ReadLevel(0, pixels.data());
+    (void)texture.ReadLevel(0, pixels.data(), pixels.size() * sizeof(pixels[0]));
 }
 
 void FittedTexture(const uint8_t* data, size_t size)

@@ -36,7 +36,7 @@ std::string ReadWhole(const std::string& path)
 void ReadBack(const zov::Texture& texture)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(texture.GetWidth()) * texture.GetHeight());
-    (void)texture.ReadLevel(0, pixels.data());
+    (void)texture.ReadLevel(0, pixels.data(), pixels.size() * sizeof(pixels[0]));
 }
 
 } // namespace
