@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -170,6 +171,12 @@ struct JoinCase {
     int batches;
 };
 
+// gtest prints a case by its name, not as raw bytes.
+void PrintTo(const JoinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const JoinCase kJoinCases[] = {
     {"SameShaderAndConstants", 0, 0, 0, 1},
     {"OtherConstantsObject", 0, 1, 0, 2},
@@ -298,6 +305,11 @@ struct CornerCase {
     bool exact;
     float corners[8]; // top-left, top-right, bottom-left, bottom-right
 };
+
+void PrintTo(const CornerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const CornerCase kCornerCases[] = {
     // Truncated, then half a pixel back: texels land on pixels.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,12 @@ struct WrapCase {
     size_t probe;    // glyph whose position is checked
     float x, y;      // its centre
 };
+
+// gtest prints a case by its name, not as raw bytes.
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Wrap width 100: a 40-wide word after a space starting at 70 moves to the
 // next line, at 60 it stays; the space stays at the end of the line.
