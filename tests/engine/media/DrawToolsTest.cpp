@@ -5,6 +5,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -45,7 +46,7 @@ const char* const kEffect = "texture DiffuseTex;\n"
                             "    }\n"
                             "}\n";
 
-class DrawToolsTest : public ::testing::Test {
+class DrawToolsTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

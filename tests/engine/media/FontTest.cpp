@@ -1,6 +1,7 @@
 // Fonts: glyph rectangles scanned from a hand-made image in memory, and the
 // text layout (new lines, tabs, word wrap, the extent sink).
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -286,7 +287,7 @@ TEST(FontLayoutWithoutShader, DrawsNothing)
 
 // The fonts the build renders into the game folder, loaded as the game
 // loads them: script, shader, effect and glyph image through the caches.
-class GeneratedFonts : public ::testing::TestWithParam<const char*> {
+class GeneratedFonts : public test::RestoringTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
