@@ -2,14 +2,20 @@
 # Sets up, builds and then runs the game or the tests.
 #   ./build.sh run [ARGS...]   build and start the game from its game folder
 #   ./build.sh test            build and run every test (headless)
+#   ./build.sh asan            the tests built with AddressSanitizer and
+#                              UndefinedBehaviorSanitizer, in build-asan/
+#   ./build.sh tsan            the tests built with ThreadSanitizer, in build-tsan/
+# With ZOV_WERROR=ON in the environment, compiler warnings fail the build (CI).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 [ $# -gt 0 ] && shift
 case "$mode" in
-    run|test) ;;
-    *) echo "usage: $0 run [ARGS...] | test" >&2; exit 2 ;;
+    run|test) dir=build; sanitize= ;;
+    asan) dir=build-asan; sanitize=address ;;
+    tsan) dir=build-tsan; sanitize=thread ;;
+    *) echo "usage: $0 run [ARGS...] | test | asan | tsan" >&2; exit 2 ;;
 esac
 
 packages=(g++ cmake make pkg-config
@@ -18,7 +24,7 @@ packages=(g++ cmake make pkg-config
     libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev)
-if [ "$mode" = test ]; then
+if [ "$mode" != run ]; then
     packages+=(xvfb xauth imagemagick locales)
 fi
 
@@ -36,13 +42,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOV_SANITIZE="$sanitize" -DZOV_WERROR="${ZOV_WERROR:-OFF}"
+cmake --build "$dir" -j"$jobs"
 
 if [ "$mode" = run ]; then
-    cd build/game
+    cd "$dir/game"
     exec ./lanternfall "$@"
 fi
 
-cd build
+# Sanitizer builds give their tests the sanitizers' options themselves.
+cd "$dir"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600
