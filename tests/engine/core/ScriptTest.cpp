@@ -1,4 +1,5 @@
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Result.h"
@@ -143,6 +144,7 @@ bool SetCommaLocale()
 
 TEST(ScriptReaders, NumbersReadInTheCLocaleWhateverTheUserLocale)
 {
+    test::ScopedEnv locales("LOCPATH"); // where a locale made for the test is found
     struct Restore {
         ~Restore() { std::setlocale(LC_ALL, "C"); }
     } restore;
