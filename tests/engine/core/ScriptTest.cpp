@@ -230,6 +230,7 @@ TEST(ScriptReaders, FloatsReadExactlyAsAtofInTheCLocale)
     EXPECT_TRUE(std::signbit(zov::ParseFloat("-0")));
 
     // The same under a locale that writes 1,5.
+    test::ScopedEnv locales("LOCPATH"); // where a locale made for the test is found
     struct Restore {
         ~Restore() { std::setlocale(LC_ALL, "C"); }
     } restore;
