@@ -8,6 +8,7 @@
 #include "engine/media/Input.h"
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIConsoleOverlay.h"
 
 #include <cstdio>
 
@@ -65,7 +66,12 @@ Result Application::Init(HINSTANCE instance, const std::string& commandLine, con
 
 Result Application::InitRender()
 {
-    return zov::Render::Instance()->Init();
+    const Result r = zov::Render::Instance()->Init();
+    if (Failed(r))
+        return r;
+    // Without its file the engine runs on without a console (logged).
+    (void)Engine::Instance()->GetConsoleOverlay().Load(UIConsoleOverlay::kFileName);
+    return r;
 }
 
 Result Application::InitAudio()
@@ -89,6 +95,7 @@ bool Application::RunFrame(MSG& msg)
     profiler->Begin(mainLoopId);
     Input::Instance()->RetrieveData();
     Update();
+    Engine::Instance()->GetConsoleOverlay().Update(mTimer.mDelta);
     LuaSMManager::Instance()->Update(mTimer.mDelta);
     Audio::Instance()->Update(mTimer.mDelta);
     if (mWindow)
