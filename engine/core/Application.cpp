@@ -66,12 +66,7 @@ Result Application::Init(HINSTANCE instance, const std::string& commandLine, con
 
 Result Application::InitRender()
 {
-    const Result r = zov::Render::Instance()->Init();
-    if (Failed(r))
-        return r;
-    // Without its file the engine runs on without a console (logged).
-    (void)Engine::Instance()->GetConsoleOverlay().Load(UIConsoleOverlay::kFileName);
-    return r;
+    return zov::Render::Instance()->Init();
 }
 
 Result Application::InitAudio()
