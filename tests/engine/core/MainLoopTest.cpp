@@ -85,6 +85,7 @@ protected:
     void SetUp() override
     {
         plat::ResetMessageQueue();
+        savedLogfile = zov::g_logfile->GetValue();
         zov::g_logfile->SetValue(test::TempPath("mainloop.log"));
         test::SetApplication(&app);
         ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "MainLoopTest", "main loop"));
@@ -97,8 +98,10 @@ protected:
         if (app.GetWindow())
             DestroyWindow(app.GetWindow());
         test::SetApplication(nullptr);
+        zov::g_logfile->SetValue(savedLogfile);
     }
     ScriptedApp app;
+    std::string savedLogfile;
 };
 
 TEST_F(MainLoopTest, OneMessagePerFrameAndTheLoopEndsOnQuit)
@@ -173,8 +176,32 @@ TEST_F(MainLoopTest, KeysAndMouseReachTheInterfaceOnlyWhenThereIsOne)
     EXPECT_EQ(seen, expected);
 }
 
+// An environment variable put back as it was when the guard goes.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : mName(name), mWasSet(std::getenv(name) != nullptr)
+    {
+        if (mWasSet)
+            mValue = std::getenv(name);
+    }
+    ~EnvGuard()
+    {
+        if (mWasSet)
+            setenv(mName, mValue.c_str(), 1);
+        else
+            unsetenv(mName);
+    }
+
+private:
+    const char* mName;
+    bool mWasSet;
+    std::string mValue;
+};
+
 TEST(ApplicationInit, WindowCreationFailureIsReported)
 {
+    EnvGuard driver("SDL_VIDEODRIVER"), display("DISPLAY");
+    const std::string savedLogfile = zov::g_logfile->GetValue();
     plat::SetWindowBackend(plat::WindowBackend::Sdl);
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     unsetenv("DISPLAY"); // the failure's message box goes to standard error
@@ -183,6 +210,7 @@ TEST(ApplicationInit, WindowCreationFailureIsReported)
     EXPECT_PRED1(zov::Failed, app.Init(nullptr, "", "FailClass", "fail"));
     EXPECT_EQ(app.GetWindow(), nullptr);
     plat::SetWindowBackend(plat::WindowBackend::Null);
+    zov::g_logfile->SetValue(savedLogfile);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Cmd.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Var.h"
+#include "engine/media/Render.h"
 #include "engine/ui/UIConsoleOverlay.h"
 #include "engine/ui/UIInterface.h"
 #include "engine/ui/UILabel.h"
@@ -27,6 +28,14 @@ namespace {
 using zov::UIStandardConsole;
 
 const float kH = 600;
+
+// Units per font pixel of the console's real-size texts: the viewport's
+// height over the back buffer's, 1 while no back buffer is known.
+float PixelRatioY()
+{
+    const unsigned backBuffer = zov::Render::Instance()->GetPresentParams().BackBufferHeight;
+    return backBuffer ? kH / static_cast<float>(backBuffer) : 1.0f;
+}
 
 class UIStandardConsoleTest : public test::UITest {
 protected:
@@ -282,11 +291,13 @@ TEST_F(UIStandardConsoleTest, TheMiniConsoleShowsTheNewestLinesAndRisesUntilItsT
     EXPECT_EQ(console->GetTimeToHideMiniConsole(), UIStandardConsole::kMiniConsoleTime);
     console->Update(0);
     // Its text starts at the top left corner, four rows of 20 pixels.
+    const float halfHeight = 40 * PixelRatioY();
     EXPECT_FLOAT_EQ(console->GetMiniConsoleEdit().GetPosX(), -400);
     EXPECT_FLOAT_EQ(console->GetMiniConsoleEdit().GetPosY(), 300);
-    EXPECT_FLOAT_EQ(console->GetMiniConsoleEdit().GetHeight(), 40);
+    EXPECT_FLOAT_EQ(console->GetMiniConsoleEdit().GetHeight(), halfHeight);
+    // Halfway through its time it has risen by half its height.
     console->Update(25000);
-    EXPECT_FLOAT_EQ(console->GetMiniConsoleEdit().GetPosY(), 340);
+    EXPECT_FLOAT_EQ(console->GetMiniConsoleEdit().GetPosY(), 300 + halfHeight);
     console->Update(30000);
     EXPECT_EQ(console->GetTimeToHideMiniConsole(), 0);
     // Days later it is still zero, not below it nor wrapped round.
@@ -322,8 +333,11 @@ TEST_F(UIStandardConsoleTest, TheOpenConsoleShowsTheNewestLinesThatFillIt)
     console->Update(1000);
     ASSERT_TRUE(console->IsOpen());
     const std::wstring text = console->GetLinesLabel().GetText();
-    // Lines of 20 pixels until 300 - 5 - 4 x 10 = 255 is reached: 13.
-    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 13);
+    // Lines of 20 pixels until 300 - 5 - 4 x (the prompt's half height) is
+    // reached (255 and 13 lines at one unit a pixel).
+    const float line = 20 * PixelRatioY();
+    const float available = 300 - 5 - 4 * (line / 2);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), static_cast<long>(std::ceil(available / line)));
     EXPECT_EQ(text.substr(text.size() - 3), L"xm\n"); // the newest last
     EXPECT_EQ(console->GetPromptLabel().GetText(), L">");
     // ">" has its top edge 15 units above the console's bottom edge (the screen's centre).
