@@ -8,6 +8,7 @@
 #include "engine/media/Input.h"
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIConsoleOverlay.h"
 
 #include <cstdio>
 
@@ -89,6 +90,7 @@ bool Application::RunFrame(MSG& msg)
     profiler->Begin(mainLoopId);
     Input::Instance()->RetrieveData();
     Update();
+    Engine::Instance()->GetConsoleOverlay().Update(mTimer.mDelta);
     LuaSMManager::Instance()->Update(mTimer.mDelta);
     Audio::Instance()->Update(mTimer.mDelta);
     if (mWindow)

@@ -9,6 +9,7 @@
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
 #include "engine/ui/UIBindings.h"
+#include "engine/ui/UIConsoleOverlay.h"
 #include "engine/ui/UIInterface.h"
 
 #include "platform/host/Platform.h"
@@ -27,6 +28,7 @@ Engine::~Engine()
 {
     std::lock_guard<std::recursive_mutex> lock(mLogMutex);
     mConsole.reset();
+    mConsoleOverlay.reset();
     delete mLog;
     mLog = nullptr;
 }
@@ -104,7 +106,10 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         return 0;
     case WM_KEYDOWN: {
-        UIInterface* ui = GetApplication()->GetInterface();
+        // The engine's own console, while open, holds the keyboard.
+        UIInterface* ui = IsConsoleOpen() && mConsoleOverlay ? mConsoleOverlay->GetInterface() : nullptr;
+        if (!ui)
+            ui = GetApplication()->GetInterface();
         if (!ui)
             return 0;
         BYTE state[256];
@@ -113,7 +118,7 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         wchar_t ch = 0;
         if (ToUnicode(static_cast<UINT>(wParam), (static_cast<UINT>(lParam) >> 16) & 0xFF, state, &ch, 1, 0) <= 0)
             return 0;
-        if (IsConsoleOpen() && Input::Instance()->IsKeyDown(Input::Instance()->GetKeyCode("console_toggle")))
+        if (IsConsoleOpen() && IsConsoleToggleKey(lParam))
             return 0;
         ui->ProcessKey(ch);
         return 0;
@@ -142,6 +147,9 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 Result Engine::Shutdown()
 {
+    // The console holds fonts and shaders: they go with the other resources.
+    if (mConsoleOverlay)
+        mConsoleOverlay->Unload();
     Caches::Instance()->ClearAll();
     LuaScript::Instance()->Shutdown();
     Input::Instance()->Shutdown();
@@ -173,6 +181,27 @@ void Engine::PrintToConsole(const int& level, const std::wstring& text)
 bool Engine::IsConsoleOpen()
 {
     return mConsole ? mConsole->IsOpen() : false;
+}
+
+UIConsoleOverlay& Engine::GetConsoleOverlay()
+{
+    if (!mConsoleOverlay)
+        mConsoleOverlay.reset(new UIConsoleOverlay);
+    return *mConsoleOverlay;
+}
+
+bool Engine::IsConsoleToggleKey(LPARAM lParam) const
+{
+    // The key's own message comes before the frame that reads the key as
+    // down, so its character would land in the prompt: it is known by its
+    // scan code (extended keys carry 0x80, as the input codes do).
+    Input* input = Input::Instance();
+    const int key = input->GetKeyCode("console_toggle");
+    if (key == Input::kNoKey)
+        return false;
+    const int scan = static_cast<int>((static_cast<uintptr_t>(lParam) >> 16) & 0x7F);
+    const int extended = (static_cast<uintptr_t>(lParam) >> 24) & 1 ? 0x80 : 0;
+    return input->IsKeyDown(key) || key == (scan | extended);
 }
 
 void Engine::SetConsole(const boost::shared_ptr<Console>& console)

@@ -15,6 +15,7 @@
 namespace zov {
 
 class Log;
+class UIConsoleOverlay;
 
 extern std::string EngineVersion;
 
@@ -36,17 +37,23 @@ public:
 
     void SetConsole(const boost::shared_ptr<Console>& console);
     const boost::shared_ptr<Console>& GetConsole() const { return mConsole; }
+    // The engine's own console, drawn over the application's frame.
+    UIConsoleOverlay& GetConsoleOverlay();
 
     HWND GetWindow() const { return mWindow; }
     DWORD GetSavedStyle() const { return mSavedStyle; }
     DWORD GetSavedExStyle() const { return mSavedExStyle; }
 
 private:
+    // The key bound to "console_toggle", by the key message's scan code.
+    bool IsConsoleToggleKey(LPARAM lParam) const;
+
     zov::Log* mLog;
     HWND mWindow;
     DWORD mSavedStyle;
     DWORD mSavedExStyle;
     boost::shared_ptr<Console> mConsole;
+    std::unique_ptr<UIConsoleOverlay> mConsoleOverlay;
     // One log line is one step: the main and the loading thread both log.
     std::recursive_mutex mLogMutex;
 };

@@ -1,9 +1,11 @@
 #include "engine/media/Viewport.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/media/Render.h"
+#include "engine/ui/UIConsoleOverlay.h"
 
 namespace zov {
 
@@ -34,6 +36,8 @@ void Viewport::Render()
         render->SetRenderState(RS_FILLMODE, D3DFILL_WIREFRAME);
     }
     GetApplication()->Render();
+    // The engine's console lies over everything the application draws.
+    Engine::Instance()->GetConsoleOverlay().Render();
     if (wireframe)
         render->SetRenderState(RS_FILLMODE, fill);
     render->EndFrame();

@@ -12,6 +12,7 @@
 #include "engine/core/NullDeleter.h"
 #include "engine/ui/UIDummy.h"
 #include "engine/ui/UIHandlers.h"
+#include "engine/ui/UIInputBindings.h"
 #include "engine/ui/UIInterface.h"
 #include "engine/ui/UIObject.h"
 #include "engine/ui/UIRepository.h"
@@ -158,12 +159,14 @@ void RegisterUIClasses(lua_State* L)
             .property("repository", &GetRepository)
     ];
     // The control classes in their order: UIEdit, UILabel, UIProgress,
-    // UISprite, UIComposite, UIScroll (each as its controls are built).
+    // UISprite, UIComposite, UIScroll.
+    RegisterUIEditClass(L);
     RegisterControlClasses(L);
     module(L)[
         class_<UIRef<UIComposite>, UIObjectRef>("UIComposite")
             .property("children_scale", &GetChildrenScale, &SetChildrenScale)
     ];
+    RegisterUIScrollClass(L);
     module(L)[
         class_<UIInterface>("UIInterface")
             .property("focus_object", &GetFocusObject, &SetFocusObject)

@@ -2,9 +2,12 @@
 
 #include "engine/ui/UIComposite.h"
 #include "engine/ui/UIDummy.h"
+#include "engine/ui/UIEdit.h"
+#include "engine/ui/UIHScroll.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UIStandardConsole.h"
 
 #include <boost/make_shared.hpp>
 
@@ -22,13 +25,14 @@ boost::shared_ptr<UIObject> Make()
 
 UIFactory::UIFactory()
 {
-    // The other control types join as they are built, in the order
-    // sprite, label, edit, console, composite, dummy, progress, hscroll.
     Register("sprite", &Make<UISprite>);
     Register("label", &Make<UILabel>);
+    Register("edit", &Make<UIEdit>);
+    Register("console", &Make<UIStandardConsole>);
     Register("composite", &Make<UIComposite>);
     Register("dummy", &Make<UIDummy>);
     Register("progress", &Make<UIProgress>);
+    Register("hscroll", &Make<UIHScroll>);
 }
 
 void UIFactory::Register(const std::string& type, const Creator& creator)

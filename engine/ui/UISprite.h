@@ -34,6 +34,8 @@ public:
     const boost::shared_ptr<const Shader>& GetShader(unsigned index) const { return mShaders[index]; }
     // Replaces an existing frame; the list never grows here.
     void SetShader(unsigned index, const boost::shared_ptr<const Shader>& shader);
+    // A new last frame (a control that embeds the sprite builds its list so).
+    void AddShader(const boost::shared_ptr<const Shader>& shader) { mShaders.push_back(shader); }
     const Shaders& GetShaders() const { return mShaders; }
 
     // 1/65536 of a turn.

@@ -1,8 +1,11 @@
 #include "game/app/Application.h"
 
 #include "engine/core/Cmd.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/media/Input.h"
+#include "engine/ui/UIConsoleOverlay.h"
 
 zov::Application* zov::GetApplication()
 {
@@ -26,6 +29,10 @@ zov::Result Application::Start(const std::string& commandLine)
     r = InitRender();
     if (zov::Failed(r))
         return r;
+    // The shaders' effects live in their own folder; the console draws through them.
+    zov::FileSystem::Instance()->AddSearchPath("fx\\dx8\\", zov::FileSystem::kHighPriority);
+    // Without its file the game runs on without a console (logged).
+    (void)zov::Engine::Instance()->GetConsoleOverlay().Load(zov::UIConsoleOverlay::kFileName);
     // Until a loading thread registers the game's commands, key bindings
     // start as soon as the window and the device are up.
     zov::Input::Instance()->EnableBindings(true);

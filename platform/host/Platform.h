@@ -57,6 +57,18 @@ void SetPerformanceCounterHook(std::function<int64_t()> hook);
 // monotonic clock. Follows the hook like QueryPerformanceCounter.
 int64_t ReadFastPerformanceCounter();
 
+// A clipboard of the test's own in place of the window system's while set
+// (null restores it): its text is what CF_UNICODETEXT reads, and it keeps
+// count of the opens and closes and the last owner.
+struct ClipboardDouble {
+    bool hasText = false;
+    std::wstring text;
+    int opens = 0;
+    int closes = 0;
+    HWND lastOwner = nullptr;
+};
+void SetClipboardDouble(ClipboardDouble* clipboard);
+
 // True when a display can show a dialog (not the offscreen or dummy driver).
 bool HasDisplay();
 

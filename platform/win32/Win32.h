@@ -30,6 +30,8 @@ typedef void* HICON;
 typedef void* HCURSOR;
 typedef void* HBRUSH;
 typedef void* HMENU;
+typedef void* HANDLE;
+typedef void* HGLOBAL;
 typedef uint16_t ATOM;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -265,6 +267,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetKeyboardState(BYTE* keyState);
 int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int bufferSize,
               UINT flags);
+
+// Clipboard: text only. A handle from GetClipboardData stays valid until
+// CloseClipboard; GlobalLock gives its zero-terminated characters.
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+HANDLE GetClipboardData(UINT format);
+void* GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
 
 // Message box: SDL's dialog when a display is there, standard error otherwise.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

@@ -57,6 +57,9 @@ void PumpEvents();
 bool DisplayAvailable();
 void ShowMessageBox(const char* caption, const char* text);
 void SetRelativeMouse(bool on);
+// The system clipboard's text as UTF-8; false when it holds none or SDL's
+// video is not running.
+bool GetClipboardUtf8(std::string* text);
 } // namespace sdl
 
 } // namespace plat

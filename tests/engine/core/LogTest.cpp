@@ -44,6 +44,8 @@ protected:
     void SetUp() override
     {
         path = test::TempPath("log.txt");
+        savedLogfile = zov::g_logfile->GetValue();
+        savedLogLevel = zov::g_log_level->GetValue();
         zov::g_logfile->SetValue(path);
         zov::g_log_level->SetValue("3");
         WNDCLASSA wc = {};
@@ -61,6 +63,8 @@ protected:
     {
         zov::Engine::Instance()->SetConsole(boost::shared_ptr<zov::Console>());
         DestroyWindow(hwnd);
+        zov::g_logfile->SetValue(savedLogfile);
+        zov::g_log_level->SetValue(savedLogLevel);
     }
     std::vector<std::string> BodyLines()
     {
@@ -72,6 +76,8 @@ protected:
         return body;
     }
     std::string path;
+    std::string savedLogfile;
+    std::string savedLogLevel;
     HWND hwnd = nullptr;
     boost::shared_ptr<RecordingConsole> console;
 };

@@ -86,6 +86,7 @@ protected:
     void SetUp() override
     {
         plat::ResetMessageQueue();
+        savedLogfile = zov::g_logfile->GetValue();
         zov::g_logfile->SetValue(test::TempPath("mainloop.log"));
         test::SetApplication(&app);
         ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "MainLoopTest", "main loop"));
@@ -100,8 +101,10 @@ protected:
         test::SetApplication(nullptr);
         // Small sums never decay away: a later test reads the loop's sections from zero.
         zov::ProfileManager::Instance()->ClearSums();
+        zov::g_logfile->SetValue(savedLogfile);
     }
     ScriptedApp app;
+    std::string savedLogfile;
 };
 
 TEST_F(MainLoopTest, OneMessagePerFrameAndTheLoopEndsOnQuit)

@@ -1,0 +1,173 @@
+// The Lua side of the controls that take input: the classes of the edit and
+// the scroll bar, their event calls, and the console prompt's handler.
+// Shaders and fonts are named by their file names, as for the other controls.
+#include "engine/ui/UIInputBindings.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/LuaCall.h"
+#include "engine/core/LuaScript.h"
+#include "engine/core/TextConversion.h"
+#include "engine/media/Font.h"
+#include "engine/media/Shader.h"
+#include "engine/ui/UIEdit.h"
+#include "engine/ui/UIHandlers.h"
+#include "engine/ui/UIScriptRef.h"
+#include "engine/ui/UIScroll.h"
+#include "engine/ui/UIStandardConsole.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace zov {
+
+namespace {
+
+std::string NameOf(const Resource* resource) { return resource ? resource->GetFileName() : std::string(); }
+
+// Edit.
+std::wstring GetText(const UIRef<UIEdit>& r) { return r.Get()->GetText(); }
+// A "WString" or a plain Lua string in UTF-8; raises no event.
+void SetText(UIRef<UIEdit>& r, const luabind::object& value)
+{
+    if (const std::wstring* wide = luabind::object_cast_nothrow<std::wstring*>(value).get_value_or(nullptr)) {
+        r.Get()->SetText(*wide);
+        return;
+    }
+    if (luabind::type(value) == LUA_TSTRING || luabind::type(value) == LUA_TNUMBER) {
+        r.Get()->SetText(Utf8ToWide(luabind::object_cast<std::string>(value)));
+        return;
+    }
+    r.Get()->SetText(std::wstring());
+}
+float GetPosX(const UIRef<UIEdit>& r) { return r.Get()->GetPosX(); }
+void SetPosX(UIRef<UIEdit>& r, float v) { r.Get()->SetPosX(v); }
+float GetPosY(const UIRef<UIEdit>& r) { return r.Get()->GetPosY(); }
+void SetPosY(UIRef<UIEdit>& r, float v) { r.Get()->SetPosY(v); }
+std::string GetFont(const UIRef<UIEdit>& r) { return NameOf(r.Get()->GetFont().get()); }
+void SetFont(UIRef<UIEdit>& r, const std::string& name) { r.Get()->SetFont(g_fontCache.Get(name)); }
+float GetXScale(const UIRef<UIEdit>& r) { return r.Get()->GetXScale(); }
+void SetXScale(UIRef<UIEdit>& r, float v) { r.Get()->SetXScale(v); }
+float GetYScale(const UIRef<UIEdit>& r) { return r.Get()->GetYScale(); }
+void SetYScale(UIRef<UIEdit>& r, float v) { r.Get()->SetYScale(v); }
+uint32_t GetMaxChars(const UIRef<UIEdit>& r) { return r.Get()->GetMaxChars(); }
+// Lua numbers arrive truncated toward zero; the limit keeps the low 32 bits.
+void SetMaxChars(UIRef<UIEdit>& r, int64_t v) { r.Get()->SetMaxChars(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// Scroll bar. Indices arrive truncated toward zero.
+UIScroll::EShaderType Slot(int64_t index)
+{
+    return index < 0 || index >= UIScroll::EST_MAX_SHADERS ? UIScroll::EST_MAX_SHADERS
+                                                           : static_cast<UIScroll::EShaderType>(index);
+}
+float GetScrollPosition(const UIRef<UIScroll>& r) { return r.Get()->GetScrollPosition(); }
+void SetScrollPosition(UIRef<UIScroll>& r, float v) { r.Get()->SetScrollPosition(v); }
+float GetScrollStep(const UIRef<UIScroll>& r) { return r.Get()->GetScrollStep(); }
+void SetScrollStep(UIRef<UIScroll>& r, float v) { r.Get()->SetScrollStep(v); }
+// Outside the slots: nil.
+luabind::object GetScrollShader(const UIRef<UIScroll>& r, int64_t index)
+{
+    lua_State* L = LuaScript::Instance()->GetState();
+    const UIScroll::EShaderType slot = Slot(index);
+    if (slot == UIScroll::EST_MAX_SHADERS || !r.Get()->GetShader(slot))
+        return luabind::object();
+    return luabind::object(L, NameOf(r.Get()->GetShader(slot).get()));
+}
+// An index outside the slots is refused with a warning; a name the cache
+// cannot load empties the slot, which then draws nothing.
+void SetScrollShader(UIRef<UIScroll>& r, int64_t index, const std::string& name)
+{
+    if (!r.Get()->SetShader(Slot(index), g_shaderCache.Get(name)))
+        LogWarning("Scroll bar %s has no shader slot %lld", r.Get()->GetName().c_str(), static_cast<long long>(index));
+}
+
+// The console prompt's handler: any control that is an edit.
+void RunPromptLine(const UIObjectRef& r)
+{
+    UIStandardConsole::OnPromptEntered(dynamic_cast<UIEdit*>(r.control));
+}
+
+template <class Control>
+void PushRef(lua_State* state, Control* control)
+{
+    UIRef<Control> ref;
+    ref.control = control;
+    luabind::object(state, ref).push(state);
+}
+
+template <class Control>
+UIRef<Control> RefOf(Control* control)
+{
+    UIRef<Control> ref;
+    ref.control = control;
+    return ref;
+}
+
+} // namespace
+
+void UIEdit::PushScriptObject(lua_State* state)
+{
+    PushRef(state, this);
+}
+
+void UIScroll::PushScriptObject(lua_State* state)
+{
+    PushRef(state, this);
+}
+
+bool CallEditHandler(const std::string& handler, UIEdit* edit)
+{
+    return CallLua(handler.c_str(), RefOf(edit));
+}
+
+bool CallScrollHandler(const std::string& handler, UIScroll* scroll)
+{
+    return CallLua(handler.c_str(), RefOf(scroll));
+}
+
+void RegisterPromptHandler(const std::string& name)
+{
+    LuaScript::ScopedLock lock;
+    lua_State* L = LuaScript::Instance()->GetState();
+    if (!L)
+        return; // no Lua yet: the prompt's Enter then runs nothing
+    luabind::module(L)[luabind::def(name.c_str(), &RunPromptLine)];
+}
+
+void RegisterUIEditClass(lua_State* L)
+{
+    using namespace luabind;
+    module(L)[
+        class_<UIRef<UIEdit>, UIObjectRef>("UIEdit")
+            .property("text", &GetText, &SetText)
+            .property("pos_x", &GetPosX, &SetPosX)
+            .property("pos_y", &GetPosY, &SetPosY)
+            .property("font", &GetFont, &SetFont)
+            .property("x_scale", &GetXScale, &SetXScale)
+            .property("y_scale", &GetYScale, &SetYScale)
+            .property("max_chars", &GetMaxChars, &SetMaxChars)
+    ];
+}
+
+void RegisterUIScrollClass(lua_State* L)
+{
+    using namespace luabind;
+    module(L)[
+        class_<UIRef<UIScroll>, UIObjectRef>("UIScroll")
+            .enum_("EShaderType")[
+                value("EST_FIRST_ARROW", UIScroll::EST_FIRST_ARROW),
+                value("EST_SECOND_ARROW", UIScroll::EST_SECOND_ARROW),
+                value("EST_FILL", UIScroll::EST_FILL),
+                value("EST_SCROLL", UIScroll::EST_SCROLL),
+                value("EST_MAX_SHADERS", UIScroll::EST_MAX_SHADERS)
+            ]
+            .property("scroll_position", &GetScrollPosition, &SetScrollPosition)
+            .property("scroll_step", &GetScrollStep, &SetScrollStep)
+            .def("get_shader", &GetScrollShader)
+            .def("set_shader", &SetScrollShader)
+    ];
+}
+
+} // namespace zov

@@ -1,0 +1,119 @@
+#!/bin/bash
+# The drop-down console in the real game on a real X server (Xvfb), driven
+# by an outside X client (xdotool): the bound key (grave) opens it, a line
+# typed at its prompt sets a variable, the key closes it again, and typing
+# then reaches no prompt. Reopened, the prompt holds no stray grave.
+# Exit 77 (skipped) when Xvfb or xdotool is not installed.
+set -u
+game=$1
+gamedir=$2
+command -v Xvfb > /dev/null || { echo "Xvfb not installed: skipped"; exit 77; }
+command -v xdotool > /dev/null || { echo "xdotool not installed: skipped"; exit 77; }
+work=$(mktemp -d)
+xpid=
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill -KILL $pid 2>/dev/null
+    [ -n "$xpid" ] && kill $xpid 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$gamedir"/. "$work"/
+cd "$work"
+rm -f zov.log
+
+display=
+for n in $(seq 161 200); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp > xvfb.txt 2>&1 &
+    xpid=$!
+    for _ in $(seq 1 50); do
+        [ -e /tmp/.X11-unix/X$n ] && break
+        sleep 0.1
+    done
+    if kill -0 $xpid 2>/dev/null; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat xvfb.txt; exit 1; }
+export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $1"; cat zov.log stdout.txt 2>/dev/null; exit 1; }
+
+# Waits up to 5 s for a line in the log.
+expect_log() {
+    for _ in $(seq 1 50); do
+        grep -qF -- "$1" zov.log && return 0
+        sleep 0.1
+    done
+    fail "\"$1\" not in the log"
+}
+
+# Waits up to 5 s until a line is in the log n times.
+expect_count() {
+    for _ in $(seq 1 50); do
+        [ "$(grep -cF -- "$1" zov.log)" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "\"$1\" not $2 times in the log"
+}
+
+# Commands logged as they run; the console's own key binding comes from
+# the game's config.ini.
+cat >> config.ini <<'CFG'
+g_developer 1
+g_debug_cmd 1
+CFG
+grep -q "^bindc +grave console_toggle" config.ini || fail "config.ini does not bind the console key"
+
+"$game" > stdout.txt 2>&1 &
+pid=$!
+window=
+for _ in $(seq 1 100); do
+    window=$(xdotool search --name "^Quenmoor. Lanternfall.\$" 2>/dev/null | head -1)
+    [ -n "$window" ] && grep -q "Control console has been registered" zov.log 2>/dev/null && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no game window"
+grep -q "Control console has been registered" zov.log || fail "the console was not loaded"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.5
+
+# Open, wait for the slide, type a line at the prompt.
+xdotool key grave
+expect_count 'Executing "console_toggle" ...' 1
+sleep 0.6
+xdotool type --delay 30 "r_drawbboxes 5"
+xdotool key Return
+expect_log 'r_drawbboxes changed to "5"'
+
+# Close: typing then reaches no prompt.
+xdotool key grave
+expect_count 'Executing "console_toggle" ...' 2
+sleep 0.6
+xdotool type --delay 30 "r_drawbboxes 6"
+xdotool key Return
+sleep 1
+grep -qF 'r_drawbboxes changed to "6"' zov.log && fail "a line typed while closed was run"
+
+# Reopened, the prompt is empty: the grave that closed it did not land there.
+xdotool key grave
+expect_count 'Executing "console_toggle" ...' 3
+sleep 0.6
+xdotool type --delay 30 "r_drawbboxes 8"
+xdotool key Return
+expect_log 'r_drawbboxes changed to "8"'
+xdotool key grave
+expect_count 'Executing "console_toggle" ...' 4
+grep -qF "Unknown command" zov.log && fail "a stray character reached the prompt"
+
+kill -TERM $pid
+for _ in $(seq 1 100); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+wait $pid
+status=$?
+pid=
+[ $status -eq 0 ] || fail "exit code $status"
+grep -q "\[Error\]" zov.log && fail "errors in the log"
+echo "PASS"
