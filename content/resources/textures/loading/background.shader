@@ -1,0 +1,6 @@
+// background: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\loading\background
+}

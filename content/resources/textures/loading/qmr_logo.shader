@@ -1,0 +1,6 @@
+// qmr_logo: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\loading\qmr_logo
+}
