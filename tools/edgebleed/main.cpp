@@ -1,6 +1,7 @@
 // edgebleed: gives the see-through pixels of a rasterised picture the colour
 // of the nearest pixels that show, keeping every alpha as it is.
-//   edgebleed IN.png OUT.png
+//   edgebleed IN.png OUT.png    (IN "-": standard input, so that the
+//                               rasteriser's output can be piped in)
 // The engine blends pictures by their alpha without premultiplying, and the
 // rasteriser leaves fully transparent pixels black: a linear filter then
 // mixes black into every soft edge and draws a dark fringe. Spreading the
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -92,12 +94,14 @@ void Bleed(Picture& p)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: edgebleed IN.png OUT.png\n");
+        std::fprintf(stderr, "usage: edgebleed IN.png|- OUT.png\n");
         return 2;
     }
     Picture p;
     int channels = 0;
-    uint8_t* data = stbi_load(argv[1], &p.width, &p.height, &channels, 4);
+    const bool piped = std::strcmp(argv[1], "-") == 0;
+    uint8_t* data = piped ? stbi_load_from_file(stdin, &p.width, &p.height, &channels, 4)
+                          : stbi_load(argv[1], &p.width, &p.height, &channels, 4);
     if (!data) {
         std::fprintf(stderr, "edgebleed: cannot read %s: %s\n", argv[1], stbi_failure_reason());
         return 1;
