@@ -1,6 +1,5 @@
-// background: one picture.
 shader
 {
     effect 2d_alpha_sprite
-    map DiffuseTex textures\loading\background
+    map DiffuseTex textures\loading\background.png
 }

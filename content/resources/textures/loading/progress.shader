@@ -1,6 +1,5 @@
-// progress: one picture.
 shader
 {
     effect 2d_alpha_sprite
-    map DiffuseTex textures\loading\progress
+    map DiffuseTex textures\loading\progress.png
 }

@@ -1,6 +1,5 @@
-// progress_back: one picture.
 shader
 {
     effect 2d_alpha_sprite
-    map DiffuseTex textures\loading\progress_back
+    map DiffuseTex textures\loading\progress_back.png
 }

@@ -1,6 +1,5 @@
-// publisher_logo: one picture.
 shader
 {
     effect 2d_alpha_sprite
-    map DiffuseTex textures\loading\publisher_logo
+    map DiffuseTex textures\loading\publisher_logo.png
 }

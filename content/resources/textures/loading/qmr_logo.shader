@@ -1,6 +1,5 @@
-// qmr_logo: one picture.
 shader
 {
     effect 2d_alpha_sprite
-    map DiffuseTex textures\loading\qmr_logo
+    map DiffuseTex textures\loading\qmr_logo.png
 }
