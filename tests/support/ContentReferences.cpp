@@ -8,6 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
