@@ -28,6 +28,12 @@ namespace {
 // a game-sized picture; further out the pixels take the mean edge colour.
 const int kRings = 16;
 
+// The rasteriser works in premultiplied 8-bit colour: below this alpha a
+// pixel's colour is too coarse to trust (at alpha 1 a channel is 0 or 255),
+// so such pixels take their colour from the spread like see-through ones,
+// keeping their alpha.
+const uint8_t kTrustedAlpha = 32;
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
@@ -74,7 +80,7 @@ void Bleed(Picture& p)
     uint64_t sum[3] = {0, 0, 0}, weight = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t a = p.rgba[i * 4 + 3];
-        coloured[i] = a != 0;
+        coloured[i] = a >= kTrustedAlpha;
         for (int c = 0; c < 3; ++c)
             sum[c] += static_cast<uint64_t>(p.rgba[i * 4 + c]) * a;
         weight += a;
