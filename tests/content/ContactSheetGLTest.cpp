@@ -3,6 +3,7 @@
 // written to the build folder (contact_sheet.png) for a person to look at;
 // and a picture whose sides are not powers of two shown one to one.
 #include "support/ContentReferences.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -59,13 +60,11 @@ struct Screen {
     const uint8_t* At(unsigned x, unsigned y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
-class ContactSheetGLTest : public ::testing::Test {
+class ContactSheetGLTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
         plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        savedLogFile = zov::g_logfile->GetValue();
-        savedBackground = zov::r_background->GetValue();
         zov::g_logfile->SetValue(test::TempPath("contact_sheet.log"));
         zov::r_background->SetValue("0x2A2840");
         test::SetApplication(&app);
@@ -91,12 +90,10 @@ protected:
     {
         zov::Caches::Instance()->ClearAll();
         if (render)
-            render->ReleaseDevice();
+            render->Shutdown();
         if (app.GetWindow())
             DestroyWindow(app.GetWindow());
         test::SetApplication(nullptr);
-        zov::r_background->SetValue(savedBackground);
-        zov::g_logfile->SetValue(savedLogFile);
         plat::SetWindowBackend(plat::WindowBackend::Null);
     }
 
@@ -130,7 +127,6 @@ protected:
 
     zov::Application app;
     zov::Render* render = nullptr;
-    std::string savedLogFile, savedBackground;
 };
 
 // The picture size a shader shows: its stage-0 texture, one frame of it
