@@ -41,20 +41,21 @@ Effect::~Effect()
 
 Result Effect::LoadFile(const std::string& name)
 {
+    return Resource::LoadFile(FindEffectFile(*FileSystem::Instance(), name));
+}
+
+std::string Effect::FindEffectFile(FileSystem& files, const std::string& name)
+{
     // An extension is a '.' after the last '\', or any '.' in a name without one.
     const size_t dot = name.rfind('.');
     const size_t slash = name.rfind('\\');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    std::string path = name;
-    if (!hasExtension) {
-        path = name + kEffectExtensions[1];
-        for (const char* extension : kEffectExtensions)
-            if (Succeeded(FileSystem::Instance()->FindFile(name + extension))) {
-                path = name + extension;
-                break;
-            }
-    }
-    return Resource::LoadFile(path);
+    if (hasExtension)
+        return name;
+    for (const char* extension : kEffectExtensions)
+        if (Succeeded(files.FindFile(name + extension)))
+            return name + extension;
+    return name + kEffectExtensions[1];
 }
 
 Result Effect::LoadFromMemory(const void* data, uint32_t size)

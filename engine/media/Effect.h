@@ -13,6 +13,8 @@
 
 namespace zov {
 
+class FileSystem;
+
 // One effect file (".fx" text or ".fxo"; a name without extension tries
 // them in that order). The first technique the device can run is selected;
 // Render runs its passes around a draw. Every device state a pass writes is
@@ -23,6 +25,10 @@ public:
     ~Effect() override;
 
     [[nodiscard]] Result LoadFile(const std::string& name) override;
+    // The file LoadFile reads for a name: as it stands with an extension,
+    // else the first of name.fx and name.fxo that files holds (name.fxo
+    // when neither is there).
+    [[nodiscard]] static std::string FindEffectFile(FileSystem& files, const std::string& name);
     [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
     // flags: D3DXFX_DONOTSAVESTATE leaves the passes' states on the device.

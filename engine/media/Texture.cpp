@@ -144,14 +144,34 @@ void Texture::Reset()
     SetTransform(Vec2(0.0f, 0.0f), 0, Vec2(1.0f, 1.0f));
 }
 
+Texture::NameParts Texture::SplitName(const std::string& name)
+{
+    // Only a ':' before the first '*' starts an alpha name; later ones belong to an option.
+    NameParts parts;
+    const size_t star = name.find('*');
+    const size_t colon = name.find(':');
+    parts.hasAlpha = colon != std::string::npos && (star == std::string::npos || colon < star);
+    parts.base = name.substr(0, parts.hasAlpha ? colon : star);
+    if (parts.hasAlpha)
+        parts.alpha = name.substr(colon + 1, star == std::string::npos ? std::string::npos : star - colon - 1);
+    if (star != std::string::npos)
+        parts.options = name.substr(star + 1);
+    return parts;
+}
+
 Result Texture::FindImageFile(const std::string& base, std::string& file)
+{
+    return FindImageFile(*FileSystem::Instance(), base, file);
+}
+
+Result Texture::FindImageFile(FileSystem& files, const std::string& base, std::string& file)
 {
     file = base;
     if (HasExtension(base))
-        return Failed(FileSystem::Instance()->FindFile(base)) ? ZOV_E_NOTFOUND : ZOV_OK;
+        return Failed(files.FindFile(base)) ? ZOV_E_NOTFOUND : ZOV_OK;
     Result r = ZOV_E_NOTFOUND;
     for (const char* extension : kImageExtensions) {
-        r = FileSystem::Instance()->FindFile(base + extension);
+        r = files.FindFile(base + extension);
         if (Succeeded(r)) {
             file = base + extension;
             return r;
@@ -213,16 +233,12 @@ Result Texture::LoadFile(const std::string& name)
     }
 
     mLoadInfo.reset(new LoadInfo);
-    // Only a ':' before the first '*' starts an alpha name; later ones belong to an option.
-    const size_t star = name.find('*');
-    const size_t colon = name.find(':');
-    const bool hasAlpha = colon != std::string::npos && (star == std::string::npos || colon < star);
-    const std::string base = name.substr(0, hasAlpha ? colon : star);
-    const std::string alpha = hasAlpha ? name.substr(colon + 1, star == std::string::npos ? std::string::npos
-                                                                                           : star - colon - 1)
-                                       : std::string();
-    if (star != std::string::npos)
-        ReadOptions(name.substr(star + 1));
+    const NameParts parts = SplitName(name);
+    const std::string& base = parts.base;
+    const std::string& alpha = parts.alpha;
+    const bool hasAlpha = parts.hasAlpha;
+    if (name.find('*') != std::string::npos)
+        ReadOptions(parts.options);
 
     std::string baseFile;
     Result r = FindImageFile(base, baseFile);

@@ -17,6 +17,8 @@
 
 namespace zov {
 
+class FileSystem;
+
 // A 2D texture loaded by name:
 //   <base>[:<alpha>][*<key>.<value>]...
 // The base image, an optional image whose brightness becomes the alpha
@@ -52,6 +54,17 @@ public:
 
     // ZOV_OK and the file that exists, or the search's failure (file = base).
     [[nodiscard]] static Result FindImageFile(const std::string& base, std::string& file);
+    // The parts of a texture name "base[:alpha][*option*option...]"; only a
+    // ':' before the first '*' starts an alpha name.
+    struct NameParts {
+        std::string base;
+        bool hasAlpha = false;
+        std::string alpha;
+        std::string options; // after the first '*'; empty without one
+    };
+    [[nodiscard]] static NameParts SplitName(const std::string& name);
+    // The same search in another file system than the game's (a content checker's).
+    [[nodiscard]] static Result FindImageFile(FileSystem& files, const std::string& base, std::string& file);
 
     [[nodiscard]] Result Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format);
     [[nodiscard]] Result CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageWidth, unsigned imageHeight);

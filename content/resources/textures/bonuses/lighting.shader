@@ -1,0 +1,6 @@
+// lighting: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\bonuses\lighting
+}

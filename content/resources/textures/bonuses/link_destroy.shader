@@ -1,0 +1,6 @@
+// link_destroy: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\bonuses\link_destroy
+}

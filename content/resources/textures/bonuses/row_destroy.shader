@@ -1,0 +1,6 @@
+// row_destroy: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\bonuses\row_destroy
+}

@@ -1,0 +1,6 @@
+// stone: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\bonuses\stone
+}

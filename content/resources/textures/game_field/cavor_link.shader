@@ -1,0 +1,6 @@
+// cavor_link: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\game_field\cavor_link
+}

@@ -1,0 +1,6 @@
+// clifur_power: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\game_field\clifur_power
+}

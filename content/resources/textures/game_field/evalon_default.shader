@@ -1,0 +1,6 @@
+// evalon_default: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\game_field\evalon_default
+}

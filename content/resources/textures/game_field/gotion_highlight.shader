@@ -1,0 +1,6 @@
+// gotion_highlight: one picture.
+shader
+{
+    effect 2d_alpha_sprite_add
+    map DiffuseTex textures\game_field\gotion_highlight
+}

@@ -1,0 +1,6 @@
+// kideur_random: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\game_field\kideur_random
+}

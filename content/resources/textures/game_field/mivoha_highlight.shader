@@ -1,0 +1,6 @@
+// mivoha_highlight: one picture.
+shader
+{
+    effect 2d_alpha_sprite_add
+    map DiffuseTex textures\game_field\mivoha_highlight
+}

@@ -1,0 +1,6 @@
+// phuktu_default: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\game_field\phuktu_default
+}

@@ -1,0 +1,6 @@
+// silvecur_default: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\game_field\silvecur_default
+}

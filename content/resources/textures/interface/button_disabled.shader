@@ -1,0 +1,6 @@
+// button_disabled: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\button_disabled
+}

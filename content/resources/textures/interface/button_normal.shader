@@ -1,0 +1,6 @@
+// button_normal: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\button_normal
+}

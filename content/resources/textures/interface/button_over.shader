@@ -1,0 +1,6 @@
+// button_over: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\button_over
+}

@@ -1,0 +1,6 @@
+// cursor: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\cursor
+}

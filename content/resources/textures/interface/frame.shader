@@ -1,0 +1,6 @@
+// frame: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\frame
+}

@@ -1,0 +1,6 @@
+// game_bonus_shuffle_active: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\game_bonus_shuffle_active
+}

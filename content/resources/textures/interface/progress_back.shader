@@ -1,0 +1,6 @@
+// progress_back: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\progress_back
+}

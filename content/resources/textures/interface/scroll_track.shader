@@ -1,0 +1,6 @@
+// scroll_track: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\scroll_track
+}

@@ -1,0 +1,6 @@
+// qmr_background: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\logo\qmr_background
+}

@@ -1,0 +1,6 @@
+// qmr_sheep: 8 frames, 4 by 2, 8 a second.
+shader
+{
+    effect 2d_alpha_sprite
+    animmap DiffuseTex textures\logo\qmr_sheep 0.25 0.5 8 8
+}

@@ -1,0 +1,6 @@
+// magic_dust: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\runes\magic_dust
+}

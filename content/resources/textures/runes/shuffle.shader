@@ -1,0 +1,6 @@
+// shuffle: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\runes\shuffle
+}
