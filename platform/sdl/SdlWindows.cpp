@@ -225,6 +225,38 @@ void ShowNative(HWND hwnd, bool show)
     }
 }
 
+void RestoreNative(HWND hwnd)
+{
+    SDL_RestoreWindow(hwnd->sdl);
+}
+
+void SetNativeIcon(HWND hwnd, const detail::Icon& icon)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(hwnd->sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
+void ShowNativeCursor(bool show)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool LoadGLLibrary()
+{
+    if (!EnsureVideo())
+        return false;
+    // Loaded once for the whole run: every GL window counts on it.
+    static const bool loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!loaded)
+        std::fprintf(stderr, "The OpenGL library could not be loaded: %s\n", SDL_GetError());
+    return loaded;
+}
+
 void PumpEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
