@@ -1,0 +1,5 @@
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\loading\qmr_logo.png
+}
