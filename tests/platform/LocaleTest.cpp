@@ -1,6 +1,6 @@
 #include "platform/win32/Win32.h"
 
-#include "support/EnvTestUtil.h"
+#include "support/SavedState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/host/SingleInstance.h"
 #include "platform/host/Platform.h"
 
-#include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,16 +46,9 @@ struct RestoreLog {
 
 class SingleInstanceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        plat::SetWindowBackend(plat::WindowBackend::Null);
-        plat::ResetMessageQueue();
-    }
-    void TearDown() override
-    {
-        plat::ResetMessageQueue();
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-    }
+    void SetUp() override { plat::ResetMessageQueue(); }
+    void TearDown() override { plat::ResetMessageQueue(); }
+    test::ScopedWindowBackend mBackend{plat::WindowBackend::Null};
     LockFolder mFolder;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/host/Files.h"
 
-#include "support/EnvTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include <gtest/gtest.h>

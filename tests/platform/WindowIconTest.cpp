@@ -1,5 +1,7 @@
 #include "platform/host/Platform.h"
 
+#include "support/SavedState.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,8 +16,7 @@ const unsigned char kNoImage[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', '
 
 class WindowIcon : public testing::Test {
 protected:
-    void SetUp() override { plat::SetWindowBackend(plat::WindowBackend::Null); }
-    void TearDown() override { plat::SetWindowBackend(plat::WindowBackend::Sdl); }
+    test::ScopedWindowBackend mBackend{plat::WindowBackend::Null};
 };
 
 TEST_F(WindowIcon, ResourceIconBecomesTheIconOfTheWindowsClass)
