@@ -17,6 +17,7 @@ second=$?
 elapsed=$(( ($(date +%s%N) - begin) / 1000000 ))
 [ $second -eq 0 ] || fail "second start ended with $second"
 [ $elapsed -lt 1000 ] || fail "second start took $elapsed ms"
+echo "second start ended in $elapsed ms"
 wait_line "$log" "Another start of the game asked for this window: restored" 50 || fail "request not logged"
 kill -0 $first || fail "the first start ended"
 head -1 "$log" | grep -q "^Log started on" || fail "the log was started again"
