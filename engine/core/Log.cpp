@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ProfileManager.h"
 
+#include "platform/host/Files.h"
 #include "platform/host/Platform.h"
 
 #include <cstdarg>
@@ -35,7 +36,7 @@ std::string Format(const char* format, va_list args)
 
 Log::Log(const std::string& path) : mPath(path)
 {
-    FILE* f = std::fopen(mPath.c_str(), "w+");
+    FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "w+");
     if (!f)
         return;
     SYSTEMTIME t;
@@ -47,7 +48,7 @@ Log::Log(const std::string& path) : mPath(path)
 
 Log::~Log()
 {
-    FILE* f = std::fopen(mPath.c_str(), "a+");
+    FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "a+");
     if (!f)
         return;
     std::fputs("\nEnd of log.", f);
@@ -60,7 +61,7 @@ void Log::Print(const int& level, const std::string& text)
     std::string body = Prefix(level);
     body += text;
     body += "\n";
-    FILE* f = std::fopen(mPath.c_str(), "a+");
+    FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "a+");
     if (!f)
         return;
     SYSTEMTIME t;

@@ -8,7 +8,9 @@ namespace zov {
 enum ELogLevel { LL_CRITICAL = 0, LL_ERROR = 1, LL_WARNING = 2, LL_INFO = 3 };
 
 // The log file: opened and closed for every line, so that a crash loses
-// nothing already written.
+// nothing already written. The path is written as the engine writes paths
+// (backslashes between folders) and opened directly, not through the file
+// system.
 class Log {
 public:
     explicit Log(const std::string& path);

@@ -1,66 +1,370 @@
 #include "game/app/Application.h"
 
+#include "game/app/DataFolder.h"
+#include "game/app/GameConsole.h"
+#include "game/app/GameOptions.h"
+#include "game/app/Highscores.h"
+#include "game/app/MusicManager.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/QMRLogo.h"
+#include "game/app/StateManager.h"
+#include "game/effects/EffectsManager.h"
+
 #include "engine/core/Cmd.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pack.h"
+#include "engine/media/Effect.h"
+#include "engine/media/Font.h"
 #include "engine/media/Input.h"
+#include "engine/media/Render.h"
+#include "engine/media/Shader.h"
+#include "engine/media/Viewport.h"
 #include "engine/ui/UIConsoleOverlay.h"
+#include "engine/ui/UIObject.h"
+#include "engine/ui/UIProgress.h"
+
+#include "platform/host/Files.h"
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+
+#include <vector>
 
 zov::Application* zov::GetApplication()
 {
     return ::Application::Instance();
 }
 
+namespace {
+
+// The pre-transformed sprite format the 2D drawing uses throughout.
+const DWORD kSpriteVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+const int kIconResource = 105;
+
+// A loading frame shorter than this is followed by a rest for the loading thread.
+const int32_t kShortLoadingFrame = 250;
+const DWORD kLoadingRestMs = 20;
+
+const char* const k2DEffects[] = {"2d_alpha_sprite",  "2d_alpha_sprite_add",  "2d_alpha_sprite_sub",
+                                  "2d_font",          "2d_font_filtered",     "2d_font_filtered_add",
+                                  "2d_mask_sprite",   "2d_noalpha_sprite"};
+
+} // namespace
+
 Application::Application()
+    : mTaskCursor(0), mDoneCount(0), mTaskCount(0), mStop(false), mLoadingThreadEnded(false), mPaused(false),
+      mPausedBeforeDeactivation(false), mDeactivated(false), mDataFolderMade(false), mLanguage("no_locale"),
+      mTextureCacheNeedsPacking(true), mVideoCaptureStep(0), mVideoFrameCounter(0), mLastMouseTime(0),
+      mCursorEffectEnabled(false), mLoading(true)
 {
 }
 
 Application::~Application()
 {
+    ShowCursor(TRUE);
+    // A start that failed before the main loop never ran Shutdown.
+    StopLoadingThread();
 }
 
-zov::Result Application::Start(const std::string& commandLine)
+zov::Result Application::Start(const std::string& className, const std::string& title, HINSTANCE instance,
+                               const std::string& commandLine)
 {
-    zov::Result r = Init(nullptr, commandLine, "QMR_LNF_Lanternfall", "Quenmoor. Lanternfall.");
+    CreateDataFolder();
+    RegisterGameConfigVars();
+    RegisterGameCommands();
+    zov::g_logfile->SetValue(mDataFolder + "\\quenmoor.log");
+
+    zov::Result r = Init(instance, commandLine, className, title);
     if (zov::Failed(r))
         return r;
+    if (!mDataFolderMade)
+        zov::LogWarning("Can't make the data folder: the log, options, profiles and texture cache go to the "
+                        "working folder");
+
+    if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource)))
+        SetClassLongPtrW(mWindow, GCLP_HICON, reinterpret_cast<intptr_t>(icon));
+
     zov::Cmd::Instance()->Execute("exec config.ini");
+
+    // Whatever "config.ini" chose, the device, resource and options set-up is logged.
+    const std::string logLevel = zov::g_log_level->GetValue();
+    zov::g_log_level->SetValue("5");
+
     r = InitRender();
     if (zov::Failed(r))
         return r;
-    // The shaders' effects live in their own folder; the console draws through them.
-    zov::FileSystem::Instance()->AddSearchPath("fx\\dx8\\", zov::FileSystem::kHighPriority);
+    zov::Render::Instance()->SetVertexShader(kSpriteVertexFormat);
+
+    InitResources();
     // Without its file the game runs on without a console (logged).
     (void)zov::Engine::Instance()->GetConsoleOverlay().Load(zov::UIConsoleOverlay::kFileName);
-    // Until a loading thread registers the game's commands, key bindings
-    // start as soon as the window and the device are up.
-    zov::Input::Instance()->EnableBindings(true);
-    // Prime the frame timer so that the first frame's delta is meaningful.
+
+    AddTask(boost::bind(&Application::LoadingTask, this));
+    mTaskCursor = 0;
+    mDoneCount = 0;
+
+    // Kept by the cache for everything drawn later.
+    for (const char* name : k2DEffects)
+        (void)zov::g_effectCache.Get(name);
+
+    mOptions = boost::make_shared<GameOptions>();
+
+    // Put back as it was, without a change message.
+    zov::g_log_level->SetValue(logLevel);
+
+    mLoadingThread.reset(new std::thread([this] { PrecacheLoop(); }));
+
+    mHighscores = boost::make_shared<Highscores>();
+
+    // The start-up is not frame time.
+    mTimer.mStartCounter += static_cast<int64_t>(mTimer.mTotal) * mTimer.mFrequency / zov::Timer::kTicksPerSecond;
+    mTimer.Update();
     mTimer.Update();
     return zov::ZOV_OK;
 }
 
+void Application::CreateDataFolder()
+{
+    mDataFolderMade = MakeDataFolder(mDataFolder);
+}
+
+void Application::InitResources()
+{
+    // The window shows no stale contents and no cursor from here on.
+    ShowCursor(FALSE);
+    zov::Viewport::Instance()->Render();
+
+    zov::FileSystem* fs = zov::FileSystem::Instance();
+    fs->AddSearchPath("languages\\" + game_cfg_default_language->GetValue() + "\\", zov::FileSystem::kHighPriority);
+    ChooseLanguage();
+
+    const std::string cacheName = mDataFolder + "\\texture_cache_" + mLanguage;
+    if (mDataFolderMade && !plat::MakeFolder(cacheName))
+        zov::LogWarning("Can't make the texture cache folder %s", cacheName.c_str());
+    zov::g_texture_cache_folder->SetValue(cacheName + "\\");
+    OpenTextureCachePack();
+    OpenResourcesPack();
+    fs->AddSearchPath("fx\\dx8\\", zov::FileSystem::kHighPriority);
+
+    mSystemFont = zov::g_fontCache.Get("font\\system.font");
+    mWhiteShader = zov::g_shaderCache.Get("textures\\system\\white.shader");
+    LoadLoadingScreen();
+
+    zov::Render* render = zov::Render::Instance();
+    render->SetRenderState(zov::RS_ZENABLE, FALSE);
+    render->SetRenderState(zov::RS_ZWRITEENABLE, FALSE);
+    render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
+}
+
+void Application::ChooseLanguage()
+{
+    std::string language = game_cfg_force_language->GetValue();
+    if (language.empty()) {
+        const int size = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SNATIVELANGNAME, nullptr, 0);
+        std::vector<char> name(size > 0 ? static_cast<size_t>(size) : 1, 0);
+        if (size <= 0 || GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SNATIVELANGNAME, name.data(), size) <= 0) {
+            zov::LogError("Can't get locale info, using default.");
+            return;
+        }
+        language = name.data();
+    }
+    zov::LogInfo("Using locale: %s", language.c_str());
+    zov::FileSystem::Instance()->AddSearchPath("languages\\" + language + "\\", zov::FileSystem::kHighPriority);
+    mLanguage = language;
+}
+
+void Application::OpenTextureCachePack()
+{
+    const std::string path = mDataFolder + "\\texture_cache_" + mLanguage + ".pack";
+    if (!plat::FileExists(path))
+        return;
+    boost::shared_ptr<zov::Pack> pack = boost::make_shared<zov::Pack>();
+    if (zov::Failed(pack->LoadFile(path)))
+        return; // the pack logged why
+    if (pack->Find(game_cfg_resource_version->GetValue()) != pack->End()) {
+        mTextureCacheNeedsPacking = false;
+        mTextureCachePack = pack;
+        zov::FileSystem::Instance()->AddPack(pack);
+        zov::LogInfo("Texture cache pack %s has been loaded.", path.c_str());
+        return;
+    }
+    // Made for other resources: it goes, and loading packs the cache anew.
+    pack->Close();
+    if (plat::RemoveFile(path))
+        zov::LogInfo("Texture cache pack %s is out of date and has been removed.", path.c_str());
+    else
+        zov::LogWarning("Can't remove the out-of-date texture cache pack %s", path.c_str());
+}
+
+void Application::OpenResourcesPack()
+{
+    boost::shared_ptr<zov::Pack> pack = boost::make_shared<zov::Pack>();
+    if (zov::Failed(pack->LoadFile("resources.pack"))) {
+        zov::LogError("Resources pack file not found!");
+        return;
+    }
+    mResourcesPack = pack;
+    zov::FileSystem::Instance()->AddPack(pack);
+    zov::LogInfo("Resources pack has been loaded.");
+}
+
+void Application::LoadLoadingScreen()
+{
+    // A missing or damaged file is logged by the load; the screen stays empty.
+    (void)mLoadingInterface.LoadFile("resources\\loading.interface");
+    mProgressBar = boost::dynamic_pointer_cast<zov::UIProgress>(mLoadingInterface.GetControl("loading_progress"));
+
+    mLogo = boost::make_shared<QMRLogo>();
+    mLogo->GetUIInterface().mRoot = mLoadingInterface.GetControl("loading_composite");
+    if (mLoadingInterface.GetDesignWidth() != 0 && mLoadingInterface.GetDesignHeight() != 0)
+        zov::Viewport::Instance()->SetSize(mLoadingInterface.GetDesignWidth(), mLoadingInterface.GetDesignHeight());
+    (void)mLogo->Init();
+    mLogo->Enter(EGS_MAX_STATES, 0);
+}
+
+void Application::AddTask(const PrecacheTask& task)
+{
+    std::lock_guard<std::mutex> lock(mTaskMutex);
+    mTasks.push_back(task);
+    mTaskCount = static_cast<uint32_t>(mTasks.size());
+}
+
+bool Application::PrecacheStep()
+{
+    PrecacheTask task;
+    {
+        std::lock_guard<std::mutex> lock(mTaskMutex);
+        if (mTaskCursor >= mTasks.size())
+            return false;
+        // A copy: the task may grow the list and move its storage.
+        task = mTasks[mTaskCursor];
+    }
+    if (mDoneCount == 0) {
+        zov::LogInfo("%s", "");
+        zov::LogInfo("Precaching resources:....");
+    }
+    task();
+    std::lock_guard<std::mutex> lock(mTaskMutex);
+    ++mDoneCount;
+    mTaskCursor = mDoneCount;
+    if (mTaskCursor >= mTasks.size()) {
+        zov::LogInfo("Resources have been precached.");
+        zov::LogInfo("%s", "");
+    }
+    return true;
+}
+
+void Application::PrecacheLoop()
+{
+    while (!mStop && PrecacheStep()) {
+    }
+    mLoadingThreadEnded = true;
+}
+
+void Application::LoadingTask()
+{
+    StateManager::Instance()->Init();
+    zov::Input::Instance()->EnableBindings(true);
+}
+
+void Application::StopLoadingThread()
+{
+    mStop = true;
+    if (mLoadingThread && mLoadingThread->joinable())
+        mLoadingThread->join();
+    mLoadingThread.reset();
+}
+
+void Application::FinishLoading()
+{
+    StateManager::Instance()->RequestState(EGS_MAIN_MENU, 0);
+    {
+        std::lock_guard<std::mutex> lock(mTaskMutex);
+        mTasks.clear();
+        mTaskCursor = 0;
+        mTaskCount = 0;
+    }
+    mLogo.reset();
+    mLoading = false;
+}
+
 void Application::Shutdown()
 {
+    // The loading thread may be making screens, effects or profiles: it stops
+    // before anything it works on is saved or released.
+    StopLoadingThread();
+
+    ProfileManager::Instance()->SaveProfiles();
+    StateManager* states = StateManager::Instance();
+    if (states->GetCurrent())
+        states->GetCurrent()->Leave();
+    states->Release();
+    EffectsManager::Instance()->Clear();
+
+    // What holds device objects goes while the device is there: the
+    // application outlives the engine.
+    mCursorEffect.reset();
+    mLogo.reset();
+    mProgressBar.reset();
+    mLoadingInterface.Clear();
+    mWhiteShader.reset();
+    mSystemFont.reset();
+
     zov::Application::Shutdown();
 }
 
 void Application::Render()
 {
+    if (mLoading) {
+        if (mLogo) {
+            mLogo->Render();
+            mLogo->RenderInterface();
+        }
+        return;
+    }
+    if (const boost::shared_ptr<GameState>& state = StateManager::Instance()->GetCurrent()) {
+        state->Render();
+        state->RenderInterface();
+        state->RenderPost();
+    }
 }
 
 void Application::Update()
 {
+    const uint32_t dt = static_cast<uint32_t>(mTimer.mDelta);
+    StateManager* states = StateManager::Instance();
+    if (mLoading) {
+        if (mProgressBar && mTaskCount > 0)
+            mProgressBar->SetProgressValue(static_cast<float>(mDoneCount) / static_cast<float>(mTaskCount));
+        if (mLogo) {
+            mLogo->Update(dt);
+            mLogo->UpdateInterface(dt);
+        }
+        if (mTimer.mDelta < kShortLoadingFrame)
+            Sleep(kLoadingRestMs);
+        if (mLoadingThreadEnded && (!mLogo || mLogo->CanLeave(EGS_MAIN_MENU)))
+            FinishLoading();
+    } else if (states->GetCurrent()) {
+        states->GetCurrent()->Update(dt);
+    }
+    if (states->GetCurrent())
+        states->GetCurrent()->UpdateInterface(dt);
+    states->Update();
     mTimer.Update();
 }
 
 zov::UIInterface* Application::GetInterface()
 {
-    return nullptr;
+    const boost::shared_ptr<GameState>& state = StateManager::Instance()->GetCurrent();
+    return state ? state->GetInterface() : nullptr;
 }
 
 LRESULT Application::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_INSTANCERESTORE)
+        zov::LogInfo("Another start of the game asked for this window: restored");
     return zov::Application::WndProc(hwnd, message, wParam, lParam);
 }

@@ -1,9 +1,64 @@
-// Program entry: the console registry first, then the application.
+// Program entry: one copy per session, the graphics library, the console
+// registry, then the application.
 #include "game/app/Application.h"
+#include "game/app/DataFolder.h"
 
 #include "engine/core/Cmd.h"
 
+#include "platform/host/Files.h"
+#include "platform/host/Platform.h"
+#include "platform/host/SingleInstance.h"
+
 #include <string>
+
+namespace {
+
+const char* const kClassName = "QMR_LNF_Lanternfall";
+const char* const kTitle = "Quenmoor. Lanternfall.";
+// How long a second start waits for the running one to answer.
+const int kRestoreAnswerMs = 800;
+
+// The session's run-time folder, else the data folder (which the first
+// start makes; a later start finds it there).
+std::string LockFolder()
+{
+    std::string folder = plat::GetUserRuntimeFolder();
+    if (!folder.empty())
+        return folder;
+    (void)MakeDataFolder(folder); // the working folder when it cannot be made
+    return plat::HostPath(folder);
+}
+
+} // namespace
+
+// The crash report needs it.
+HINSTANCE g_instance = nullptr;
+
+int StartApplication(HINSTANCE instance, const std::string& commandLine)
+{
+    // Before anything else, so that a second start touches no log and no data.
+    plat::SingleInstance single;
+    if (single.Claim(LockFolder(), kClassName, kClassName) == plat::SingleInstance::Other) {
+        (void)single.AskHolderToRestore(kRestoreAnswerMs); // answered or not, this start ends here
+        return 0;
+    }
+
+    if (!plat::LoadGLLibrary()) {
+        MessageBoxA(nullptr,
+                    "OpenGL is not available. Please install the OpenGL driver of your graphics card "
+                    "(on most systems it comes with Mesa, https://www.mesa3d.org/).",
+                    "Error", MB_OK);
+        return -1;
+    }
+
+    zov::Cmd::Instance();
+    Application* app = Application::Instance();
+    if (zov::Failed(app->Start(kClassName, kTitle, instance, commandLine)))
+        return 1;
+    app->MainLoop();
+    app->Shutdown();
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
@@ -13,12 +68,5 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
-
-    zov::Cmd::Instance();
-    Application* app = Application::Instance();
-    if (zov::Failed(app->Start(commandLine)))
-        return 1;
-    app->MainLoop();
-    app->Shutdown();
-    return 0;
+    return StartApplication(g_instance, commandLine);
 }

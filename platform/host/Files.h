@@ -79,4 +79,12 @@ bool RemoveFile(const std::string& path);
 // Removes an empty folder.
 bool RemoveFolder(const std::string& path);
 
+// The user's folder for the data programs keep: $XDG_DATA_HOME when it is an
+// absolute path, else ~/.local/share (made when missing). Without a trailing
+// separator; false when there is no home to put it in.
+bool GetUserDataFolder(std::string& path);
+// The user's folder for run-time files of this session ($XDG_RUNTIME_DIR),
+// empty when the session has none.
+std::string GetUserRuntimeFolder();
+
 } // namespace plat

@@ -5,6 +5,7 @@
 
 #include "platform/win32/Win32.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -71,5 +72,14 @@ void SetClipboardDouble(ClipboardDouble* clipboard);
 
 // True when a display can show a dialog (not the offscreen or dummy driver).
 bool HasDisplay();
+
+// The program's own resources, as an executable carries them: bytes under
+// a number, registered by the program before it asks for them (the data is
+// not copied). Icons are PNG images.
+void RegisterResource(unsigned id, const void* data, size_t size);
+
+// Loads the OpenGL library that drawing needs, and keeps it loaded; false
+// when the window system cannot load one. The null backend needs none.
+bool LoadGLLibrary();
 
 } // namespace plat

@@ -247,6 +247,39 @@ void ShowNative(HWND hwnd, bool show)
     }
 }
 
+void RestoreNative(HWND hwnd)
+{
+    SDL_RestoreWindow(hwnd->sdl);
+}
+
+void SetNativeIcon(HWND hwnd, const detail::Icon& icon)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(hwnd->sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
+void ShowNativeCursor(bool show)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool LoadGLLibrary()
+{
+    if (!EnsureVideo())
+        return false;
+    // Video start-up keeps the library loaded already; SDL counts the loads,
+    // so asking once more only gives the answer.
+    static const bool loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!loaded)
+        std::fprintf(stderr, "The OpenGL library could not be loaded: %s\n", SDL_GetError());
+    return loaded;
+}
+
 void PumpEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))

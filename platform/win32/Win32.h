@@ -119,6 +119,9 @@ union LARGE_INTEGER {
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
 #define WM_USER 0x0400
+// The platform's own: another start of the program asked for this window,
+// which has been restored and raised (see plat::SingleInstance).
+#define WM_INSTANCERESTORE 0x8001
 
 #define WHEEL_DELTA 120
 
@@ -175,6 +178,8 @@ union LARGE_INTEGER {
 #define SWP_SHOWWINDOW 0x0040
 
 #define IDI_APPLICATION ((const char*)32512)
+#define MAKEINTRESOURCEW(i) ((const wchar_t*)(uintptr_t)(WORD)(i))
+#define GCLP_HICON (-14)
 #define IDC_ARROW ((const char*)32512)
 
 #define VER_PLATFORM_WIN32_WINDOWS 1
@@ -252,6 +257,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 HICON LoadIconA(HINSTANCE instance, const char* name);
+// An icon among the program's resources (plat::RegisterResource), by
+// number; null when there is none or it is no image. Icons live until exit.
+HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
+// Class values: GCLP_HICON, the icon of the class's windows, which every
+// window of the class shows at once.
+uintptr_t SetClassLongPtrW(HWND hwnd, int index, intptr_t value);
+uintptr_t GetClassLongPtrW(HWND hwnd, int index);
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 
 // Messages
@@ -290,6 +302,22 @@ void Sleep(DWORD milliseconds);
 
 // System facts for the start-up report
 BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+// Locale facts. The user's locale is the one the environment names
+// (LC_ALL, then LC_MESSAGES, then LANG); "C", "POSIX" and languages the
+// platform does not know give no facts.
+typedef DWORD LCID;
+typedef DWORD LCTYPE;
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SNATIVELANGNAME 0x0004
+// The text of the fact, UTF-8, with its terminating zero: the number of
+// bytes written, or with size 0 the number needed; 0 on failure.
+int GetLocaleInfoA(LCID locale, LCTYPE type, char* data, int size);
+
+// The cursor over the program's windows: each call moves a display count
+// up (TRUE) or down; the cursor shows while the count is 0 or more. Returns
+// the new count.
+int ShowCursor(BOOL show);
 
 struct MEMORYSTATUS {
     DWORD dwLength;

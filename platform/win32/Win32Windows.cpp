@@ -4,6 +4,7 @@
 // the quit message, then input (with consecutive mouse moves merged into the
 // newest), then paint. Messages the system "sends" (size, activation, close)
 // are delivered to the procedure inside PeekMessageA, as they would be.
+#include "platform/host/detail/InstanceRequests.h"
 #include "platform/win32/detail/WindowSystem.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ struct State {
     wchar_t lastKeyChar = 0;
     UINT lastKeyVk = 0;
     BYTE keys[256] = {};
+    int cursorCount = 0;
 };
 
 State& S()
@@ -140,6 +142,21 @@ void DeliverSystemMessages()
     }
 }
 
+// Another start asked for the windows of these classes: shown, restored,
+// raised, and told.
+void ServeRestoreRequests()
+{
+    for (const std::string& className : plat::detail::TakePendingRestores()) {
+        for (HWND w : plat::detail::LiveWindows()) {
+            if (w->className != className)
+                continue;
+            ShowWindow(w, SW_RESTORE);
+            SetForegroundWindow(w);
+            CallProc(w, WM_INSTANCERESTORE, 0, 0);
+        }
+    }
+}
+
 } // namespace
 
 namespace plat {
@@ -179,6 +196,11 @@ void RequestClose(HWND hwnd)
 bool HasDisplay()
 {
     return S().backend == WindowBackend::Sdl && sdl::DisplayAvailable();
+}
+
+bool LoadGLLibrary()
+{
+    return S().backend == WindowBackend::Null || sdl::LoadGLLibrary();
 }
 
 namespace detail {
@@ -422,8 +444,13 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         hwnd->style |= WS_VISIBLE;
     else
         hwnd->style &= ~WS_VISIBLE;
-    if (hwnd->sdl)
+    if (cmd == SW_RESTORE)
+        hwnd->style &= ~static_cast<DWORD>(WS_MINIMIZE);
+    if (hwnd->sdl) {
         plat::sdl::ShowNative(hwnd, show);
+        if (cmd == SW_RESTORE)
+            plat::sdl::RestoreNative(hwnd);
+    }
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -466,6 +493,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove)
 {
     if (S().backend == plat::WindowBackend::Sdl)
         plat::sdl::PumpEvents();
+    ServeRestoreRequests();
     DeliverSystemMessages();
 
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
@@ -594,4 +622,16 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT)
     if (plat::HasDisplay())
         plat::sdl::ShowMessageBox(caption ? caption : "", text ? text : "");
     return IDOK;
+}
+
+int ShowCursor(BOOL show)
+{
+    int count;
+    {
+        std::lock_guard<std::recursive_mutex> lock(S().mutex);
+        count = S().cursorCount += show ? 1 : -1;
+    }
+    if (S().backend == plat::WindowBackend::Sdl)
+        plat::sdl::ShowNativeCursor(count >= 0);
+    return count;
 }

@@ -1,42 +1,39 @@
 #!/bin/bash
-# Runs the program under SDL's offscreen driver in a copy of the game folder,
-# waits for its start-up report, asks it to close (SIGTERM reaches the
-# window as a close request) and checks the exit code and the log.
+# Runs the game under SDL's offscreen driver: start, loading, the main menu,
+# close. Checks the exit code, the data folder and the order of the log.
 set -u
-program=$1
-gamedir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$gamedir"/. "$work"/
-cd "$work"
-rm -f zov.log
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" > stdout.txt 2>&1 &
-pid=$!
-for _ in $(seq 1 200); do
-    grep -q "Initialization zov was successfully completed!" zov.log 2>/dev/null && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
+source "$(dirname "$0")/game_env.sh" "$@"
+
+start
+wait_line "$log" "MainMenu entered" || fail "the main menu was not entered"
+close_and_wait
+[ $status -eq 0 ] || fail "exit code $status"
+
+[ -d "$datadir/texture_cache_English" ] || fail "no texture cache folder in the data folder"
+head -1 "$log" | grep -Eq '^Log started on [0-9]{2}:[0-9]{2}:[0-9]{2} at [0-9]{2}/[0-9]{2}/[0-9]{2}$' || fail "header"
+[ "$(tail -c 12 "$log")" = $'\nEnd of log.' ] || fail "footer"
+
+# The lines in this order (each after the one before).
+line=0
+for text in "Initializing zov:" "...engine version: 1.0" "OS information:" "CPU information:" \
+            "Initialization zov was successfully completed!" "Executing config.ini..." "...device type:" \
+            "Using locale: English" "Resources pack has been loaded." "Registering resource: font\\system.font" \
+            "Registering resource: textures\\system\\white.shader" \
+            "MainMenu entered (previous screen 3, parameter 0)" "Shutting down zov."; do
+    found=$(tail -n +$((line + 1)) "$log" | grep -nF -- "$text" | head -1 | cut -d: -f1)
+    [ -n "$found" ] || fail "'$text' missing or out of order"
+    line=$((line + found))
 done
-sleep 0.3
-kill -TERM $pid 2>/dev/null
-status=0
-for _ in $(seq 1 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
+# The eight 2D effects, all before the menu.
+menu=$(grep -nF "MainMenu entered" "$log" | cut -d: -f1)
+for fx in 2d_alpha_sprite 2d_alpha_sprite_add 2d_alpha_sprite_sub 2d_font 2d_font_filtered \
+          2d_font_filtered_add 2d_mask_sprite 2d_noalpha_sprite; do
+    at=$(grep -nF "Registering resource: $fx" "$log" | grep -v "${fx}_" | head -1 | cut -d: -f1)
+    [ -n "$at" ] && [ "$at" -lt "$menu" ] || fail "effect $fx not registered before the menu"
 done
-if kill -0 $pid 2>/dev/null; then
-    echo "FAIL: program did not end after the close request"
-    kill -KILL $pid
-    exit 1
-fi
-wait $pid
-status=$?
-cat zov.log; echo; cat stdout.txt
-[ $status -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
-head -1 zov.log | grep -Eq '^Log started on [0-9]{2}:[0-9]{2}:[0-9]{2} at [0-9]{2}/[0-9]{2}/[0-9]{2}$' || { echo "FAIL: header"; exit 1; }
-for line in "Initializing zov:" "...engine version: 1.0" "OS information:" "CPU information:" \
-            "Initialization zov was successfully completed!" "Shutting down zov."; do
-    grep -qF "            $line" zov.log || { echo "FAIL: missing '$line'"; exit 1; }
-done
-[ "$(tail -c 12 zov.log)" = $'\nEnd of log.' ] || { echo "FAIL: footer"; exit 1; }
+# No error at all; the only warnings are the device's capabilities report.
+grep -F "[Error]" "$log" && fail "errors in the log"
+grep -F "[Critical]" "$log" && fail "critical lines in the log"
+grep -F "[Warning]" "$log" | grep -vF "Device doesn't support" && fail "warnings in the log"
+grep -qiE "AddressSanitizer|LeakSanitizer|runtime error" stdout.txt && fail "sanitizer report"
 echo "PASS"

@@ -18,7 +18,9 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$gamedir"/. "$work"/
 cd "$work"
-rm -f zov.log
+mkdir -p data run
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+log="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
 display=
 for n in $(seq 90 120); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
@@ -34,7 +36,7 @@ done
 DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" > stdout.txt 2>&1 &
 pid=$!
 for _ in $(seq 1 200); do
-    grep -q "Initialization zov was successfully completed!" zov.log 2>/dev/null && break
+    grep -q "Initialization zov was successfully completed!" "$log" 2>/dev/null && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done
@@ -55,7 +57,7 @@ fi
 wait $pid
 status=$?
 pid=
-cat zov.log; echo; cat stdout.txt
+cat "$log"; echo; cat stdout.txt
 [ $status -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
-[ "$(tail -c 12 zov.log)" = $'\nEnd of log.' ] || { echo "FAIL: footer"; exit 1; }
+[ "$(tail -c 12 "$log")" = $'\nEnd of log.' ] || { echo "FAIL: footer"; exit 1; }
 echo "PASS"

@@ -21,6 +21,11 @@ trap cleanup EXIT
 cp -r "$gamedir"/. "$work"/
 cd "$work"
 rm -f zov.log
+# The game keeps its log in its data folder; the probe writes zov.log here.
+mkdir -p data run
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+gamelog="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
+log=zov.log
 
 display=
 for n in $(seq 121 160); do
@@ -44,11 +49,11 @@ start() {
     window=
     for _ in $(seq 1 100); do
         window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1)
-        [ -n "$window" ] && grep -q "Initialization zov was successfully completed!" zov.log 2>/dev/null && break
+        [ -n "$window" ] && grep -q "Initialization zov was successfully completed!" "$log" 2>/dev/null && break
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "FAIL: no window \"$title\""; cat stdout.txt zov.log; exit 1; }
+    [ -n "$window" ] || { echo "FAIL: no window \"$title\""; cat stdout.txt "$log"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.5
 }
@@ -62,16 +67,16 @@ stop() {
     wait $pid
     local status=$?
     pid=
-    [ $status -eq 0 ] || { echo "FAIL: exit code $status"; cat zov.log stdout.txt; exit 1; }
+    [ $status -eq 0 ] || { echo "FAIL: exit code $status"; cat "$log" stdout.txt; exit 1; }
 }
 
 # Waits up to 5 s for a line in the log.
 expect_log() {
     for _ in $(seq 1 50); do
-        grep -qF -- "$1" zov.log && return 0
+        grep -qF -- "$1" "$log" && return 0
         sleep 0.1
     done
-    echo "FAIL: \"$1\" not in the log"; cat zov.log; exit 1
+    echo "FAIL: \"$1\" not in the log"; cat "$log"; exit 1
 }
 
 # The game: bindings from its config.ini, commands logged as they run.
@@ -81,13 +86,15 @@ g_debug_cmd 1
 bind +k profile_pause
 bind +mouse_l profile_resume
 CFG
+log=$gamelog
 start "Quenmoor. Lanternfall." "$game"
 xdotool key k
 expect_log 'Executing "profile_pause" ...'
 xdotool mousemove --window "$window" 320 240 click 1
 expect_log 'Executing "profile_resume" ...'
 stop
-cp zov.log game.log
+cp "$gamelog" game.log
+log=zov.log
 
 # The window procedure: characters, control characters included, once each.
 rm -f zov.log

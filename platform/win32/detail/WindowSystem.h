@@ -8,6 +8,16 @@
 
 struct SDL_Window;
 
+namespace plat {
+namespace detail {
+// What an HICON of the program's resources points at.
+struct Icon {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba; // rows top to bottom, 4 bytes a pixel
+};
+} // namespace detail
+} // namespace plat
+
 struct HWND__ {
     std::string className;
     std::string title;
@@ -53,6 +63,11 @@ void DestroyNativeWindow(HWND hwnd);
 void SetNativeTitle(HWND hwnd);
 void SetNativeGeometry(HWND hwnd);
 void ShowNative(HWND hwnd, bool show);
+void RestoreNative(HWND hwnd);
+void SetNativeIcon(HWND hwnd, const detail::Icon& icon);
+void ShowNativeCursor(bool show);
+// Loads the GL library for the windows to come; false when there is none.
+bool LoadGLLibrary();
 void PumpEvents();
 bool DisplayAvailable();
 void ShowMessageBox(const char* caption, const char* text);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "game/app/GameState.h"
+
+#include "engine/core/Singleton.h"
+
+#include <boost/shared_ptr.hpp>
+
+// Owns the three screens and switches between them, at most once a frame,
+// when asked. A request is kept only while none is pending; the current
+// screen may hold a pending switch back (CanLeave) for a transition.
+class StateManager : public zov::Singleton<StateManager> {
+public:
+    StateManager();
+    ~StateManager() override;
+
+    // A loading task: the screens' script globals and the screens themselves.
+    void Init();
+    // Stores the request when none is pending; indexes outside the three
+    // screens are refused with a warning.
+    void RequestState(const int& index, const int& parameter);
+    // Once a frame: applies a pending switch the current screen lets go.
+    void Update();
+
+    // The screen of that index (empty before Init or out of range).
+    boost::shared_ptr<GameState> GetState(const int& index) const;
+    // Puts a screen in its place (Init does; tests give their own).
+    void SetState(const int& index, const boost::shared_ptr<GameState>& state);
+    // Releases every screen and forgets the current one and any request.
+    void Release();
+
+    const boost::shared_ptr<GameState>& GetCurrent() const { return mCurrent; }
+    int GetCurrentIndex() const { return mCurrentIndex; }
+    int GetRequestedIndex() const { return mRequestedIndex; }
+
+private:
+    static bool IsScreenIndex(const int& index) { return index >= 0 && index < EGS_MAX_STATES; }
+
+    boost::shared_ptr<GameState> mStates[EGS_MAX_STATES];
+    boost::shared_ptr<GameState> mCurrent;
+    int mCurrentIndex;
+    int mRequestedIndex;
+    int mParameter;
+};

@@ -1,0 +1,56 @@
+#!/bin/bash
+# The data folder and what start-up does in it: an out-of-date texture-cache
+# pack is removed, a current one kept and mounted; "g_log_level 0" in
+# config.ini still logs from the device to the options and is 0 afterwards
+# without a change line; a data folder that cannot be made gives the working
+# folder, with a warning.
+set -u
+source "$(dirname "$0")/game_env.sh" "$@"
+
+run_to_menu() {
+    start "$@"
+    wait_line "$log" "MainMenu entered" || fail "no menu"
+    close_and_wait
+    [ $status -eq 0 ] || fail "exit code $status"
+}
+
+# A pack made for other resources: no "ver0" stamp inside.
+mkdir -p "$datadir" stale current
+echo old > stale/other_version
+"$packtool" build stale "$datadir/texture_cache_English.pack" > /dev/null || fail "pack build"
+run_to_menu
+[ -e "$datadir/texture_cache_English.pack" ] && fail "the out-of-date pack is still there"
+grep -qF "is out of date and has been removed." "$log" || fail "removal not logged"
+
+# A current pack: stamped with the resource version.
+: > current/ver0
+"$packtool" build current "$datadir/texture_cache_English.pack" > /dev/null || fail "pack build"
+run_to_menu
+[ -f "$datadir/texture_cache_English.pack" ] || fail "the current pack was removed"
+grep -qF "Texture cache pack" "$log" && grep -qF "has been loaded." "$log" || fail "the current pack was not mounted"
+
+# A quiet config.ini: the start-up from the device to the options is logged all the same.
+cp config.ini config.ini.orig
+echo "g_log_level 0" >> config.ini
+start
+wait_line "$log" "Registering resource: 2d_noalpha_sprite" || fail "start-up not logged"
+sleep 2
+close_and_wait
+[ $status -eq 0 ] || fail "quiet config: exit code $status"
+grep -qF "...device type:" "$log" || fail "device not logged"
+grep -qF "Resources pack has been loaded." "$log" || fail "resources not logged"
+# config.ini's own setting logs its change; putting the level back does not.
+sed -n '/Registering resource: 2d_noalpha_sprite/,$p' "$log" | grep -F "changed to" && fail "a change line was logged"
+grep -qF "MainMenu entered" "$log" && fail "g_log_level is not 0 again after the start-up"
+grep -qF "Shutting down zov." "$log" && fail "g_log_level is not 0 again at the shut-down"
+mv config.ini.orig config.ini
+
+# A data folder that cannot be made: the working folder.
+: > "$work/not_a_folder"
+start XDG_DATA_HOME="$work/not_a_folder"
+wait_line quenmoor.log "MainMenu entered" || fail "no menu, or no log in the working folder"
+close_and_wait
+[ $status -eq 0 ] || fail "fallback: exit code $status"
+grep -qF "Can't make the data folder" quenmoor.log || fail "no warning about the data folder"
+[ -d texture_cache_English ] || fail "no texture cache in the working folder"
+echo "PASS"
