@@ -151,15 +151,37 @@ void SaveIArchive::load(std::wstring& s)
     }
 }
 
+void SaveIArchive::load_override(boost::archive::tracking_type& t)
+{
+    uint8_t byte = 0;
+    load_binary(&byte, 1);
+    t = boost::archive::tracking_type(byte != 0);
+}
+
+void SaveIArchive::AddUnfinished(void* object, void (*destroy)(void*))
+{
+    mUnfinished.push_back({object, destroy});
+}
+
+void SaveIArchive::DeleteUnfinished(size_t keep)
+{
+    // The innermost first: an outer object may own what an inner one holds.
+    while (mUnfinished.size() > keep) {
+        const Unfinished last = mUnfinished.back();
+        mUnfinished.pop_back();
+        last.destroy(last.object);
+    }
+}
+
 // Text into a caller's buffer of unknown size: never from a file.
 void SaveIArchive::load(char*)
 {
-    Throw(archive_exception::unsupported_version);
+    Throw(archive_exception::other_exception);
 }
 
 void SaveIArchive::load(wchar_t*)
 {
-    Throw(archive_exception::unsupported_version);
+    Throw(archive_exception::other_exception);
 }
 
 } // namespace zov

@@ -66,10 +66,26 @@ struct Square : Shape {
     }
 };
 
+// Counts its living objects: a load that fails must leave none behind.
+struct Counted : Shape {
+    static int sAlive;
+    std::string text;
+    Counted() { ++sAlive; }
+    ~Counted() override { --sAlive; }
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& boost::serialization::base_object<Shape>(*this);
+        ar& text;
+    }
+};
+int Counted::sAlive = 0;
+
 } // namespace savetest
 
 BOOST_CLASS_VERSION(savetest::Versioned, 1)
 BOOST_CLASS_EXPORT_GUID(savetest::Square, "Square")
+BOOST_CLASS_EXPORT_GUID(savetest::Counted, "Counted")
 
 namespace {
 
@@ -239,6 +255,27 @@ TEST(SaveArchive, BaseClassPointersComeBackAsTheirClassAndEmptyOnesEmpty)
     EXPECT_EQ(asSquare->id, 7);
     EXPECT_EQ(asSquare->side, 2.5f);
     EXPECT_FALSE(readNone);
+}
+
+TEST(SaveArchive, AnObjectCutOffInsideAPointerIsDeleted)
+{
+    boost::shared_ptr<savetest::Shape> whole(new savetest::Counted), cut(new savetest::Counted);
+    static_cast<savetest::Counted&>(*cut).text = "cut short";
+    const std::string image = Written([&](zov::SaveOArchive& ar) { ar << whole << cut; });
+    ASSERT_EQ(savetest::Counted::sAlive, 2);
+
+    boost::shared_ptr<savetest::Shape> readWhole, readCut;
+    {
+        std::istringstream in(image.substr(0, image.size() - 3));
+        zov::SaveIArchive archive(in);
+        EXPECT_THROW(archive >> readWhole >> readCut, boost::archive::archive_exception);
+    }
+    EXPECT_TRUE(readWhole);
+    EXPECT_FALSE(readCut);
+    // The two written and the one read whole.
+    EXPECT_EQ(savetest::Counted::sAlive, 3);
+    readWhole.reset();
+    EXPECT_EQ(savetest::Counted::sAlive, 2);
 }
 
 // A stream that can't say where it ends: lengths are then read in pieces.
