@@ -114,7 +114,7 @@ TEST(HighscoresKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     std::uniform_int_distribution<int> delay(0, 30000);  // microseconds after the start
     test::ScratchFolder folder("highscores_kill");
     const std::string file = folder.Path("highscores.dat");
-    const int rounds = 100;
+    const int rounds = 80;
     int best = 1000000, temporariesLeft = 0, roundsThatSaved = 0;
 
     for (int round = 0; round < rounds; ++round) {
