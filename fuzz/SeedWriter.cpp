@@ -3,13 +3,17 @@
 // entries by the texture saver, pictures by the image writer.
 //   fuzz_seeds <folder>   seeds go to <folder>/<target>/
 #include "FuzzSupport.h"
+#include "MixedRecord.h"
 
 #include "support/ImageTestUtil.h"
 
 #include "engine/core/EngineVars.h"
 #include "engine/core/Pack.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/Render.h"
 #include "engine/media/Texture.h"
+
+#include "game/app/Highscores.h"
 
 #include "platform/d3d8/D3DX8.h"
 
@@ -159,6 +163,45 @@ void CacheEntries()
 
 } // namespace
 
+// The high-score file as the game writes it (the defaults, and a table with
+// a short name and one with characters beyond U+FFFF), and a mixed record.
+void SaveArchives()
+{
+    const std::string folder = fuzz::Scratch() + "highscores";
+    std::filesystem::create_directories(folder);
+    Highscores scores(folder);
+    scores.AddScore(L"Quenmoor", 100000, 1);
+    Write("save_archive", "highscores_defaults.dat", ReadWhole(folder + "/highscores.dat"));
+    scores.AddScore(L"A", 1000000, 0);
+    scores.AddScore(L"\U0001F600\xD800x", 550000, 1);
+    Write("save_archive", "highscores_added.dat", ReadWhole(folder + "/highscores.dat"));
+
+    fuzz::MixedRecord record;
+    record.number = -7;
+    record.ratio = 0.25f;
+    record.flag = true;
+    record.mode = fuzz::ModeClassic;
+    record.key = "key";
+    record.name = L"name\U0001F600";
+    record.ints = {{1, 2, 3}};
+    record.floats = {{0.5f, 1.5f, 2.5f}};
+    record.names = {{L"", L"a", L"bc", L"def"}};
+    record.bits.set(0).set(32);
+    record.label.id = 1;
+    record.label.text = L"label";
+    record.label.size = 3;
+    record.marks.id = 2;
+    record.marks.marks.set(9);
+    record.marks.counts = {{4, 5, 6}};
+    record.labels[1].text = L"\xD800";
+    std::ostringstream out;
+    {
+        zov::SaveOArchive archive(out);
+        archive << record;
+    }
+    Write("save_archive", "mixed_record.dat", out.str());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -171,5 +214,6 @@ int main(int argc, char** argv)
     Images();
     DdsFiles();
     CacheEntries();
+    SaveArchives();
     return 0;
 }

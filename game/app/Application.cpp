@@ -117,7 +117,7 @@ zov::Result Application::Start(const std::string& className, const std::string& 
 
     mLoadingThread.reset(new std::thread([this] { PrecacheLoop(); }));
 
-    mHighscores = boost::make_shared<Highscores>();
+    mHighscores = boost::make_shared<Highscores>(mDataFolder);
 
     // The start-up is not frame time.
     mTimer.mStartCounter += static_cast<int64_t>(mTimer.mTotal) * mTimer.mFrequency / zov::Timer::kTicksPerSecond;

@@ -45,6 +45,8 @@ public:
     size_t ReadAt(uint64_t offset, void* buffer, size_t size);
     // All size bytes at the current position, or false.
     bool Write(const void* data, size_t size);
+    // Waits until what was written is on the disk; false when it can't be.
+    bool Sync();
 
     bool Seek(int64_t offset, Origin origin);
     int64_t Tell() const;

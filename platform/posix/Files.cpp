@@ -150,6 +150,17 @@ bool File::Write(const void* data, size_t size)
     return true;
 }
 
+bool File::Sync()
+{
+    if (mHandle < 0)
+        return false;
+    int r;
+    do {
+        r = ::fsync(mHandle);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
 bool File::Seek(int64_t offset, Origin origin)
 {
     if (mHandle < 0)
