@@ -63,7 +63,8 @@ TEST_P(LocationConfigFile, LoadsAsWrittenClampsWhatCannotBePlayedOrFailsWhole)
     const std::string name = Write("location1.config", c.text);
     LocationConfig config;
     config.pieces_count = 99; // a failed load leaves the target as it was
-    ASSERT_EQ(LoadLocationConfig(g_locationConfigCache, config, name), c.result);
+    ASSERT_EQ(LoadLocationConfig(g_locationConfigCache, config, name), c.result)
+        << ::testing::PrintToString(Complaints());
     if (zov::Failed(c.result)) {
         EXPECT_EQ(config.pieces_count, 99);
         EXPECT_EQ(g_locationConfigCache.GetCount(), 0u);
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"SixStagesInFileOrderWithNothingCarriedOver",
                      "location_config { stage_config { rows 2 arcade_start 500 stage_time 7 bad_bonus_turn 1"
                      " bonus_config config\\bonus.config egg_probability 0.2 0.2 0.2 0.2 0.2 0 0 0 0"
-                     " columns 4 arcade_score 10 classic_eggs_count 1 1 1 1 1 0 0 0 0 }" +
+                     " columns 4 arcade_score 10 classic_eggs_count 1 1 1 1 1 0 0 0 0 }\n" +
                          Stage("rows 3") + Stage("rows 4") + Stage("rows 5") + Stage("rows 6") + Stage("rows 7") +
                          "}",
                      zov::ZOV_OK, {"config\\location1.config: stage count 6, the map plays 5"},
