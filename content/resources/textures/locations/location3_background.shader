@@ -1,0 +1,6 @@
+// location3_background: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\locations\location3_background
+}

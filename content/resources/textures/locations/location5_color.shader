@@ -1,0 +1,6 @@
+// location5_color: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\locations\location5_color
+}

@@ -1,0 +1,6 @@
+// location7_paper: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\locations\location7_paper
+}

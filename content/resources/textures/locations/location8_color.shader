@@ -1,0 +1,6 @@
+// location8_color: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\locations\location8_color
+}

@@ -1,0 +1,6 @@
+// location9_paper: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\locations\location9_paper
+}
