@@ -20,7 +20,13 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$gamedir"/. "$work"/
 cd "$work"
-rm -f zov.log
+# The game keeps its log in its data folder.
+mkdir -p data run
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+gamelog="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
+# The language the game is made in (English).
+unset LC_ALL LC_MESSAGES
+export LANG=en_US.UTF-8
 
 display=
 for n in $(seq 161 200); do
@@ -36,12 +42,12 @@ done
 [ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat xvfb.txt; exit 1; }
 export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
-fail() { echo "FAIL: $1"; cat zov.log stdout.txt 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $1"; cat "$gamelog" stdout.txt 2>/dev/null; exit 1; }
 
 # Waits up to 5 s for a line in the log.
 expect_log() {
     for _ in $(seq 1 50); do
-        grep -qF -- "$1" zov.log && return 0
+        grep -qF -- "$1" "$gamelog" && return 0
         sleep 0.1
     done
     fail "\"$1\" not in the log"
@@ -50,7 +56,7 @@ expect_log() {
 # Waits up to 5 s until a line is in the log n times.
 expect_count() {
     for _ in $(seq 1 50); do
-        [ "$(grep -cF -- "$1" zov.log)" -ge "$2" ] && return 0
+        [ "$(grep -cF -- "$1" "$gamelog")" -ge "$2" ] && return 0
         sleep 0.1
     done
     fail "\"$1\" not $2 times in the log"
@@ -69,12 +75,12 @@ pid=$!
 window=
 for _ in $(seq 1 100); do
     window=$(xdotool search --name "^Quenmoor. Lanternfall.\$" 2>/dev/null | head -1)
-    [ -n "$window" ] && grep -q "Control console has been registered" zov.log 2>/dev/null && break
+    [ -n "$window" ] && grep -q "Control console has been registered" "$gamelog" 2>/dev/null && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done
 [ -n "$window" ] || fail "no game window"
-grep -q "Control console has been registered" zov.log || fail "the console was not loaded"
+grep -q "Control console has been registered" "$gamelog" || fail "the console was not loaded"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 0.5
 
@@ -93,7 +99,7 @@ sleep 0.6
 xdotool type --delay 30 "r_drawbboxes 6"
 xdotool key Return
 sleep 1
-grep -qF 'r_drawbboxes changed to "6"' zov.log && fail "a line typed while closed was run"
+grep -qF 'r_drawbboxes changed to "6"' "$gamelog" && fail "a line typed while closed was run"
 
 # Reopened, the prompt is empty: the grave that closed it did not land there.
 xdotool key grave
@@ -104,7 +110,7 @@ xdotool key Return
 expect_log 'r_drawbboxes changed to "8"'
 xdotool key grave
 expect_count 'Executing "console_toggle" ...' 4
-grep -qF "Unknown command" zov.log && fail "a stray character reached the prompt"
+grep -qF "Unknown command" "$gamelog" && fail "a stray character reached the prompt"
 
 kill -TERM $pid
 for _ in $(seq 1 100); do
@@ -115,5 +121,5 @@ wait $pid
 status=$?
 pid=
 [ $status -eq 0 ] || fail "exit code $status"
-grep -q "\[Error\]" zov.log && fail "errors in the log"
+grep -q "\[Error\]" "$gamelog" && fail "errors in the log"
 echo "PASS"
