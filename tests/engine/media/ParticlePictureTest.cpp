@@ -4,6 +4,7 @@
 // ZOV_UPDATE_REFERENCE=1 writes the picture anew.
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -62,7 +63,7 @@ std::vector<uint32_t> SoftDisc(unsigned size)
 
 typedef std::vector<uint8_t> Picture; // RGBA, rows from the top
 
-class ParticlePictureTest : public ::testing::Test {
+class ParticlePictureTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
@@ -110,7 +111,7 @@ protected:
         zov::Caches::Instance()->ClearAll();
         zov::Viewport::Instance()->SetSize(oldWidth, oldHeight);
         if (render)
-            render->ReleaseDevice();
+            render->Shutdown();
         if (app.GetWindow())
             DestroyWindow(app.GetWindow());
         test::SetApplication(nullptr);

@@ -6,6 +6,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -44,7 +45,7 @@ private:
     ParticleSubSystem mSaved;
 };
 
-class ParticleFileTest : public ::testing::Test {
+class ParticleFileTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

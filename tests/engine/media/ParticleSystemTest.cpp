@@ -3,6 +3,7 @@
 // copies, and what the drawing queues on the recording device.
 #include "support/FileTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -481,7 +482,7 @@ TEST(ParticleCopy, AddingToASharedListLeavesTheCopiesTheirOwn)
 
 // ---- Drawing ---------------------------------------------------------------
 
-class ParticleDrawTest : public ::testing::Test {
+class ParticleDrawTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
@@ -494,7 +495,6 @@ protected:
 
     void TearDown() override
     {
-        zov::r_debug_particles->SetValue(zov::r_debug_particles->GetDefault());
         zov::Caches::Instance()->ClearAll();
         test::CloseApplication(app);
         plat::recording::ResetAll();
