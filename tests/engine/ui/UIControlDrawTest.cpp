@@ -57,6 +57,7 @@ protected:
         savedMaxSprites = zov::r_maxsprites->GetValue();
         zov::r_maxsprites->SetValue("256");
         ASSERT_GE(test::OpenApplication(app, "ui_controls_draw.log", "UIControlDrawTest", "uidraw"), 0);
+        L = zov::LuaScript::Instance()->mState; // the engine's start made the Lua state anew
         folder.Write("sprite.fx", kEffect);
         folder.Write("white.tga", test::MakeTga(8, 8, test::Solid(8, 8, 0xFFFFFFFF)));
         for (const char* name : {"white", "a", "b", "c"})
