@@ -2,14 +2,18 @@
 # Sets up, builds and then runs the game or the tests.
 #   ./build.sh run [ARGS...]   build and start the game from its game folder
 #   ./build.sh test            build and run every test (headless)
+#   ./build.sh fuzz [SECONDS] [TARGET...]
+#                              build the fuzz targets with clang and the
+#                              sanitizers (build-fuzz/) and run each for
+#                              SECONDS (default 60); no target: all of them
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 [ $# -gt 0 ] && shift
 case "$mode" in
-    run|test) ;;
-    *) echo "usage: $0 run [ARGS...] | test" >&2; exit 2 ;;
+    run|test|fuzz) ;;
+    *) echo "usage: $0 run [ARGS...] | test | fuzz [SECONDS] [TARGET...]" >&2; exit 2 ;;
 esac
 
 packages=(g++ cmake make pkg-config
@@ -19,7 +23,10 @@ packages=(g++ cmake make pkg-config
     libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev)
 if [ "$mode" = test ]; then
-    packages+=(xvfb xauth imagemagick locales)
+    packages+=(xvfb xauth xdotool imagemagick locales sox)
+fi
+if [ "$mode" = fuzz ]; then
+    packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
@@ -36,6 +43,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$mode" = fuzz ]; then
+    seconds=${1:-60}
+    [ $# -gt 0 ] && shift
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZOV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-fuzz -j"$jobs"
+    exec fuzz/run.sh build-fuzz "$seconds" "$@"
+fi
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 

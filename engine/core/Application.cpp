@@ -106,7 +106,7 @@ bool Application::RunFrame(MSG& msg)
     profiler->EndFrame();
 
     const int32_t rate = g_profile_frame_rate->GetInt();
-    profiler->SetFrameWeight(rate > 0 ? 10000 / rate : mTimer.mDelta);
+    profiler->SetFrameWeight(rate > 0 ? static_cast<int32_t>(Timer::kTicksPerSecond / rate) : mTimer.mDelta);
     return msg.message != WM_QUIT;
 }
 

@@ -18,10 +18,10 @@ public:
     Application();
     virtual ~Application();
 
-    virtual Result Init(HINSTANCE instance, const std::string& commandLine, const std::string& className,
-                        const std::string& title);
-    virtual Result InitRender();
-    virtual Result InitAudio();
+    [[nodiscard]] virtual Result Init(HINSTANCE instance, const std::string& commandLine,
+                                      const std::string& className, const std::string& title);
+    [[nodiscard]] virtual Result InitRender();
+    [[nodiscard]] virtual Result InitAudio();
     virtual void Shutdown();
     virtual void MainLoop();
     virtual void Render();

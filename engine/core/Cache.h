@@ -52,7 +52,7 @@ public:
 
         LogInfo("Registering resource: %s", key.c_str());
         boost::shared_ptr<T> resource(new T);
-        if (resource->LoadFile(key) < 0) {
+        if (Failed(resource->LoadFile(key))) {
             LogError("Can't load resource: %s", key.c_str());
             return boost::shared_ptr<T>();
         }

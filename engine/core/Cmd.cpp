@@ -1,7 +1,7 @@
 #include "engine/core/Cmd.h"
+#include "engine/core/CommandFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Script.h"
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
 
 namespace zov {
 
@@ -135,18 +134,18 @@ void Cmd::RegisterCommand(const std::string& name, const Handler& handler, const
 
 void Cmd::RegisterEngineCommands()
 {
-    RegisterCommand("bind", [](std::string args) { Input::Instance()->Bind(false, args); }, 0);
-    RegisterCommand("bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, 0);
+    RegisterCommand("bind", [](std::string args) { Input::Instance()->Bind(false, args); }, CF_NONE);
+    RegisterCommand("bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, CF_NONE);
     RegisterCommand("console_toggle",
                     [](std::string) {
                         boost::shared_ptr<Console> console = Engine::Instance()->GetConsole();
                         if (console)
                             console->Toggle();
                     },
-                    0);
-    RegisterCommand("exec", [this](std::string args) { ExecFile(args); }, 0);
-    RegisterCommand("profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, 0);
-    RegisterCommand("profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, 0);
+                    CF_NONE);
+    RegisterCommand("exec", [this](std::string args) { ExecFile(args); }, CF_NONE);
+    RegisterCommand("profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, CF_NONE);
+    RegisterCommand("profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, CF_NONE);
 }
 
 std::string Cmd::ReadToken(const std::string& text, unsigned int& pos)
@@ -263,41 +262,49 @@ void Cmd::ExecFile(const std::string& args)
         ConsolePrint("Use: exec <filename>");
         return;
     }
-    LogInfo("Executing %s...", name.c_str());
-
-    // A file that runs itself, directly or through others, would never end.
-    const std::string key = ToLower(name);
-    if (std::find(mExecStack.begin(), mExecStack.end(), key) != mExecStack.end()) {
-        LogError("Can't execute file \"%s\": it is already being executed", name.c_str());
+    // The outermost exec starts afresh; inside one that has done all it may,
+    // nothing more runs (its error has been logged once).
+    if (mExecStack.empty())
+        mExecWork = ExecWork();
+    else if (mExecWork.spent)
         return;
-    }
+    LogInfo("Executing %s...", name.c_str());
     if (static_cast<int>(mExecStack.size()) >= kMaxExecDepth) {
         LogError("Can't execute file \"%s\": more than %d files nested", name.c_str(), kMaxExecDepth);
         return;
     }
 
-    FileSystem* fs = FileSystem::Instance();
-    int32_t size = 0;
-    if (Failed(fs->GetFileSize(name, &size)) || size < 0) {
-        LogError("Can't open file \"%s\"", name.c_str());
+    CommandFile file;
+    const Result r = file.Load(name);
+    if (r == ZOV_E_OUTOFMEMORY)
         return;
-    }
-    char* buffer = new (std::nothrow) char[static_cast<size_t>(size) + 1];
-    if (!buffer)
-        return;
-    int32_t read = 0;
-    const Result r = fs->ReadFile(name, buffer, size, &read);
-    std::string text(buffer, static_cast<size_t>(std::max<int32_t>(read, 0)));
-    delete[] buffer;
     if (Failed(r)) {
         LogError("Can't open file \"%s\"", name.c_str());
         return;
     }
+    // A file that runs itself, directly or through others, under any name
+    // that reaches it, would never end.
+    if (std::find(mExecStack.begin(), mExecStack.end(), file.GetIdentity()) != mExecStack.end()) {
+        LogError("Can't execute file \"%s\": it is already being executed", name.c_str());
+        return;
+    }
+    if (++mExecWork.files > kMaxExecFiles) {
+        LogError("Can't execute file \"%s\": more than %d files run by one exec", name.c_str(), kMaxExecFiles);
+        mExecWork.spent = true;
+        return;
+    }
 
-    ExecStackGuard guard(mExecStack, key);
+    ExecStackGuard guard(mExecStack, file.GetIdentity());
     // Lines end at CR, LF or CR LF: files written on any system run line by line.
+    const std::string& text = file.GetText();
     size_t start = 0;
-    for (;;) {
+    while (!mExecWork.spent) {
+        if (++mExecWork.lines > kMaxExecLines) {
+            LogError("Stopped executing file \"%s\": more than %d lines run by one exec", name.c_str(),
+                     kMaxExecLines);
+            mExecWork.spent = true;
+            break;
+        }
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             Execute(text.substr(start));
@@ -312,35 +319,35 @@ void Cmd::ExecFile(const std::string& args)
 
 void Cmd::RegisterEngineVars()
 {
-    g_developer = RegisterVar("g_developer", "0", 1);
-    g_cheats = RegisterVar("g_cheats", "0", 0x10);
-    g_logfile = RegisterVar("g_logfile", "zov.log", 0x20);
-    g_debug_cmd = RegisterVar("g_debug_cmd", "0", 2);
-    g_profile_frame_rate = RegisterVar("g_profile_frame_rate", "-1", 2);
-    g_texture_cache_folder = RegisterVar("g_texture_cache_folder", "TextureCache\\", 0);
-    g_texture_cache_enable = RegisterVar("g_texture_cache_enable", "0", 0);
-    g_debug_temp_var = RegisterVar("g_debug_temp_var", "0", 2);
-    g_log_level = RegisterVar("g_log_level", "3", 0);
-    snd_on = RegisterVar("snd_on", "1", 0x20);
-    snd_vol_sample = RegisterVar("snd_vol_sample", "1.0", 1);
-    snd_vol_stream = RegisterVar("snd_vol_stream", "1.0", 1);
-    snd_vol_music = RegisterVar("snd_vol_music", "1.0", 1);
-    snd_poll = RegisterVar("snd_poll", "333", 2);
-    snd_debug_played = RegisterVar("snd_debug_played", "0", 2);
-    r_device_type = RegisterVar("r_device_type", "", 0);
-    r_device_depth_stencil = RegisterVar("r_device_depth_stencil", "", 0);
-    r_device_vp = RegisterVar("r_device_vp", "", 0);
-    r_background = RegisterVar("r_background", "0", 0);
-    r_wireframe = RegisterVar("r_wireframe", "0", 4);
-    r_drawbboxes = RegisterVar("r_drawbboxes", "0", 0);
-    r_maxsprites = RegisterVar("r_maxsprites", "1024", 0);
-    r_maxtris = RegisterVar("r_maxtris", "1024", 0);
-    r_maxlines = RegisterVar("r_maxlines", "1024", 0);
-    r_debug_frustumculling = RegisterVar("r_debug_frustumculling", "0", 2);
-    r_debug_aabbtree = RegisterVar("r_debug_aabbtree", "-1", 2);
-    r_debug_animationframe = RegisterVar("r_debug_animationframe", "-1", 2);
-    r_debug_particles = RegisterVar("r_debug_particles", "0", 2);
-    r_debug_perfhud = RegisterVar("r_debug_perfhud", "0", 2);
+    g_developer = RegisterVar("g_developer", "0", VF_ARCHIVE);
+    g_cheats = RegisterVar("g_cheats", "0", VF_READONLY);
+    g_logfile = RegisterVar("g_logfile", "zov.log", VF_NOCONSOLE);
+    g_debug_cmd = RegisterVar("g_debug_cmd", "0", VF_DEVELOPER);
+    g_profile_frame_rate = RegisterVar("g_profile_frame_rate", "-1", VF_DEVELOPER);
+    g_texture_cache_folder = RegisterVar("g_texture_cache_folder", "TextureCache\\", VF_NONE);
+    g_texture_cache_enable = RegisterVar("g_texture_cache_enable", "0", VF_NONE);
+    g_debug_temp_var = RegisterVar("g_debug_temp_var", "0", VF_DEVELOPER);
+    g_log_level = RegisterVar("g_log_level", "3", VF_NONE);
+    snd_on = RegisterVar("snd_on", "1", VF_NOCONSOLE);
+    snd_vol_sample = RegisterVar("snd_vol_sample", "1.0", VF_ARCHIVE);
+    snd_vol_stream = RegisterVar("snd_vol_stream", "1.0", VF_ARCHIVE);
+    snd_vol_music = RegisterVar("snd_vol_music", "1.0", VF_ARCHIVE);
+    snd_poll = RegisterVar("snd_poll", "333", VF_DEVELOPER);
+    snd_debug_played = RegisterVar("snd_debug_played", "0", VF_DEVELOPER);
+    r_device_type = RegisterVar("r_device_type", "", VF_NONE);
+    r_device_depth_stencil = RegisterVar("r_device_depth_stencil", "", VF_NONE);
+    r_device_vp = RegisterVar("r_device_vp", "", VF_NONE);
+    r_background = RegisterVar("r_background", "0", VF_NONE);
+    r_wireframe = RegisterVar("r_wireframe", "0", VF_CHEAT);
+    r_drawbboxes = RegisterVar("r_drawbboxes", "0", VF_NONE);
+    r_maxsprites = RegisterVar("r_maxsprites", "1024", VF_NONE);
+    r_maxtris = RegisterVar("r_maxtris", "1024", VF_NONE);
+    r_maxlines = RegisterVar("r_maxlines", "1024", VF_NONE);
+    r_debug_frustumculling = RegisterVar("r_debug_frustumculling", "0", VF_DEVELOPER);
+    r_debug_aabbtree = RegisterVar("r_debug_aabbtree", "-1", VF_DEVELOPER);
+    r_debug_animationframe = RegisterVar("r_debug_animationframe", "-1", VF_DEVELOPER);
+    r_debug_particles = RegisterVar("r_debug_particles", "0", VF_DEVELOPER);
+    r_debug_perfhud = RegisterVar("r_debug_perfhud", "0", VF_DEVELOPER);
 }
 
 } // namespace zov

@@ -14,6 +14,7 @@ namespace zov {
 
 // Flags of a variable entry: who may set it from a command line.
 enum EVarFlags {
+    VF_NONE = 0,        // anyone may set it
     VF_ARCHIVE = 1,     // carried; no rule tests it
     VF_DEVELOPER = 2,   // only while "g_developer" is non-zero
     VF_CHEAT = 4,       // only while "g_cheats" or "g_developer" is non-zero
@@ -23,6 +24,7 @@ enum EVarFlags {
 
 // Flags of a command entry.
 enum ECmdFlags {
+    CF_NONE = 0,      // anyone may run it
     CF_DEVELOPER = 2, // only while "g_developer" is non-zero
     CF_CHEAT = 4,     // only while "g_cheats" or "g_developer" is non-zero
     CF_DISABLED = 8   // found, but silently not run
@@ -47,6 +49,11 @@ public:
 
     // How deep "exec" may nest command files.
     static const int kMaxExecDepth = 16;
+    // The most one "exec" typed or run by code may do, the files it runs
+    // itself included: files that run each other several times over would
+    // otherwise multiply the work with every level.
+    static const int kMaxExecFiles = 256;
+    static const int kMaxExecLines = 16384;
 
     Cmd();
     ~Cmd();
@@ -89,8 +96,15 @@ private:
     std::unordered_map<std::string, CommandEntry> mCommands;
     std::unordered_map<std::string, VarEntry> mVars;
     int mConsoleInput;
-    // Lower-cased names of the command files being run, outermost first.
+    // Identities of the command files being run, outermost first.
     std::vector<std::string> mExecStack;
+    // What the outermost "exec" has run so far; spent stops it and every
+    // file it runs.
+    struct ExecWork {
+        int files = 0;
+        int lines = 0;
+        bool spent = false;
+    } mExecWork;
 };
 
 } // namespace zov

@@ -8,6 +8,7 @@
 #include "engine/media/Input.h"
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIBindings.h"
 #include "engine/ui/UIInterface.h"
 
 #include "platform/host/Platform.h"
@@ -74,6 +75,7 @@ Result Engine::Init(HWND hwnd)
     Result r = Input::Instance()->Init();
     if (Failed(r))
         return r;
+    LuaScript::SetUIRegistrar(&RegisterUIClasses);
     r = LuaScript::Instance()->Init();
     if (Failed(r))
         return r;
@@ -83,7 +85,7 @@ Result Engine::Init(HWND hwnd)
 
     mSavedStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     mSavedExStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
-    return 0;
+    return ZOV_OK;
 }
 
 LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -92,7 +94,11 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: {
         RECT rc = {0, 0, 0, 0};
         GetClientRect(hwnd, &rc);
-        Render::Instance()->Resize(rc.right, rc.bottom);
+        // A failed reset leaves the device lost: the next frame tries again.
+        const Result r = Render::Instance()->Resize(rc.right, rc.bottom);
+        if (Failed(r))
+            LogError("Can't resize the device to %dx%d (hr == 0x%X)", static_cast<int>(rc.right),
+                     static_cast<int>(rc.bottom), static_cast<unsigned>(r));
         return 0;
     }
     case WM_PAINT:
@@ -142,7 +148,7 @@ Result Engine::Shutdown()
     LogInfo("%s", "");
     LogInfo("Shutting down zov.");
     Render::Instance()->ReleaseDevice();
-    return 0;
+    return ZOV_OK;
 }
 
 void Engine::Log(const int& level, const std::string& text)

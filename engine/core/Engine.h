@@ -25,8 +25,9 @@ public:
     Engine();
     ~Engine();
 
-    Result Init(HWND hwnd);
+    [[nodiscard]] Result Init(HWND hwnd);
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Always ZOV_OK: nothing in the shut-down can fail.
     Result Shutdown();
 
     void Log(const int& level, const std::string& text);

@@ -27,6 +27,11 @@ public:
         virtual Result Read(void* buffer, int32_t bufferSize, int32_t* read) = 0;
         virtual Result GetSize(int32_t* size) = 0;
         virtual Result Write(const void* data, int32_t size) = 0;
+        // Equal for the same file, whatever name reached it.
+        virtual std::string Identity() = 0;
+
+        // The name the file was found under.
+        std::string mPath;
     };
 
     class DiskFileObjectProxy : public FileObjectProxyBase {
@@ -38,13 +43,13 @@ public:
             *read = 0;
             int32_t size = 0;
             Result r = GetSize(&size);
-            if (r < 0)
+            if (Failed(r))
                 return r;
             int32_t wanted = bufferSize >= 0 && bufferSize < size ? bufferSize : size;
             if (!mFile->Seek(0, plat::File::Begin))
                 return ZOV_E_CANTLOAD;
             *read = static_cast<int32_t>(mFile->Read(buffer, static_cast<size_t>(wanted)));
-            return *read == wanted ? 0 : ZOV_E_CANTLOAD;
+            return *read == wanted ? ZOV_OK : ZOV_E_CANTLOAD;
         }
 
         Result GetSize(int32_t* size) override
@@ -53,15 +58,17 @@ public:
             if (s < 0 || s > std::numeric_limits<int32_t>::max())
                 return ZOV_E_CANTLOAD;
             *size = static_cast<int32_t>(s);
-            return 0;
+            return ZOV_OK;
         }
 
         Result Write(const void* data, int32_t size) override
         {
             if (size < 0 || !mFile->Write(data, static_cast<size_t>(size)))
                 return ZOV_E_CANTLOAD;
-            return 0;
+            return ZOV_OK;
         }
+
+        std::string Identity() override { return "disk " + mFile->Identity(); }
 
     private:
         std::unique_ptr<plat::File> mFile;
@@ -89,6 +96,13 @@ public:
 
         Result Write(const void* data, int32_t size) override { return ZOV_E_INVALID; }
 
+        // A mounted pack stays until exit: its address names it.
+        std::string Identity() override
+        {
+            return "pack " + std::to_string(reinterpret_cast<uintptr_t>(mPack.get())) + " " +
+                   std::to_string(mPosition);
+        }
+
     private:
         boost::shared_ptr<Pack> mPack;
         Pack::Position mPosition;
@@ -103,25 +117,37 @@ public:
         std::shared_lock<std::shared_mutex> lock(mMutex);
         boost::shared_ptr<Pack> candidatePack;
         Pack::Position candidate = 0;
+        // Only the name is lower-cased: a search path is a host folder as
+        // given, and its capitals matter on a case-sensitive file system.
+        const std::string lowered = LowerName(name);
+        std::string candidatePath;
         for (std::deque<std::string>::const_iterator path = mSearchPaths.begin(); path != mSearchPaths.end();
              ++path) {
-            std::string full = LowerName(*path + name);
+            std::string full = *path + lowered;
             std::unique_ptr<plat::File> file(new plat::File);
-            if (file->Open(full, mode))
-                return boost::shared_ptr<FileObjectProxyBase>(new DiskFileObjectProxy(std::move(file)));
+            if (file->Open(full, mode)) {
+                boost::shared_ptr<FileObjectProxyBase> found(new DiskFileObjectProxy(std::move(file)));
+                found->mPath = full;
+                return found;
+            }
             if (candidatePack || mode != plat::File::ReadOnly)
                 continue;
+            // Pack tables hold lower-case names: Find lowers the prefix too.
             for (size_t i = 0; i < mPacks.size(); ++i) {
                 Pack::Position position = mPacks[i]->Find(full);
                 if (position != mPacks[i]->End()) {
                     candidatePack = mPacks[i];
                     candidate = position;
+                    candidatePath = full;
                     break;
                 }
             }
         }
-        if (candidatePack)
-            return boost::shared_ptr<FileObjectProxyBase>(new PackFileObjectProxy(candidatePack, candidate));
+        if (candidatePack) {
+            boost::shared_ptr<FileObjectProxyBase> found(new PackFileObjectProxy(candidatePack, candidate));
+            found->mPath = candidatePath;
+            return found;
+        }
         return boost::shared_ptr<FileObjectProxyBase>();
     }
 
@@ -157,14 +183,16 @@ void FileSystem::AddPack(const boost::shared_ptr<Pack>& pack)
     mImpl->mPacks.push_back(pack);
 }
 
-Result FileSystem::FindFile(const std::string& name, boost::shared_ptr<Pack>* pack)
+Result FileSystem::FindFile(const std::string& name, boost::shared_ptr<Pack>* pack, std::string* path)
 {
     boost::shared_ptr<FileSystem_impl::FileObjectProxyBase> file = mImpl->OpenFile(name, plat::File::ReadOnly);
     if (!file)
         return ZOV_E_NOTFOUND;
     if (pack)
         *pack = file->GetPack();
-    return 0;
+    if (path)
+        *path = file->mPath;
+    return ZOV_OK;
 }
 
 Result FileSystem::ReadFile(const std::string& name, void* buffer)
@@ -196,6 +224,15 @@ Result FileSystem::GetFileSize(const std::string& name, int32_t* size)
     if (!file)
         return ZOV_E_NOTFOUND;
     return file->GetSize(size);
+}
+
+Result FileSystem::GetFileIdentity(const std::string& name, std::string* identity)
+{
+    boost::shared_ptr<FileSystem_impl::FileObjectProxyBase> file = mImpl->OpenFile(name, plat::File::ReadOnly);
+    if (!file)
+        return ZOV_E_NOTFOUND;
+    *identity = file->Identity();
+    return identity->empty() ? ZOV_E_CANTLOAD : 0;
 }
 
 } // namespace zov

@@ -15,6 +15,8 @@ class Pack;
 
 // Finds files by relative name (lower-cased, backslashes between folders) in
 // the search paths, on disk first and then in the mounted packs. Read-only.
+// A search path is kept as given, capitals included; on disk only the name
+// joined to it is lower-cased.
 // Paths are added and packs mounted during start-up, before the loading
 // thread runs; afterwards both threads only look up and read.
 class FileSystem : public Singleton<FileSystem> {
@@ -34,17 +36,23 @@ public:
     void AddPack(const boost::shared_ptr<Pack>& pack);
 
     // 0 when the file exists, else ZOV_E_NOTFOUND. pack (may be null)
-    // receives the pack that holds the file, empty for a disk file.
-    Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr);
+    // receives the pack that holds the file, empty for a disk file; path
+    // (may be null) the name it was found under: the disk path, or the
+    // pack's entry name, search path included.
+    [[nodiscard]] Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr, std::string* path = nullptr);
     // Copies the whole file into buffer, which must hold GetFileSize bytes;
     // a failed or short read gives ZOV_E_CANTLOAD.
-    Result ReadFile(const std::string& name, void* buffer);
+    [[nodiscard]] Result ReadFile(const std::string& name, void* buffer);
     // The same, but never writes more than bufferSize bytes: a file that grew
     // since its size was taken is cut. *read (may be null) receives the count;
     // a read that fails or stops short of min(file size, bufferSize) gives
     // ZOV_E_CANTLOAD.
-    Result ReadFile(const std::string& name, void* buffer, int32_t bufferSize, int32_t* read);
-    Result GetFileSize(const std::string& name, int32_t* size);
+    [[nodiscard]] Result ReadFile(const std::string& name, void* buffer, int32_t bufferSize, int32_t* read);
+    [[nodiscard]] Result GetFileSize(const std::string& name, int32_t* size);
+    // What tells the file found under name from every other: the same disk
+    // file reached by another spelling or through a link, or the same pack
+    // entry, gives the same identity.
+    [[nodiscard]] Result GetFileIdentity(const std::string& name, std::string* identity);
 
 private:
     std::unique_ptr<FileSystem_impl> mImpl;

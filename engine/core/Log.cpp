@@ -14,9 +14,9 @@ namespace {
 const char* Prefix(int level)
 {
     switch (level) {
-    case 0: return "[Critical]  ";
-    case 1: return "[Error]     ";
-    case 2: return "[Warning]   ";
+    case LL_CRITICAL: return "[Critical]  ";
+    case LL_ERROR: return "[Error]     ";
+    case LL_WARNING: return "[Warning]   ";
     default: return "            ";
     }
 }
@@ -80,10 +80,10 @@ void Log::Print(const int& level, const std::string& text)
         Engine::Instance()->Log(level, text);                                                          \
     }
 
-ZOV_LOG_ENTRY(LogInfo, 3)
-ZOV_LOG_ENTRY(LogWarning, 2)
-ZOV_LOG_ENTRY(LogError, 1)
-ZOV_LOG_ENTRY(LogCritical, 0)
+ZOV_LOG_ENTRY(LogInfo, LL_INFO)
+ZOV_LOG_ENTRY(LogWarning, LL_WARNING)
+ZOV_LOG_ENTRY(LogError, LL_ERROR)
+ZOV_LOG_ENTRY(LogCritical, LL_CRITICAL)
 
 void ConsolePrint(const char* format, ...)
 {
@@ -91,7 +91,7 @@ void ConsolePrint(const char* format, ...)
     va_start(args, format);
     std::string text = Format(format, args);
     va_end(args);
-    Engine::Instance()->PrintToConsole(3, plat::AnsiToWide(text));
+    Engine::Instance()->PrintToConsole(LL_INFO, plat::AnsiToWide(text));
 }
 
 } // namespace zov

@@ -4,6 +4,7 @@
 
 namespace zov {
 
+// Log levels: a lower number is more severe; "g_log_level" is the highest written.
 enum ELogLevel { LL_CRITICAL = 0, LL_ERROR = 1, LL_WARNING = 2, LL_INFO = 3 };
 
 // The log file: opened and closed for every line, so that a crash loses

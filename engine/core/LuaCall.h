@@ -18,7 +18,7 @@ bool CallLua(const char* name, const Args&... args)
 {
     LuaScript::ScopedLock lock;
     LuaScript* lua = LuaScript::Instance();
-    if (lua->HasFunction(name) != 0)
+    if (Failed(lua->HasFunction(name)))
         return false;
     lua->ProtectedCall(name, [&](lua_State* L) { luabind::call_function<void>(L, name, args...); });
     return true;
@@ -37,11 +37,11 @@ bool CallLuaUnchecked(const char* name, const Args&... args)
 // function exists, runs and its result converts to R (a result that does not
 // convert fails with "unable to make cast").
 template <class R, class... Args>
-bool CallLuaResult(const char* name, R* result, const Args&... args)
+[[nodiscard]] bool CallLuaResult(const char* name, R* result, const Args&... args)
 {
     LuaScript::ScopedLock lock;
     LuaScript* lua = LuaScript::Instance();
-    if (lua->HasFunction(name) != 0)
+    if (Failed(lua->HasFunction(name)))
         return false;
     return lua->ProtectedCall(name, [&](lua_State* L) { *result = luabind::call_function<R>(L, name, args...); });
 }

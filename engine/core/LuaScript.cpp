@@ -99,7 +99,7 @@ void Alert(lua_State* L)
     lua_getglobal(L, "_ALERT");
     if (lua_type(L, -1) == LUA_TFUNCTION) {
         lua_pushvalue(L, -2);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
+        if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
             LogError("%s", ErrorText(L, -1).c_str());
             lua_pop(L, 1);
         }
@@ -167,7 +167,7 @@ Result LuaScript::Init()
         gUIRegistrar(mState);
     RegisterStateMachineBindings(mState);
     RegisterCoreBindings(mState);
-    return 0;
+    return ZOV_OK;
 }
 
 Result LuaScript::Shutdown()
@@ -178,7 +178,7 @@ Result LuaScript::Shutdown()
         lua_close(mState);
         mState = nullptr;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result LuaScript::HasFunction(const char* name)
@@ -189,7 +189,7 @@ Result LuaScript::HasFunction(const char* name)
     lua_getglobal(mState, name);
     const bool function = lua_type(mState, -1) == LUA_TFUNCTION;
     lua_pop(mState, 1);
-    return function ? 0 : ZOV_E_NOTFOUND;
+    return function ? ZOV_OK : ZOV_E_NOTFOUND;
 }
 
 bool LuaScript::ProtectedCall(const char* name, const std::function<void(lua_State*)>& call)
@@ -274,9 +274,9 @@ void DoFile(const char* path)
     // damaged one can bring the whole program down.
     const std::string chunkName = "@" + name;
     int status = luaL_loadbufferx(L, buffer.data(), static_cast<size_t>(read), chunkName.c_str(), "t");
-    if (status == 0)
+    if (status == LUA_OK)
         status = lua_pcall(L, 0, 0, 0);
-    if (status != 0) {
+    if (status != LUA_OK) {
         Alert(L);
         LogError("Executing file \"%s\" failed!", name.c_str());
     }

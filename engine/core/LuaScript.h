@@ -39,15 +39,15 @@ public:
     // Leaves the state open: Shutdown closes it.
     ~LuaScript();
 
-    // Closes any previous state first; 0, or ZOV_E_OUTOFMEMORY when no state
-    // can be made.
-    Result Init();
-    // Clears the state machines, then closes the state. Returns 0.
+    // Closes any previous state first; ZOV_OK, or ZOV_E_OUTOFMEMORY when no
+    // state can be made.
+    [[nodiscard]] Result Init();
+    // Clears the state machines, then closes the state. Always ZOV_OK.
     Result Shutdown();
 
-    // 0 when the global of that name is a function, else ZOV_E_NOTFOUND. The
-    // Lua stack is left as found.
-    Result HasFunction(const char* name);
+    // ZOV_OK when the global of that name is a function, else ZOV_E_NOTFOUND.
+    // The Lua stack is left as found.
+    [[nodiscard]] Result HasFunction(const char* name);
 
     // Runs call (which calls the Lua function name through the binding
     // library) under the lock and inside the catch that every call into Lua

@@ -33,7 +33,7 @@ void MessagesBook::RegisterKeywords()
 Result MessagesBook::OnParseBegin()
 {
     mEntries.clear();
-    return 0;
+    return ZOV_OK;
 }
 
 long MessagesBook::ParseEntry(unsigned int& pos, const std::string& text)
@@ -46,7 +46,7 @@ long MessagesBook::ParseEntry(unsigned int& pos, const std::string& text)
         if (token.empty() && pos >= text.size())
             return ZOV_E_NOTFOUND;
         if (token == "}")
-            return 0;
+            return ZOV_OK;
         if (token == "text") {
             std::string value;
             StringToString(value, pos, text);

@@ -29,7 +29,7 @@ public:
     MessagesBook& operator=(const MessagesBook& other);
 
     // Loading again replaces the book's content.
-    Result OnParseBegin() override;
+    [[nodiscard]] Result OnParseBegin() override;
     // The handler of "entry": the key, then tokens up to the entry's "}".
     // ZOV_E_NOTFOUND when the text ends first.
     long ParseEntry(unsigned int& pos, const std::string& text);

@@ -106,13 +106,13 @@ Result Pack::LoadFile(const std::string& path)
     }
     TableSource source(file.get(), static_cast<uint64_t>(size));
     Result r = ReadTable(source, path);
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         return r;
     }
     mFile = std::move(file);
     mFileName = path;
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::LoadFromMemory(const void* data, uint32_t size)
@@ -123,11 +123,11 @@ Result Pack::LoadFromMemory(const void* data, uint32_t size)
     mImageSize = data ? size : 0;
     TableSource source(mImage, mImageSize);
     Result r = ReadTable(source, "memory image");
-    if (r < 0) {
+    if (Failed(r)) {
         Close();
         return r;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::ReadTable(TableSource& source, const std::string& where)
@@ -178,10 +178,11 @@ Result Pack::ReadTable(TableSource& source, const std::string& where)
             LogError("Pack \"%s\" is damaged: the table ends at entry %u", where.c_str(), i);
             return ZOV_E_CANTLOAD;
         }
-        // The name ends at its first zero byte.
-        entry.name.assign(name.data(), strnlen(name.data(), length));
+        // The name ends at its first zero byte. An empty vector may have no
+        // storage at all, and strnlen must never see a null pointer.
+        entry.name.assign(name.begin(), std::find(name.begin(), name.end(), '\0'));
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Pack::Position Pack::Find(const std::string& name) const
@@ -215,7 +216,9 @@ Result Pack::ReadEntry(Position position, void* buffer, uint32_t bufferSize, uin
     if (mMemoryMode) {
         if (entry.offset < mImageSize) {
             got = std::min(wanted, mImageSize - entry.offset);
-            std::memcpy(buffer, mImage + entry.offset, got);
+            // An empty entry may come with no buffer at all.
+            if (got)
+                std::memcpy(buffer, mImage + entry.offset, got);
         }
     } else if (mFile) {
         // One read at an explicit offset: no seek that another thread could move.
@@ -223,7 +226,7 @@ Result Pack::ReadEntry(Position position, void* buffer, uint32_t bufferSize, uin
     }
     if (read)
         *read = got;
-    return got == wanted ? 0 : ZOV_E_CANTLOAD;
+    return got == wanted ? ZOV_OK : ZOV_E_CANTLOAD;
 }
 
 Result Pack::GetEntrySize(Position position, int32_t* size) const
@@ -231,7 +234,7 @@ Result Pack::GetEntrySize(Position position, int32_t* size) const
     if (position >= mEntries.size())
         return ZOV_E_NOTFOUND;
     *size = static_cast<int32_t>(mEntries[position].size);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::GetEntryOffset(Position position, int32_t* offset) const
@@ -239,7 +242,7 @@ Result Pack::GetEntryOffset(Position position, int32_t* offset) const
     if (position >= mEntries.size())
         return ZOV_E_NOTFOUND;
     *offset = static_cast<int32_t>(mEntries[position].offset);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files)
@@ -253,9 +256,15 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
         const plat::FolderEntry& e = entries[i];
         if (e.hidden)
             continue;
+        // A link may lead back above itself, and the scan would never end:
+        // linked folders are left out. A link to a file is packed as that file.
+        if (e.folder && e.link) {
+            LogWarning("Folder link %s%s is left out of the pack", relative.c_str(), e.name.c_str());
+            continue;
+        }
         if (e.folder) {
             Result r = ScanFolder(root, relative + e.name + "\\", files);
-            if (r < 0)
+            if (Failed(r))
                 return r;
         } else if (e.file) {
             if (e.size > 0xFFFFFFFFu) {
@@ -269,7 +278,7 @@ Result Pack::ScanFolder(const std::string& root, const std::string& relative, st
             files.push_back(f);
         }
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Pack::Build(const std::string& folder, const std::string& packPath)
@@ -282,7 +291,7 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
 
     std::vector<FileToPack> files;
     Result r = ScanFolder(root, std::string(), files);
-    if (r < 0)
+    if (Failed(r))
         return r;
     std::stable_sort(files.begin(), files.end(),
                      [](const FileToPack& a, const FileToPack& b) { return KeyLess(a.key, b.key); });
@@ -298,23 +307,38 @@ Result Pack::Build(const std::string& folder, const std::string& packPath)
         unique.push_back(files[i]);
     }
 
-    // Written under another name first: a build that fails removes it and
-    // leaves whatever pack was there before.
-    std::string temporary = packPath + ".tmp";
-    r = WritePack(root, temporary, unique);
-    if (r < 0) {
+    // Written under a name of its own beside the pack, then renamed over it
+    // in one step: the pack path always holds one whole pack, the old one or
+    // a new one, also while other builds of it run. A build that is killed
+    // leaves its temporary behind, named "<pack>.tmp." and six characters.
+    std::string temporary;
+    plat::File out;
+    if (!out.OpenUnique(packPath + ".tmp.", temporary)) {
+        LogError("Can't create pack file %s", (packPath + ".tmp.XXXXXX").c_str());
+        return ZOV_E_CANTLOAD;
+    }
+    r = WritePack(root, temporary, out, unique);
+    // Loaded before the rename: a build that renames after this one can't
+    // change what this pack reads.
+    if (Succeeded(r))
+        r = LoadFile(temporary);
+    if (Failed(r)) {
+        Close();
         plat::RemoveFile(temporary);
         return r;
     }
     if (!plat::RenameFile(temporary, packPath)) {
         LogError("Can't rename %s to %s", temporary.c_str(), packPath.c_str());
+        Close();
         plat::RemoveFile(temporary);
         return ZOV_E_CANTLOAD;
     }
-    return LoadFile(packPath);
+    mFileName = packPath;
+    return 0;
 }
 
-Result Pack::WritePack(const std::string& root, const std::string& path, const std::vector<FileToPack>& files)
+Result Pack::WritePack(const std::string& root, const std::string& path, plat::File& out,
+                       const std::vector<FileToPack>& files)
 {
     uint64_t tableSize = 12;
     for (size_t i = 0; i < files.size(); ++i)
@@ -345,11 +369,6 @@ Result Pack::WritePack(const std::string& root, const std::string& path, const s
         offset += files[i].size;
     }
 
-    plat::File out;
-    if (!out.Open(path, plat::File::WriteNew)) {
-        LogError("Can't create pack file %s", path.c_str());
-        return ZOV_E_CANTLOAD;
-    }
     if (!out.Write(table.data(), table.size())) {
         LogError("Can't write pack file %s", path.c_str());
         return ZOV_E_CANTLOAD;
@@ -376,7 +395,7 @@ Result Pack::WritePack(const std::string& root, const std::string& path, const s
         LogError("Can't write pack file %s", path.c_str());
         return ZOV_E_CANTLOAD;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 } // namespace zov

@@ -36,9 +36,9 @@ public:
     ~Pack() override;
 
     // Opens the path directly (not through the file system) and keeps it open.
-    Result LoadFile(const std::string& path) override;
+    [[nodiscard]] Result LoadFile(const std::string& path) override;
     // Reads from the image, which is not copied and must outlive the pack.
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
     // The entry's position, or End() when the name is absent.
     Position Find(const std::string& name) const;
@@ -48,21 +48,22 @@ public:
 
     // Copies the entry's bytes into buffer, which must hold its size. One
     // read at the entry's offset: both threads may read the pack at once.
-    Result ReadEntry(Position position, void* buffer);
+    [[nodiscard]] Result ReadEntry(Position position, void* buffer);
     // At most bufferSize bytes; *read (may be null) gets the count. An entry
     // whose data runs past the end of the pack is copied as far as it goes
     // and gives ZOV_E_CANTLOAD.
-    Result ReadEntry(Position position, void* buffer, uint32_t bufferSize, uint32_t* read);
-    Result GetEntrySize(Position position, int32_t* size) const;
-    Result GetEntryOffset(Position position, int32_t* offset) const;
+    [[nodiscard]] Result ReadEntry(Position position, void* buffer, uint32_t bufferSize, uint32_t* read);
+    [[nodiscard]] Result GetEntrySize(Position position, int32_t* size) const;
+    [[nodiscard]] Result GetEntryOffset(Position position, int32_t* offset) const;
 
     void Close();
 
-    // Packs every file under the folder (hidden ones left out) into the pack
-    // path and leaves this pack loaded from it. The pack is written under a
-    // temporary name and renamed on success, so a failed build leaves no
-    // pack behind (and an older pack of that name untouched).
-    Result Build(const std::string& folder, const std::string& packPath);
+    // Packs every file under the folder (hidden ones and linked folders left
+    // out) into the pack path and leaves this pack loaded from it. The pack
+    // is written under a temporary name of its own and renamed over the path
+    // on success, so a failed or killed build leaves an older pack of that
+    // name untouched, and builds of one pack at once leave one whole pack.
+    [[nodiscard]] Result Build(const std::string& folder, const std::string& packPath);
 
 private:
     struct FileToPack {
@@ -73,9 +74,11 @@ private:
 
     class TableSource;
 
-    Result ReadTable(TableSource& source, const std::string& where);
-    Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
-    Result WritePack(const std::string& root, const std::string& path, const std::vector<FileToPack>& files);
+    [[nodiscard]] Result ReadTable(TableSource& source, const std::string& where);
+    [[nodiscard]] Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
+    // Writes into out, open and empty, and closes it; path names it in messages.
+    [[nodiscard]] Result WritePack(const std::string& root, const std::string& path, plat::File& out,
+                     const std::vector<FileToPack>& files);
 
     std::vector<Entry> mEntries;
     bool mMemoryMode;

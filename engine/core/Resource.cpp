@@ -23,7 +23,7 @@ Result Resource::LoadFile(const std::string& name)
     FileSystem* fs = FileSystem::Instance();
     int32_t size = 0;
     Result r = fs->GetFileSize(name, &size);
-    if (r < 0) {
+    if (Failed(r)) {
         LogError("Can't open file \"%s\"", name.c_str());
         return r;
     }
@@ -39,13 +39,13 @@ Result Resource::LoadFile(const std::string& name)
     // A failed or short read is no image of the file: never parse it.
     int32_t read = 0;
     r = fs->ReadFile(name, buffer.data(), size, &read);
-    if (r < 0 || read != size) {
+    if (Failed(r) || read != size) {
         LogError("Can't read file \"%s\"", name.c_str());
         return ZOV_E_CANTLOAD;
     }
 
     r = LoadFromMemory(buffer.data(), static_cast<uint32_t>(size));
-    if (r < 0)
+    if (Failed(r))
         LogError("Loading %s from file \"%s\" failed!", mTypeName.c_str(), name.c_str());
     return r;
 }

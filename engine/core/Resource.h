@@ -28,9 +28,9 @@ public:
     Resource& operator=(const Resource& other) = default;
     virtual ~Resource();
 
-    virtual Result LoadFile(const std::string& name);
+    [[nodiscard]] virtual Result LoadFile(const std::string& name);
     // The base cannot load anything: ZOV_E_INVALID.
-    virtual Result LoadFromMemory(const void* data, uint32_t size);
+    [[nodiscard]] virtual Result LoadFromMemory(const void* data, uint32_t size);
 
     const std::string& GetTypeName() const { return mTypeName; }
     const std::string& GetFileName() const { return mFileName; }

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProfileManager.h"
 
+#include "platform/host/Platform.h"
+
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -61,13 +61,13 @@ Result Script<String, Delimiters>::ParseAt(unsigned int& pos, const String& text
     ZOV_PROFILE("zov::Script::ParseAt", "General");
     mStop = false;
     Result r = OnParseBegin();
-    if (r < 0)
+    if (Failed(r))
         return r;
     for (;;) {
         if (pos >= text.size() || mStop)
             return OnParseEnd();
         r = ParseToken(pos, text);
-        if (r < 0) {
+        if (Failed(r)) {
             OnParseError(pos, text);
             return r;
         }
@@ -80,7 +80,7 @@ Result Script<String, Delimiters>::ParseToken(unsigned int& pos, const String& t
     SkipDelimiters(text, pos, Delimiters::Get());
     // Only delimiters and comments were left: the parse ends normally.
     if (pos >= text.size())
-        return 0;
+        return ZOV_OK;
     String token = ExtractToken(text, pos, Delimiters::Get());
     typename std::unordered_map<String, Handler>::const_iterator it = mKeywords.find(token);
     if (it == mKeywords.end())
@@ -93,7 +93,7 @@ template <class String, class Delimiters>
 long Script<String, Delimiters>::Stop(unsigned int& pos, const String& text)
 {
     mStop = true;
-    return 0;
+    return ZOV_OK;
 }
 
 template <class String, class Delimiters>
@@ -173,43 +173,20 @@ int LineOf(const std::string& text, unsigned int pos)
 
 float ParseFloat(const std::string& token)
 {
-    // What atof reads, but always with the "C" decimal point.
-    const char* p = token.c_str();
-    const char* end = p + token.size();
-    while (p < end && IsSpace(*p))
-        ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    std::chars_format format = std::chars_format::general;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        format = std::chars_format::hex;
-        p += 2;
-    }
-    // from_chars takes no sign of its own here: a second sign is no number.
-    if (p < end && (*p == '+' || *p == '-'))
-        return 0.0f;
-    double value = 0.0;
-    std::from_chars_result result = std::from_chars(p, end, value, format);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too small rounds to 0, too large to infinity: tell them by the exponent's sign.
-        const char* e = result.ptr;
-        const char* mark = nullptr;
-        for (const char* q = p; q < e; ++q)
-            if (*q == 'e' || *q == 'E' || (format == std::chars_format::hex && (*q == 'p' || *q == 'P')))
-                mark = q;
-        value = mark && mark + 1 < e && mark[1] == '-' ? 0.0 : HUGE_VAL;
-    } else if (result.ec != std::errc()) {
-        value = 0.0;
-    }
-    if (negative)
-        value = -value;
-    if (value > FLT_MAX)
+    // What atof reads, in the "C" locale whatever the user's locale is, then
+    // narrowed as assigning the double to a float narrows it.
+    const double value = plat::StrToDoubleC(token.c_str());
+    // Up to half a step above the largest float still rounds to it; from
+    // there on (ties go to the even neighbour, infinity) it is infinite.
+    const double limit = 0x1.ffffffp127;
+    if (value >= limit)
         return std::numeric_limits<float>::infinity();
-    if (value < -FLT_MAX)
+    if (value <= -limit)
         return -std::numeric_limits<float>::infinity();
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
     return static_cast<float>(value);
 }
 
@@ -251,35 +228,35 @@ long StringToString(std::string& value, unsigned int& pos, const std::string& te
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ExtractToken(text, pos, kReaderDelimiters);
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToFloat(float& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseFloat(ExtractToken(text, pos, kReaderDelimiters));
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToInt(int32_t& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseInt(ExtractToken(text, pos, kReaderDelimiters));
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToUnsigned(uint32_t& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseUnsigned(ExtractToken(text, pos, kReaderDelimiters));
-    return 0;
+    return ZOV_OK;
 }
 
 long StringToBool(bool& value, unsigned int& pos, const std::string& text)
 {
     SkipDelimiters(text, pos, kReaderDelimiters);
     value = ParseInt(ExtractToken(text, pos, kReaderDelimiters)) != 0;
-    return 0;
+    return ZOV_OK;
 }
 
 } // namespace zov

@@ -17,7 +17,7 @@ struct _ScriptBaseDelimiters {
 
 // A text script: a tokenizer with a table of keyword handlers. A handler
 // gets the position just after its keyword and the whole text, reads what
-// follows, leaves the position after what it consumed and returns 0 or a
+// follows, leaves the position after what it consumed and returns ZOV_OK or a
 // negative result.
 //
 // Text syntax: an optional UTF-8 byte-order mark (dropped by the loader);
@@ -40,16 +40,16 @@ public:
 
     // Parses from pos until the text ends or "}" stops it; pos ends after the
     // last token consumed.
-    Result ParseAt(unsigned int& pos, const String& text);
+    [[nodiscard]] Result ParseAt(unsigned int& pos, const String& text);
     // One keyword and its handler.
-    Result ParseToken(unsigned int& pos, const String& text);
+    [[nodiscard]] Result ParseToken(unsigned int& pos, const String& text);
     // The handler of "}".
     long Stop(unsigned int& pos, const String& text);
     // A handler that consumes nothing.
-    static long Nothing(unsigned int& pos, const String& text) { return 0; }
+    static long Nothing(unsigned int& pos, const String& text) { return ZOV_OK; }
 
-    virtual Result OnParseBegin() { return 0; }
-    virtual Result OnParseEnd() { return 0; }
+    [[nodiscard]] virtual Result OnParseBegin() { return ZOV_OK; }
+    [[nodiscard]] virtual Result OnParseEnd() { return ZOV_OK; }
     // Logs "Parsing script failed near token %s, line %d" with the token at
     // pos (pos moves past it).
     virtual void OnParseError(unsigned int& pos, const String& text);
@@ -73,9 +73,10 @@ int LineOf(const std::string& text, unsigned int pos);
 
 // Value readers for keyword handlers: each skips delimiters and comments,
 // reads one token (quoted allowed), converts it in the "C" locale whatever the
-// user's locale is, and returns 0. A malformed number reads as 0.
+// user's locale is, and returns ZOV_OK. A malformed number reads as 0.
 long StringToString(std::string& value, unsigned int& pos, const std::string& text);
-// Leading decimal (or hexadecimal) floating number, as atof.
+// Leading decimal (or hexadecimal) floating number, exactly as atof reads it
+// in the "C" locale, stored as a float.
 long StringToFloat(float& value, unsigned int& pos, const std::string& text);
 // Base 0: decimal, 0x hexadecimal, leading-0 octal.
 long StringToInt(int32_t& value, unsigned int& pos, const std::string& text);

@@ -14,7 +14,7 @@ public:
     explicit ScriptResource(const std::string& typeName);
 
     // Drops a UTF-8 byte-order mark and parses the rest from position 0.
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 };
 
 } // namespace zov

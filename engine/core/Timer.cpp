@@ -18,8 +18,8 @@ void Timer::Update()
     LARGE_INTEGER v;
     QueryPerformanceCounter(&v);
     const int64_t now = v.QuadPart;
-    mDelta = static_cast<int32_t>((now - mLastCounter) * 10000 / mFrequency);
-    mTotal = static_cast<int32_t>((now - mStartCounter) * 10000 / mFrequency);
+    mDelta = static_cast<int32_t>((now - mLastCounter) * kTicksPerSecond / mFrequency);
+    mTotal = static_cast<int32_t>((now - mStartCounter) * kTicksPerSecond / mFrequency);
     if (mDelta < 0)
         mDelta = 0;
     mLastCounter = now;

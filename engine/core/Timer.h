@@ -9,6 +9,8 @@ namespace zov {
 // start counter forward at the end of its start-up.
 class Timer {
 public:
+    static constexpr int64_t kTicksPerSecond = 10000;
+
     Timer();
     void Update();
 

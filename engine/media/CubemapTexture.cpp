@@ -60,7 +60,7 @@ Result CubemapTexture::LoadFile(const std::string& name)
     if (name.find('|') == std::string::npos) {
         std::string file;
         Result r = Texture::FindImageFile(name, file);
-        if (r < 0)
+        if (Failed(r))
             return r;
         return Resource::LoadFile(file);
     }
@@ -82,11 +82,15 @@ Result CubemapTexture::LoadFile(const std::string& name)
     Reset();
     for (size_t i = 0; i < 6; ++i) {
         Texture face;
-        if (face.LoadFile(faces[i]) >= 0)
-            SetFace(kNamedFaces[i], face);
+        if (Failed(face.LoadFile(faces[i])))
+            continue;
+        // A face that doesn't fit stays empty; the others are still set.
+        const Result r = SetFace(kNamedFaces[i], face);
+        if (Failed(r))
+            LogWarning("Cube face \"%s\" left empty (hr == 0x%X)", faces[i].c_str(), static_cast<unsigned>(r));
     }
     mFileName = name;
-    return 0;
+    return ZOV_OK;
 }
 
 Result CubemapTexture::LoadFromMemory(const void* data, uint32_t size)
@@ -104,9 +108,13 @@ Result CubemapTexture::LoadFromMemory(const void* data, uint32_t size)
                                                      D3DFMT_UNKNOWN, D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE,
                                                      D3DX_DEFAULT, 0, &info, nullptr, &system);
     }
-    if (hr < 0)
+    if (Failed(hr))
         return hr;
-    CopyFromSystemTexture(system, info.Width);
+    // The result stays the decoder's: a cube that can't be copied is logged and left empty.
+    const Result copied = CopyFromSystemTexture(system, info.Width);
+    if (Failed(copied))
+        LogWarning("Can't copy cube texture \"%s\" to the device (hr == 0x%X)", mFileName.c_str(),
+                   static_cast<unsigned>(copied));
     system->Release();
     return hr;
 }
@@ -117,26 +125,28 @@ Result CubemapTexture::CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsi
         return ZOV_E_INVALID;
     D3DSURFACE_DESC desc;
     HRESULT hr = system->GetLevelDesc(0, &desc);
-    if (hr < 0)
+    if (Failed(hr))
         return hr;
     const unsigned levels = system->GetLevelCount();
     Result r = Create(imageEdge, levels, desc.Format);
-    if (r < 0)
+    if (Failed(r))
         return r;
     for (D3DCUBEMAP_FACES face = D3DCUBEMAP_FACE_POSITIVE_X; face <= D3DCUBEMAP_FACE_NEGATIVE_Z; ++face)
         for (unsigned level = 0; level < levels; ++level) {
             hr = texture_util::CopySurface(
                 [&](IDirect3DSurface8** s) { return system->GetCubeMapSurface(face, level, s); },
                 [&](IDirect3DSurface8** s) { return mCube->GetCubeMapSurface(face, level, s); });
-            if (hr < 0)
+            if (Failed(hr))
                 return hr;
         }
-    return 0;
+    return ZOV_OK;
 }
 
 Result CubemapTexture::Create(unsigned imageEdge, unsigned levels, D3DFORMAT format)
 {
     Reset();
+    if (imageEdge == 0)
+        return ZOV_E_INVALID;
     mImageEdge = imageEdge;
     mTextureEdge = PowerOfTwoAtLeast(imageEdge);
     mLevels = levels ? levels : Exponent(mTextureEdge);
@@ -150,7 +160,7 @@ Result CubemapTexture::Create(unsigned imageEdge, unsigned levels, D3DFORMAT for
     IDirect3DCubeTexture8* created = nullptr;
     HRESULT hr = D3D8CreateCubeTexture(render->GetDevice(), mTextureEdge, levels, 0, format, D3DPOOL_MANAGED,
                                        &created);
-    if (hr >= 0)
+    if (Succeeded(hr))
         mCube.reset(created, IUnknownDeleter());
     return hr;
 }
@@ -164,24 +174,26 @@ Result CubemapTexture::SetFace(D3DCUBEMAP_FACES face, const Texture& texture)
             return ZOV_E_INVALID;
     } else {
         Result r = Create(texture.GetWidth(), texture.GetMipLevelCount(), D3DFMT_A8R8G8B8);
-        if (r < 0)
+        if (Failed(r))
             return r;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(mImageEdge) * mImageEdge * 4);
     for (unsigned level = 0; level < mLevels; ++level) {
         // A level the face lacks stays transparent black.
         std::fill(pixels.begin(), pixels.end(), 0);
-        texture.ReadLevel(level, pixels.data());
-        WriteFaceLevel(face, level, pixels.data());
+        (void)texture.ReadLevel(level, pixels.data(), pixels.size());
+        const Result r = WriteFaceLevel(face, level, pixels.data(), pixels.size());
+        if (Failed(r))
+            LogWarning("Can't write level %u of a cube face (hr == 0x%X)", level, static_cast<unsigned>(r));
     }
-    return 0;
+    return ZOV_OK;
 }
 
-Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer)
+Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer, size_t bytes)
 {
-    if (!mCube)
+    const unsigned e = level < 32 ? std::max(mImageEdge >> level, 1u) : 1u;
+    if (!mCube || !buffer || bytes < static_cast<size_t>(e) * e * 4)
         return ZOV_E_INVALID;
-    const unsigned e = std::max(mImageEdge >> level, 1u);
     Render* render = Render::Instance();
     RenderLock lock(render->GetLock());
     IDirect3DDevice8* device = render->GetDevice();
@@ -189,11 +201,11 @@ Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, con
         return ZOV_E_DEVICE;
     IDirect3DSurface8* image = nullptr;
     HRESULT hr = device->CreateImageSurface(e, e, D3DFMT_A8R8G8B8, &image);
-    if (hr < 0)
+    if (Failed(hr))
         return hr;
     D3DLOCKED_RECT locked;
     hr = image->LockRect(&locked, nullptr, D3DLOCK_NOSYSLOCK);
-    if (hr >= 0) {
+    if (Succeeded(hr)) {
         for (unsigned y = 0; y < e; ++y)
             std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
                         static_cast<const uint8_t*>(buffer) + static_cast<size_t>(y) * e * 4,
@@ -201,7 +213,7 @@ Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, con
         image->UnlockRect();
         IDirect3DSurface8* surface = nullptr;
         hr = mCube->GetCubeMapSurface(face, level, &surface);
-        if (hr >= 0) {
+        if (Succeeded(hr)) {
             hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE, 0);
             surface->Release();
         }

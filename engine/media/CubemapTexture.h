@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace zov {
@@ -23,17 +24,18 @@ public:
     CubemapTexture();
     ~CubemapTexture() override;
 
-    Result LoadFile(const std::string& name) override;
-    // 0x87770001 for null bytes.
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFile(const std::string& name) override;
+    // ZOV_E_INVALID for null bytes.
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
     // The face's texture must be square and, after the first face, of the
     // first face's size.
-    Result SetFace(D3DCUBEMAP_FACES face, const Texture& texture);
-    Result Create(unsigned imageEdge, unsigned levels, D3DFORMAT format);
-    Result CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsigned imageEdge);
-    // Rows of A8R8G8B8 pixels, max(edge >> level, 1) square.
-    Result WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer);
+    [[nodiscard]] Result SetFace(D3DCUBEMAP_FACES face, const Texture& texture);
+    [[nodiscard]] Result Create(unsigned imageEdge, unsigned levels, D3DFORMAT format);
+    [[nodiscard]] Result CopyFromSystemTexture(IDirect3DCubeTexture8* system, unsigned imageEdge);
+    // Rows of A8R8G8B8 pixels, max(edge >> level, 1) square; a buffer of
+    // fewer bytes is refused (ZOV_E_INVALID).
+    [[nodiscard]] Result WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, const void* buffer, size_t bytes);
     void Reset();
 
     // ITexture

@@ -15,6 +15,7 @@
 #include <boost/function.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -127,9 +128,13 @@ void DrawTools::Init()
     mRuns.assign(mMaxRuns, 0);
     mLineCount = mTriCount = mTriBatchCount = mSpriteCount = mSpriteBatchCount = mRunCount = 0;
 
-    mTriBuffer.Create(sizeof(TriVertex), 6 * mMaxTris, kTriFvf, true, 0);
-    mSpriteBuffer.Create(sizeof(SpriteVertex), mMaxSpriteVertices, kSpriteFvf, true, 0);
-    mQuadIndices.Create(false, 6 * mMaxSprites, false);
+    // Without a buffer its batches are not drawn; drawing goes on.
+    if (Failed(mTriBuffer.Create(sizeof(TriVertex), 6 * mMaxTris, kTriFvf, true, 0)))
+        LogError("Can't create the triangle vertex buffer of the batched drawing");
+    if (Failed(mSpriteBuffer.Create(sizeof(SpriteVertex), mMaxSpriteVertices, kSpriteFvf, true, 0)))
+        LogError("Can't create the sprite vertex buffer of the batched drawing");
+    if (Failed(mQuadIndices.Create(false, 6 * mMaxSprites, false)))
+        LogError("Can't create the quad index buffer of the batched drawing");
     if (mMaxSprites > 0) {
         if (uint16_t* indices = static_cast<uint16_t*>(mQuadIndices.Lock(0, 6 * mMaxSprites, false))) {
             for (int32_t quad = 0; quad < mMaxSprites; ++quad) {
@@ -165,6 +170,7 @@ bool DrawTools::Join(std::vector<Batch>& batches, int32_t& batchCount, int32_t c
                      const boost::shared_ptr<Shader>& shader, const boost::shared_ptr<ShaderConsts>& consts,
                      int32_t first, int32_t count)
 {
+    assert(count > 0 && batchCount <= capacity && mRunCount <= mMaxRuns);
     const uint32_t kind = triangles ? kRunTriangles : 0;
     const bool sameKind = mRunCount > 0 && (mRuns[mRunCount - 1] & kRunTriangles) == kind;
     if ((mRunCount == 0 || sameKind) && batchCount > 0) {
@@ -354,7 +360,7 @@ void DrawTools::PushDraw3DSprite(const Vec3& position, const float& halfWidth, c
         return;
     D3DVIEWPORT8 viewport;
     D3DMATRIX projection;
-    if (device->GetViewport(&viewport) < 0 || device->GetTransform(D3DTS_PROJECTION, &projection) < 0)
+    if (Failed(device->GetViewport(&viewport)) || Failed(device->GetTransform(D3DTS_PROJECTION, &projection)))
         return;
     const float w = static_cast<float>(viewport.Width);
     const float h = static_cast<float>(viewport.Height);
@@ -383,7 +389,7 @@ void DrawTools::PushDraw2DText(const Font& font, const float& x, const float& y,
     if (!font.GetShader())
         return;
     TextGlyphSink sink = {this, &font.GetShader(), &consts, x, y, scaleX, scaleY, z, rhw, color};
-    font.FormatString(text, text.size(), sink, -1.0f);
+    (void)font.FormatString(text, text.size(), sink, -1.0f); // fails only without a shader, tested above
 }
 
 void DrawTools::FlushLines()

@@ -49,7 +49,7 @@ Result Effect::LoadFile(const std::string& name)
     if (!hasExtension) {
         path = name + kEffectExtensions[1];
         for (const char* extension : kEffectExtensions)
-            if (FileSystem::Instance()->FindFile(name + extension) >= 0) {
+            if (Succeeded(FileSystem::Instance()->FindFile(name + extension))) {
                 path = name + extension;
                 break;
             }
@@ -64,7 +64,7 @@ Result Effect::LoadFromMemory(const void* data, uint32_t size)
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
     HRESULT hr = D3DXCreateEffect(zov::Render::Instance()->GetDevice(), data, size, &effect, &errors);
-    if (hr < 0) {
+    if (Failed(hr)) {
         if (errors) {
             const char* text = static_cast<const char*>(errors->GetBufferPointer());
             const std::string message = text ? std::string(text, strnlen(text, errors->GetBufferSize())) : "";
@@ -80,14 +80,14 @@ Result Effect::LoadFromMemory(const void* data, uint32_t size)
 
     D3DXTECHNIQUE_DESC technique;
     hr = mEffect->FindNextValidTechnique(nullptr, &technique);
-    if (hr < 0) {
+    if (Failed(hr)) {
         LogError("Can't find any valid technique for effect!");
         return hr;
     }
     mTechnique = technique.Name;
     mEffect->SetTechnique(technique.Name);
     mResetConnection = zov::Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
-    return 0;
+    return ZOV_OK;
 }
 
 void Effect::Render(const boost::function0<void>& draw, DWORD flags)

@@ -22,8 +22,8 @@ public:
     Effect();
     ~Effect() override;
 
-    Result LoadFile(const std::string& name) override;
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFile(const std::string& name) override;
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
     // flags: D3DXFX_DONOTSAVESTATE leaves the passes' states on the device.
     void Render(const boost::function0<void>& draw, DWORD flags);

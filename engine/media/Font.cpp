@@ -46,7 +46,7 @@ Result Font::BuildGlyphs(unsigned height, const boost::shared_ptr<Shader>& shade
     const unsigned width = texture->GetWidth();
     const unsigned imageHeight = texture->GetHeight();
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * imageHeight);
-    const Result read = texture->ReadLevel(0, pixels.data());
+    const Result read = texture->ReadLevel(0, pixels.data(), pixels.size() * sizeof(uint32_t));
     if (Failed(read)) {
         mTextureWidth = width;
         mTextureHeight = imageHeight;

@@ -50,14 +50,15 @@ public:
 
     // Builds the glyphs from the parsed script: the charmap as wide text and
     // the shader from the shader cache.
-    Result OnParseEnd() override;
+    [[nodiscard]] Result OnParseEnd() override;
     // Keeps the shader, reads its "FontTex" texture and scans it.
-    virtual Result BuildGlyphs(unsigned height, const boost::shared_ptr<Shader>& shader, const std::wstring& charmap);
+    [[nodiscard]] virtual Result BuildGlyphs(unsigned height, const boost::shared_ptr<Shader>& shader,
+                                             const std::wstring& charmap);
     // The scan itself on the image's pixels (A8R8G8B8 words, rows from the
     // top, no padding): sets the image size, line height and charmap and
     // adds a glyph for each character that fits the image.
-    Result ScanGlyphs(const uint32_t* pixels, unsigned width, unsigned height, unsigned lineHeight,
-                      const std::wstring& charmap);
+    [[nodiscard]] Result ScanGlyphs(const uint32_t* pixels, unsigned width, unsigned height, unsigned lineHeight,
+                                    const std::wstring& charmap);
 
     // Lays out the first length characters of text and hands every
     // character but a newline to sink as (centre x, centre y, width, height,
@@ -65,7 +66,7 @@ public:
     // texture rectangle 0..1. A wrap width above 0 breaks lines before words
     // that would pass it. ZOV_E_INVALID without shader.
     template <class Sink>
-    Result FormatString(const std::wstring& text, size_t length, Sink sink, float wrapWidth) const;
+    [[nodiscard]] Result FormatString(const std::wstring& text, size_t length, Sink sink, float wrapWidth) const;
 
     // The glyph of a character, or null.
     const GlyphRect* FindGlyph(wchar_t c) const

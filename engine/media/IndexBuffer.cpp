@@ -26,7 +26,7 @@ HRESULT IndexBuffer::CreateBuffer()
     HRESULT hr = device->CreateIndexBuffer(mCount * IndexSize(), D3DUSAGE_WRITEONLY | (mDynamic ? D3DUSAGE_DYNAMIC : 0),
                                            mIndices32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
                                            mDynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &buffer);
-    if (hr >= 0 && buffer)
+    if (Succeeded(hr) && buffer)
         mBuffer.reset(buffer, IUnknownDeleter());
     return hr;
 }
@@ -51,7 +51,7 @@ void* IndexBuffer::Lock(const unsigned& offset, const unsigned& count, const boo
     if (mDynamic)
         flags = (discard ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) | D3DLOCK_NOSYSLOCK;
     BYTE* data = nullptr;
-    if (mBuffer->Lock(offset, count * IndexSize(), &data, flags) < 0)
+    if (Failed(mBuffer->Lock(offset, count * IndexSize(), &data, flags)))
         return nullptr;
     return data;
 }
@@ -82,7 +82,7 @@ void IndexBuffer::OnDeviceReset(bool before)
         mBuffer.reset();
         return;
     }
-    if (CreateBuffer() < 0)
+    if (Failed(CreateBuffer()))
         LogError("Can't restore index buffer surface!");
 }
 

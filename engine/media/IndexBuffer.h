@@ -17,7 +17,7 @@ public:
     IndexBuffer();
     ~IndexBuffer();
 
-    Result Create(const bool& indices32, const unsigned& count, const bool& dynamic);
+    [[nodiscard]] Result Create(const bool& indices32, const unsigned& count, const bool& dynamic);
     // The offset is in bytes; the count in indices.
     void* Lock(const unsigned& offset, const unsigned& count, const bool& discard);
     void Unlock();
@@ -32,7 +32,7 @@ public:
     unsigned GetCount() const { return mCount; }
 
 private:
-    HRESULT CreateBuffer();
+    [[nodiscard]] HRESULT CreateBuffer();
     unsigned IndexSize() const { return mIndices32 ? 4 : 2; }
 
     boost::shared_ptr<IDirect3DIndexBuffer8> mBuffer;

@@ -12,6 +12,7 @@
 
 #include "platform/win32/Win32.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,14 +35,32 @@ bool UpdateCached(DWORD& entry, bool& known, DWORD value)
     return true;
 }
 
+const DWORD kOne = 0x3F800000;          // 1.0f
+const DWORD kMaxPointSize = 0x42800000; // 64.0f
+const DWORD kAllBits = 0xFFFFFFFF;      // a mask that passes everything
+const D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
+const DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE |
+                           D3DCOLORWRITEENABLE_ALPHA;
+
+// The tables below are sized by their entries, so that the static_asserts
+// catch an entry left out or added twice.
+
 // Engine render-state index (Direct3D 9 position) to Direct3D 8 state.
-const DWORD kRenderStateMap[RS_COUNT] = {
-    7, 8, 9, 14, 15, 16, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29,                      // ZENABLE..SPECULARENABLE
-    34, 35, 36, 37, 38, 48,                                                            // FOGCOLOR..RANGEFOGENABLE
-    52, 53, 54, 55, 56, 57, 58, 59, 60,                                                // STENCILENABLE..TEXTUREFACTOR
-    128, 129, 130, 131, 132, 133, 134, 135,                                            // WRAP0..WRAP7
-    136, 137, 139, 140, 141, 142, 143, 145, 146, 147, 148, 151, 152,                   // CLIPPING..CLIPPLANEENABLE
-    154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 165, 166, 167, 168, 170, 171,    // POINTSIZE..BLENDOP
+const DWORD kRenderStateMap[] = {
+    D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE, D3DRS_LASTPIXEL,
+    D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_CULLMODE, D3DRS_ZFUNC, D3DRS_ALPHAREF, D3DRS_ALPHAFUNC,
+    D3DRS_DITHERENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_FOGENABLE, D3DRS_SPECULARENABLE,
+    D3DRS_FOGCOLOR, D3DRS_FOGTABLEMODE, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGDENSITY, D3DRS_RANGEFOGENABLE,
+    D3DRS_STENCILENABLE, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_STENCILFUNC,
+    D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_TEXTUREFACTOR,
+    D3DRS_WRAP0, D3DRS_WRAP1, D3DRS_WRAP2, D3DRS_WRAP3, D3DRS_WRAP4, D3DRS_WRAP5, D3DRS_WRAP6, D3DRS_WRAP7,
+    D3DRS_CLIPPING, D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_FOGVERTEXMODE, D3DRS_COLORVERTEX, D3DRS_LOCALVIEWER,
+    D3DRS_NORMALIZENORMALS, D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_SPECULARMATERIALSOURCE,
+    D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE, D3DRS_VERTEXBLEND, D3DRS_CLIPPLANEENABLE,
+    D3DRS_POINTSIZE, D3DRS_POINTSIZE_MIN, D3DRS_POINTSPRITEENABLE, D3DRS_POINTSCALEENABLE, D3DRS_POINTSCALE_A,
+    D3DRS_POINTSCALE_B, D3DRS_POINTSCALE_C, D3DRS_MULTISAMPLEANTIALIAS, D3DRS_MULTISAMPLEMASK,
+    D3DRS_PATCHEDGESTYLE, D3DRS_DEBUGMONITORTOKEN, D3DRS_POINTSIZE_MAX, D3DRS_INDEXEDVERTEXBLENDENABLE,
+    D3DRS_COLORWRITEENABLE, D3DRS_TWEENFACTOR, D3DRS_BLENDOP,
     // POSITIONDEGREE up to BLENDOPALPHA: no Direct3D 8 counterpart.
     kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
     kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
@@ -50,14 +69,27 @@ const DWORD kRenderStateMap[RS_COUNT] = {
     kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported};
 static_assert(sizeof(kRenderStateMap) / sizeof(kRenderStateMap[0]) == RS_COUNT, "one entry per render state");
 
-const DWORD kStageStateMap[TSS_COUNT] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22, 23, 24, 26, 27, 28, kUnsupported};
+const DWORD kStageStateMap[] = {
+    D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
+    D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11, D3DTSS_TEXCOORDINDEX,
+    D3DTSS_BUMPENVLSCALE, D3DTSS_BUMPENVLOFFSET, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTSS_COLORARG0, D3DTSS_ALPHAARG0,
+    D3DTSS_RESULTARG, kUnsupported};
+static_assert(sizeof(kStageStateMap) / sizeof(kStageStateMap[0]) == TSS_COUNT, "one entry per stage state");
 
-const DWORD kSamplerStateMap[SAMP_COUNT] = {13, 14, 25, 15, 16, 17, 18, 19, 20, 21,
-                                            kUnsupported, kUnsupported, kUnsupported};
+// Direct3D 8 carries the sampler settings as texture-stage states.
+const DWORD kSamplerStateMap[] = {
+    D3DTSS_ADDRESSU, D3DTSS_ADDRESSV, D3DTSS_ADDRESSW, D3DTSS_BORDERCOLOR, D3DTSS_MAGFILTER, D3DTSS_MINFILTER,
+    D3DTSS_MIPFILTER, D3DTSS_MIPMAPLODBIAS, D3DTSS_MAXMIPLEVEL, D3DTSS_MAXANISOTROPY,
+    kUnsupported, kUnsupported, kUnsupported};
+static_assert(sizeof(kSamplerStateMap) / sizeof(kSamplerStateMap[0]) == SAMP_COUNT, "one entry per sampler state");
 
-const DWORD kInitialSamplerStates[SAMP_COUNT] = {1, 1, 1, 0, 1, 1, 0, 0, 0, 1, 0x3F800000, 0, 0x100};
-
-const DWORD kOne = 0x3F800000; // 1.0f
+// In the order of ESamplerState. The last three never reach the device.
+const DWORD kInitialSamplerStates[] = {
+    D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0 /* black border */, D3DTEXF_POINT, D3DTEXF_POINT,
+    D3DTEXF_NONE, 0 /* no LOD bias */, 0 /* largest level */, 1 /* anisotropy */,
+    kOne, 0, 0x100};
+static_assert(sizeof(kInitialSamplerStates) / sizeof(kInitialSamplerStates[0]) == SAMP_COUNT,
+              "one value per sampler state");
 
 struct Named {
     DWORD value;
@@ -123,53 +155,53 @@ void Render::InitCaches()
         mRenderStateKnown[i] = true;
     }
     DWORD* rs = mRenderStates;
-    rs[RS_ZENABLE] = 1;
-    rs[RS_FILLMODE] = 3;
-    rs[RS_SHADEMODE] = 2;
-    rs[RS_ZWRITEENABLE] = 1;
-    rs[RS_LASTPIXEL] = 1;
-    rs[RS_SRCBLEND] = 2;
-    rs[RS_DESTBLEND] = 1;
-    rs[RS_CULLMODE] = 3;
-    rs[RS_ZFUNC] = 4;
-    rs[RS_ALPHAFUNC] = 8;
+    rs[RS_ZENABLE] = D3DZB_TRUE;
+    rs[RS_FILLMODE] = D3DFILL_SOLID;
+    rs[RS_SHADEMODE] = D3DSHADE_GOURAUD;
+    rs[RS_ZWRITEENABLE] = TRUE;
+    rs[RS_LASTPIXEL] = TRUE;
+    rs[RS_SRCBLEND] = D3DBLEND_ONE;
+    rs[RS_DESTBLEND] = D3DBLEND_ZERO;
+    rs[RS_CULLMODE] = D3DCULL_CCW;
+    rs[RS_ZFUNC] = D3DCMP_LESSEQUAL;
+    rs[RS_ALPHAFUNC] = D3DCMP_ALWAYS;
     rs[RS_FOGEND] = kOne;
     rs[RS_FOGDENSITY] = kOne;
-    rs[RS_STENCILFAIL] = 1;
-    rs[RS_STENCILZFAIL] = 1;
-    rs[RS_STENCILPASS] = 1;
-    rs[RS_STENCILFUNC] = 8;
-    rs[RS_STENCILMASK] = 0xFFFFFFFF;
-    rs[RS_STENCILWRITEMASK] = 0xFFFFFFFF;
-    rs[RS_TEXTUREFACTOR] = 0xFFFFFFFF;
-    rs[RS_CLIPPING] = 1;
-    rs[RS_LIGHTING] = 1;
-    rs[RS_COLORVERTEX] = 1;
-    rs[RS_LOCALVIEWER] = 1;
-    rs[RS_DIFFUSEMATERIALSOURCE] = 1;
-    rs[RS_SPECULARMATERIALSOURCE] = 2;
+    rs[RS_STENCILFAIL] = D3DSTENCILOP_KEEP;
+    rs[RS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+    rs[RS_STENCILPASS] = D3DSTENCILOP_KEEP;
+    rs[RS_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[RS_STENCILMASK] = kAllBits;
+    rs[RS_STENCILWRITEMASK] = kAllBits;
+    rs[RS_TEXTUREFACTOR] = kOpaqueWhite;
+    rs[RS_CLIPPING] = TRUE;
+    rs[RS_LIGHTING] = TRUE;
+    rs[RS_COLORVERTEX] = TRUE;
+    rs[RS_LOCALVIEWER] = TRUE;
+    rs[RS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    rs[RS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
     rs[RS_POINTSIZE] = kOne;
     rs[RS_POINTSIZE_MIN] = kOne;
     rs[RS_POINTSCALE_A] = kOne;
-    rs[RS_MULTISAMPLEANTIALIAS] = 1;
-    rs[RS_MULTISAMPLEMASK] = 0xFFFFFFFF;
-    rs[RS_POINTSIZE_MAX] = 0x42800000; // 64.0f
-    rs[RS_COLORWRITEENABLE] = 0xF;
-    rs[RS_BLENDOP] = 1;
+    rs[RS_MULTISAMPLEANTIALIAS] = TRUE;
+    rs[RS_MULTISAMPLEMASK] = kAllBits;
+    rs[RS_POINTSIZE_MAX] = kMaxPointSize;
+    rs[RS_COLORWRITEENABLE] = kAllChannels;
+    rs[RS_BLENDOP] = D3DBLENDOP_ADD;
     rs[RS_MINTESSELLATIONLEVEL] = kOne;
     rs[RS_MAXTESSELLATIONLEVEL] = kOne;
     rs[RS_ADAPTIVETESS_Z] = kOne;
-    rs[RS_CCW_STENCILFAIL] = 1;
-    rs[RS_CCW_STENCILZFAIL] = 1;
-    rs[RS_CCW_STENCILPASS] = 1;
-    rs[RS_CCW_STENCILFUNC] = 8;
-    rs[RS_COLORWRITEENABLE1] = 0xF;
-    rs[RS_COLORWRITEENABLE2] = 0xF;
-    rs[RS_COLORWRITEENABLE3] = 0xF;
-    rs[RS_BLENDFACTOR] = 0xFFFFFFFF;
-    rs[RS_SRCBLENDALPHA] = 2;
-    rs[RS_DESTBLENDALPHA] = 1;
-    rs[RS_BLENDOPALPHA] = 1;
+    rs[RS_CCW_STENCILFAIL] = D3DSTENCILOP_KEEP;
+    rs[RS_CCW_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+    rs[RS_CCW_STENCILPASS] = D3DSTENCILOP_KEEP;
+    rs[RS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[RS_COLORWRITEENABLE1] = kAllChannels;
+    rs[RS_COLORWRITEENABLE2] = kAllChannels;
+    rs[RS_COLORWRITEENABLE3] = kAllChannels;
+    rs[RS_BLENDFACTOR] = kOpaqueWhite;
+    rs[RS_SRCBLENDALPHA] = D3DBLEND_ONE;
+    rs[RS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+    rs[RS_BLENDOPALPHA] = D3DBLENDOP_ADD;
 
     for (int s = 0; s < kTextureStages; ++s) {
         DWORD* t = mStageStates[s];
@@ -229,7 +261,7 @@ Result Render::Init()
 
     D3DADAPTER_IDENTIFIER8 id;
     std::memset(&id, 0, sizeof(id));
-    mD3D->GetAdapterIdentifier(0, 0, &id);
+    (void)mD3D->GetAdapterIdentifier(0, 0, &id); // unanswered, the report shows the zeroed identifier
     const DWORD high = static_cast<DWORD>(id.DriverVersion.u.HighPart), low = id.DriverVersion.u.LowPart;
     LogInfo("%s", "");
     LogInfo("Adapter information:");
@@ -258,7 +290,7 @@ Result Render::Init()
     SetRenderState(RS_ALPHAREF, 5);
     SetRenderState(RS_LIGHTING, FALSE);
     mDrawTools.Init();
-    return 0;
+    return ZOV_OK;
 }
 
 Result Render::CreateDevice()
@@ -266,7 +298,7 @@ Result Render::CreateDevice()
     Result result = ZOV_E_DEVICE;
     D3DDISPLAYMODE desktop;
     std::memset(&desktop, 0, sizeof(desktop));
-    mD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop);
+    (void)mD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop); // unanswered, the search asks for format 0
     LogInfo("...creating D3D device...");
     std::memset(&mPresentParams, 0, sizeof(mPresentParams));
     mPresentParams.BackBufferFormat = desktop.Format;
@@ -301,15 +333,15 @@ Result Render::CreateDevice()
         Led(vp.empty() ? nullptr : &allModes[vp == "hardware" ? 0 : vp == "mixed" ? 1 : 2], allModes);
 
     for (const Named& t : types) {
-        mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps);
+        (void)mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps); // only logged and tested for warnings
         for (const Named& f : depths) {
-            bool ok = mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, t.value, desktop.Format, D3DUSAGE_DEPTHSTENCIL,
-                                              D3DRTYPE_SURFACE, f.value) >= 0;
+            bool ok = Succeeded(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, t.value, desktop.Format,
+                                                        D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, f.value));
             LogInfo("...checking device format: %s %s ... %s", t.name, f.name, ok ? "passed" : "failed");
             if (!ok)
                 continue;
-            ok = mD3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, t.value, desktop.Format, desktop.Format,
-                                              f.value) >= 0;
+            ok = Succeeded(mD3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, t.value, desktop.Format,
+                                                        desktop.Format, f.value));
             LogInfo("...checking depth stencil match... %s", ok ? "passed" : "failed");
             if (!ok)
                 continue;
@@ -319,7 +351,7 @@ Result Render::CreateDevice()
                 IDirect3DDevice8* device = nullptr;
                 result = mD3D->CreateDevice(D3DADAPTER_DEFAULT, t.value, window, m.value | D3DCREATE_MULTITHREADED,
                                             &mPresentParams, &device);
-                if (result < 0 || !device)
+                if (Failed(result) || !device)
                     continue;
                 mDevice.reset(device, IUnknownDeleter());
                 LogInfo("...device type: %s", t.name);
@@ -330,7 +362,7 @@ Result Render::CreateDevice()
                 mPresentParams.BackBufferWidth = static_cast<UINT>(rc.right - rc.left);
                 mPresentParams.BackBufferHeight = static_cast<UINT>(rc.bottom - rc.top);
                 TestDeviceCaps();
-                return 0;
+                return ZOV_OK;
             }
             // The later formats of this type are not tried once one passed.
             break;
@@ -423,29 +455,30 @@ Result Render::SetVideoMode(bool fullScreen, unsigned width, unsigned height, co
 Result Render::Resize(unsigned width, unsigned height)
 {
     if (!mDevice || !mPresentParams.Windowed || width == 0 || height == 0)
-        return 0;
+        return ZOV_OK;
     mPresentParams.BackBufferWidth = width;
     mPresentParams.BackBufferHeight = height;
     Result r = ResetDevice();
     if (Failed(r))
         return r;
     World::Instance()->OnDeviceReset();
-    return 0;
+    return ZOV_OK;
 }
 
 Result Render::ResetDevice()
 {
     if (!mDevice)
         return ZOV_E_INVALID;
-    D3DMATRIX world, view, projection;
-    mDevice->GetTransform(D3DTS_WORLD, &world);
-    mDevice->GetTransform(D3DTS_VIEW, &view);
-    mDevice->GetTransform(D3DTS_PROJECTION, &projection);
+    // A matrix the device can't give back is restored as identity, a reset device's own.
+    D3DMATRIX world = ToD3D(Mat4()), view = ToD3D(Mat4()), projection = ToD3D(Mat4());
+    (void)mDevice->GetTransform(D3DTS_WORLD, &world);
+    (void)mDevice->GetTransform(D3DTS_VIEW, &view);
+    (void)mDevice->GetTransform(D3DTS_PROJECTION, &projection);
 
     boost::recursive_try_mutex::scoped_lock lock(mRenderLock);
     mDeviceReset(true);
     HRESULT hr = mDevice->Reset(&mPresentParams);
-    if (hr >= 0) {
+    if (Succeeded(hr)) {
         mDeviceReset(false);
         SetTransform(D3DTS_WORLD, FromD3D(world));
         SetTransform(D3DTS_VIEW, FromD3D(view));
@@ -483,7 +516,10 @@ void Render::EndFrame()
     HRESULT hr = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST && mDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
         LogInfo("Device lost");
-        ResetDevice();
+        // A failed reset leaves the device lost, so the next frame's present tries again.
+        const Result r = ResetDevice();
+        if (Failed(r))
+            LogWarning("Device reset failed (hr == 0x%X); trying again next frame", static_cast<unsigned>(r));
         World::Instance()->OnDeviceReset();
     }
 }
@@ -533,7 +569,7 @@ void Render::DrawWithShader(const boost::shared_ptr<Shader>& shader, const Shade
 void Render::GetViewportSize(unsigned& width, unsigned& height)
 {
     D3DVIEWPORT8 vp;
-    if (mDevice && mDevice->GetViewport(&vp) >= 0) {
+    if (mDevice && Succeeded(mDevice->GetViewport(&vp))) {
         width = vp.Width;
         height = vp.Height;
         return;
@@ -548,6 +584,7 @@ void Render::GetViewportSize(unsigned& width, unsigned& height)
 
 void Render::SetRenderState(ERenderState state, DWORD value)
 {
+    assert(state >= 0 && state < RS_COUNT);
     if (!UpdateCached(mRenderStates[state], mRenderStateKnown[state], value) ||
         kRenderStateMap[state] == kUnsupported || !mDevice)
         return;
@@ -556,14 +593,16 @@ void Render::SetRenderState(ERenderState state, DWORD value)
 
 DWORD Render::GetRenderState(ERenderState state)
 {
+    assert(state >= 0 && state < RS_COUNT);
     if (!mRenderStateKnown[state] && kRenderStateMap[state] != kUnsupported && mDevice &&
-        mDevice->GetRenderState(kRenderStateMap[state], &mRenderStates[state]) >= 0)
+        Succeeded(mDevice->GetRenderState(kRenderStateMap[state], &mRenderStates[state])))
         mRenderStateKnown[state] = true;
     return mRenderStates[state];
 }
 
 void Render::SetTextureStageState(DWORD stage, ETextureStageState state, DWORD value)
 {
+    assert(stage < static_cast<DWORD>(kTextureStages) && state >= 0 && state < TSS_COUNT);
     if (!UpdateCached(mStageStates[stage][state], mStageStateKnown[stage][state], value) ||
         kStageStateMap[state] == kUnsupported || !mDevice)
         return;
@@ -572,6 +611,7 @@ void Render::SetTextureStageState(DWORD stage, ETextureStageState state, DWORD v
 
 void Render::SetSamplerState(DWORD stage, ESamplerState state, DWORD value)
 {
+    assert(stage < static_cast<DWORD>(kTextureStages) && state >= 0 && state < SAMP_COUNT);
     if (!UpdateCached(mSamplerStates[stage][state], mSamplerStateKnown[stage][state], value) ||
         kSamplerStateMap[state] == kUnsupported || !mDevice)
         return;
@@ -586,6 +626,7 @@ void Render::SetVertexShader(const DWORD& handle)
 
 void Render::SetTexture(const boost::shared_ptr<ITexture>& texture, DWORD stage)
 {
+    assert(stage < static_cast<DWORD>(kTextureStages));
     if (!mTextureKnown[stage] || texture.get() != mTextures[stage].get()) {
         mTextures[stage] = texture;
         mTextureKnown[stage] = true;
@@ -614,9 +655,10 @@ void Render::SetTransform(const D3DTRANSFORMSTATETYPE& type, const Mat4& matrix)
 void Render::UpdateViewProjection()
 {
     D3DMATRIX projection = ToD3D(Mat4()), view = ToD3D(Mat4());
+    // A matrix the device can't give back counts as identity.
     if (mDevice) {
-        mDevice->GetTransform(D3DTS_PROJECTION, &projection);
-        mDevice->GetTransform(D3DTS_VIEW, &view);
+        (void)mDevice->GetTransform(D3DTS_PROJECTION, &projection);
+        (void)mDevice->GetTransform(D3DTS_VIEW, &view);
     }
     mViewProjectionValid = true;
     mViewProjection = FromD3D(view) * FromD3D(projection);

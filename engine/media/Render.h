@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IUnknownDeleter.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Result.h"
 #include "engine/core/Singleton.h"
@@ -21,15 +22,6 @@ class Font;
 class ITexture;
 class Shader;
 class ShaderConsts;
-
-// The deleter of every shared pointer that holds a Direct3D interface.
-struct IUnknownDeleter {
-    void operator()(IUnknown* p) const
-    {
-        if (p)
-            p->Release();
-    }
-};
 
 // Counters of the frame being drawn; zeroed by BeginFrame, counted by the
 // batched drawing.
@@ -56,13 +48,13 @@ public:
     Render();
     ~Render();
 
-    Result Init();
-    Result CreateDevice();
+    [[nodiscard]] Result Init();
+    [[nodiscard]] Result CreateDevice();
     void TestDeviceCaps();
-    Result SetVideoMode(bool fullScreen, unsigned width, unsigned height, const unsigned* refreshRate,
-                        const D3DFORMAT* format);
-    Result Resize(unsigned width, unsigned height);
-    Result ResetDevice();
+    [[nodiscard]] Result SetVideoMode(bool fullScreen, unsigned width, unsigned height,
+                                      const unsigned* refreshRate, const D3DFORMAT* format);
+    [[nodiscard]] Result Resize(unsigned width, unsigned height);
+    [[nodiscard]] Result ResetDevice();
     void BeginFrame();
     void Clear(const DWORD& flags);
     void EndFrame();

@@ -26,6 +26,8 @@ namespace {
 std::atomic<uint32_t> gNextShaderId(0);
 
 const size_t kBuckets = 9;
+// Effect flags without D3DXFX_DONOTSAVESTATE: the effect restores what its passes change.
+const DWORD kEffectSavesStates = 0;
 // Texture and effect names: delimiters skipped, comments not.
 const char* const kNameDelimiters = " \n\t\r";
 
@@ -77,13 +79,13 @@ long Shader::ParseMap(unsigned int& pos, const std::string& text, bool cube, boo
         StringToInt(record.fps, pos, text);
     }
     mParseList->push_back(record);
-    return 0;
+    return ZOV_OK;
 }
 
 long Shader::ParseEffect(unsigned int& pos, const std::string& text)
 {
     mEffect = g_effectCache.Get(ExtractToken(text, pos, kNameDelimiters));
-    return mEffect ? 0 : ZOV_E_CANTLOAD;
+    return mEffect ? ZOV_OK : ZOV_E_CANTLOAD;
 }
 
 long Shader::ParseSaveStates(unsigned int& pos, const std::string& text)
@@ -94,7 +96,7 @@ long Shader::ParseSaveStates(unsigned int& pos, const std::string& text)
         mFlags |= kFlagSaveStates;
     else
         mFlags &= ~static_cast<uint32_t>(kFlagSaveStates);
-    return 0;
+    return ZOV_OK;
 }
 
 Result Shader::OnParseBegin()
@@ -106,7 +108,7 @@ Result Shader::OnParseBegin()
     mFlags = kFlagStageMatrices;
     for (auto& slot : mStageTable)
         slot = nullptr;
-    return 0;
+    return ZOV_OK;
 }
 
 Result Shader::OnParseEnd()
@@ -123,7 +125,7 @@ Result Shader::OnParseEnd()
     if (mEffect)
         ProbePasses();
     mParseList.reset();
-    return 0;
+    return ZOV_OK;
 }
 
 void Shader::ProbePasses()
@@ -138,21 +140,21 @@ void Shader::ProbePasses()
 
     // A pass that sets no vertex format must not see whatever was drawn last.
     DWORD previousFormat = 0;
-    const bool hadFormat = device->GetVertexShader(&previousFormat) >= 0;
+    const bool hadFormat = Succeeded(device->GetVertexShader(&previousFormat));
     device->SetVertexShader(kProbeVertexFormat);
 
     UINT passes = 0;
-    fx->Begin(&passes, 0);
+    fx->Begin(&passes, kEffectSavesStates);
     for (UINT i = 0; i < passes; ++i) {
         fx->Pass(i);
         DWORD format = 0;
-        if (device->GetVertexShader(&format) >= 0 && (format & D3DFVF_XYZRHW))
+        if (Succeeded(device->GetVertexShader(&format)) && (format & D3DFVF_XYZRHW))
             mFlags &= ~static_cast<uint32_t>(kFlagStageMatrices);
         for (TextureEntry& entry : mEntries) {
             IDirect3DBaseTexture8* mine = entry.record.texture ? entry.record.texture->GetD3DTexture() : nullptr;
-            for (DWORD stage = 0; stage < 8; ++stage) {
+            for (DWORD stage = 0; stage < static_cast<DWORD>(kTextureStages); ++stage) {
                 IDirect3DBaseTexture8* bound = nullptr;
-                device->GetTexture(stage, &bound);
+                (void)device->GetTexture(stage, &bound); // unanswered leaves it null: nothing bound
                 if (!bound)
                     continue;
                 const bool same = bound == mine;
@@ -197,7 +199,7 @@ void Shader::Render(const ShaderConsts& consts, const boost::function0<void>& dr
         return;
     BindTextures(*mEffect);
     consts.Apply(*mEffect);
-    mEffect->Render(draw, (mFlags & kFlagSaveStates) ? 0 : D3DXFX_DONOTSAVESTATE);
+    mEffect->Render(draw, (mFlags & kFlagSaveStates) ? kEffectSavesStates : D3DXFX_DONOTSAVESTATE);
 }
 
 boost::shared_ptr<ITexture> Shader::GetTexture(const std::string& param) const

@@ -2,6 +2,7 @@
 
 #include "engine/core/Cache.h"
 #include "engine/core/ScriptResource.h"
+#include "engine/media/RenderStates.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -62,8 +63,8 @@ public:
     Shader();
     ~Shader() override;
 
-    Result OnParseBegin() override;
-    Result OnParseEnd() override;
+    [[nodiscard]] Result OnParseBegin() override;
+    [[nodiscard]] Result OnParseEnd() override;
 
     // Binds the textures, writes the constants and runs the effect around
     // draw; nothing without an effect.
@@ -76,7 +77,10 @@ public:
     uint32_t GetFlags() const { return mFlags; }
     const std::vector<TextureEntry>& GetEntries() const { return mEntries; }
     // The record of the texture a pass binds on the stage, or null.
-    const MapRecord* GetStageRecord(unsigned stage) const { return stage < 8 ? mStageTable[stage] : nullptr; }
+    const MapRecord* GetStageRecord(unsigned stage) const
+    {
+        return stage < static_cast<unsigned>(kTextureStages) ? mStageTable[stage] : nullptr;
+    }
     const boost::shared_ptr<Effect>& GetEffect() const { return mEffect; }
 
 private:
@@ -88,7 +92,7 @@ private:
     std::unordered_map<std::string, boost::shared_ptr<ITexture>> mTextures;
     boost::shared_ptr<Effect> mEffect;
     std::vector<TextureEntry> mEntries;
-    const MapRecord* mStageTable[8];
+    const MapRecord* mStageTable[kTextureStages];
     uint32_t mId;
     uint32_t mFlags;
     std::unique_ptr<std::vector<MapRecord>> mParseList;

@@ -88,6 +88,36 @@ Mat4 ScaleMat4(float u, float v)
     return Mat4(&d.m[0][0]);
 }
 
+// A side of a level's image part: halved per level, never below 1.
+unsigned LevelSide(unsigned side, unsigned level)
+{
+    return level < 32 ? std::max(side >> level, 1u) : 1u;
+}
+
+// The six values of a texture-cache side file.
+struct CacheInfo {
+    uint32_t imageWidth, imageHeight, textureWidth, textureHeight, levels;
+    D3DFORMAT format;
+};
+
+// Whether the values can describe a texture we wrote: a picture without a
+// side of 0 inside its texture, and at least one level.
+bool IsSound(const CacheInfo& c)
+{
+    return c.imageWidth > 0 && c.imageHeight > 0 && c.imageWidth <= c.textureWidth &&
+           c.imageHeight <= c.textureHeight && c.levels > 0;
+}
+
+// Whether the cached DDS is the texture the side file describes, judged on
+// its header: the same sides, and the levels the side file counts on.
+bool Matches(const CacheInfo& c, const std::vector<uint8_t>& dds)
+{
+    D3DXIMAGE_INFO header;
+    return D3DXGetImageInfoFromFileInMemory(dds.data(), static_cast<UINT>(dds.size()), &header) >= 0 &&
+           header.ImageFileFormat == D3DXIFF_DDS && header.Width == c.textureWidth &&
+           header.Height == c.textureHeight && c.levels <= header.MipLevels;
+}
+
 } // namespace
 
 Texture::Texture()
@@ -118,11 +148,11 @@ Result Texture::FindImageFile(const std::string& base, std::string& file)
 {
     file = base;
     if (HasExtension(base))
-        return FileSystem::Instance()->FindFile(base) < 0 ? ZOV_E_NOTFOUND : ZOV_OK;
+        return Failed(FileSystem::Instance()->FindFile(base)) ? ZOV_E_NOTFOUND : ZOV_OK;
     Result r = ZOV_E_NOTFOUND;
     for (const char* extension : kImageExtensions) {
         r = FileSystem::Instance()->FindFile(base + extension);
-        if (r >= 0) {
+        if (Succeeded(r)) {
             file = base + extension;
             return r;
         }
@@ -161,10 +191,10 @@ void Texture::ReadOptions(const std::string& options)
                 if (value != f.name || !device || !d3d)
                     continue;
                 D3DDEVICE_CREATION_PARAMETERS creation;
-                if (device->GetCreationParameters(&creation) >= 0 &&
-                    d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType,
-                                           render->GetPresentParams().BackBufferFormat, 0, D3DRTYPE_TEXTURE,
-                                           f.format) >= 0)
+                if (Succeeded(device->GetCreationParameters(&creation)) &&
+                    Succeeded(d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType,
+                                                     render->GetPresentParams().BackBufferFormat, 0,
+                                                     D3DRTYPE_TEXTURE, f.format)))
                     mLoadInfo->format = f.format;
             }
         }
@@ -177,7 +207,7 @@ Result Texture::LoadFile(const std::string& name)
     boost::shared_ptr<boost::scoped_ptr<LoadInfo>> dropInfo(&mLoadInfo, loadinfo_reset());
 
     if (CacheEnabled()) {
-        Result cached = 0;
+        Result cached = ZOV_OK;
         if (LoadFromCache(name, cached))
             return cached;
     }
@@ -196,27 +226,27 @@ Result Texture::LoadFile(const std::string& name)
 
     std::string baseFile;
     Result r = FindImageFile(base, baseFile);
-    if (r < 0) {
+    if (Failed(r)) {
         LogError("Can't find image file for a name %s", base.c_str());
         return r;
     }
 
     if (!hasAlpha) {
         r = Resource::LoadFile(baseFile);
-        if (r >= 0 && CacheEnabled())
+        if (Succeeded(r) && CacheEnabled())
             SaveToCache(name);
         return r;
     }
 
     std::string alphaFile;
     r = FindImageFile(alpha, alphaFile);
-    if (r < 0) {
+    if (Failed(r)) {
         LogError("Can't find image file for a name %s", alpha.c_str());
         return r;
     }
     Texture alphaTexture;
     r = alphaTexture.LoadFile(alphaFile);
-    if (r < 0) {
+    if (Failed(r)) {
         // No image was built: the caller must not take this for a texture.
         LogWarning("Alpha file \"%s\" not loaded!", alphaFile.c_str());
         return r;
@@ -224,9 +254,9 @@ Result Texture::LoadFile(const std::string& name)
     if (mLoadInfo->format == D3DFMT_UNKNOWN)
         mLoadInfo->format = D3DFMT_A8R8G8B8;
     r = Resource::LoadFile(baseFile);
-    if (r >= 0) {
+    if (Succeeded(r)) {
         mFileName = name;
-        if (ApplyAlpha(alphaTexture) >= 0 && CacheEnabled())
+        if (Succeeded(ApplyAlpha(alphaTexture)) && CacheEnabled())
             SaveToCache(name);
     }
     return r;
@@ -248,9 +278,13 @@ Result Texture::LoadFromMemory(const void* data, uint32_t size)
             mLoadInfo ? static_cast<UINT>(mLoadInfo->mipCount) : 0, 0, mLoadInfo ? mLoadInfo->format : D3DFMT_UNKNOWN,
             D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr, &system);
     }
-    if (hr < 0)
+    if (Failed(hr))
         return hr;
-    CopyFromSystemTexture(system, info.Width, info.Height);
+    // The result stays the decoder's: a texture that can't be copied is logged and left empty.
+    const Result copied = CopyFromSystemTexture(system, info.Width, info.Height);
+    if (Failed(copied))
+        LogWarning("Can't copy texture \"%s\" to the device (hr == 0x%X)", mFileName.c_str(),
+                   static_cast<unsigned>(copied));
     system->Release();
     return hr;
 }
@@ -261,26 +295,29 @@ Result Texture::CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageW
         return ZOV_E_INVALID;
     D3DSURFACE_DESC desc;
     HRESULT hr = system->GetLevelDesc(0, &desc);
-    if (hr < 0)
+    if (Failed(hr))
         return hr;
     const unsigned levels = system->GetLevelCount();
     Result r = Create(imageWidth, imageHeight, levels, desc.Format);
-    if (r < 0)
+    if (Failed(r))
         return r;
     if (!mTexture)
         return ZOV_E_DEVICE;
     for (unsigned level = 0; level < levels; ++level) {
         hr = texture_util::CopySurface([&](IDirect3DSurface8** s) { return system->GetSurfaceLevel(level, s); },
                                        [&](IDirect3DSurface8** s) { return mTexture->GetSurfaceLevel(level, s); });
-        if (hr < 0)
+        if (Failed(hr))
             return hr;
     }
-    return 0;
+    return ZOV_OK;
 }
 
 Result Texture::Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format)
 {
     Reset();
+    // A picture with a side of 0 has no pixels to copy: its levels would be read through no buffer.
+    if (imageWidth == 0 || imageHeight == 0)
+        return ZOV_E_INVALID;
     mImageWidth = imageWidth;
     mImageHeight = imageHeight;
     mTextureWidth = PowerOfTwoAtLeast(imageWidth);
@@ -296,7 +333,7 @@ Result Texture::Create(unsigned imageWidth, unsigned imageHeight, unsigned level
     if (IDirect3DDevice8* device = render->GetDevice()) {
         IDirect3DTexture8* created = nullptr;
         hr = device->CreateTexture(mTextureWidth, mTextureHeight, levels, 0, format, D3DPOOL_MANAGED, &created);
-        if (hr >= 0)
+        if (Succeeded(hr))
             mTexture.reset(created, IUnknownDeleter());
     }
     UpdateTransforms();
@@ -309,12 +346,17 @@ void Texture::UpdateTransforms()
     mAnimTransform = GetTransformation().ToMat4();
 }
 
-Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
+size_t Texture::LevelBytes(unsigned level) const
 {
-    if (!mTexture)
+    return static_cast<size_t>(LevelSide(mImageWidth, level)) * LevelSide(mImageHeight, level) * 4;
+}
+
+Result Texture::CopyLevel(unsigned level, void* buffer, size_t bytes, bool write) const
+{
+    if (!mTexture || !buffer || bytes < LevelBytes(level))
         return ZOV_E_INVALID;
-    const unsigned w = std::max(mImageWidth >> level, 1u);
-    const unsigned h = std::max(mImageHeight >> level, 1u);
+    const unsigned w = LevelSide(mImageWidth, level);
+    const unsigned h = LevelSide(mImageHeight, level);
     Render* render = Render::Instance();
     RenderLock lock(render->GetLock());
     IDirect3DDevice8* device = render->GetDevice();
@@ -322,16 +364,16 @@ Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
         return ZOV_E_DEVICE;
     IDirect3DSurface8* image = nullptr;
     HRESULT hr = device->CreateImageSurface(w, h, D3DFMT_A8R8G8B8, &image);
-    if (hr < 0)
+    if (Failed(hr))
         return hr;
     IDirect3DSurface8* surface = nullptr;
     hr = mTexture->GetSurfaceLevel(level, &surface);
-    if (hr >= 0 && !write)
+    if (Succeeded(hr) && !write)
         hr = D3DXLoadSurfaceFromSurface(image, nullptr, nullptr, surface, nullptr, nullptr, D3DX_FILTER_NONE, 0);
     D3DLOCKED_RECT locked;
-    if (hr >= 0)
+    if (Succeeded(hr))
         hr = image->LockRect(&locked, nullptr, write ? D3DLOCK_NOSYSLOCK : D3DLOCK_READONLY);
-    if (hr >= 0) {
+    if (Succeeded(hr)) {
         for (unsigned y = 0; y < h; ++y) {
             uint8_t* row = static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
             uint8_t* line = static_cast<uint8_t*>(buffer) + static_cast<size_t>(y) * w * 4;
@@ -350,14 +392,14 @@ Result Texture::CopyLevel(unsigned level, void* buffer, bool write) const
     return hr;
 }
 
-Result Texture::ReadLevel(unsigned level, void* buffer) const
+Result Texture::ReadLevel(unsigned level, void* buffer, size_t bytes) const
 {
-    return CopyLevel(level, buffer, false);
+    return CopyLevel(level, buffer, bytes, false);
 }
 
-Result Texture::WriteLevel(unsigned level, const void* buffer)
+Result Texture::WriteLevel(unsigned level, const void* buffer, size_t bytes)
 {
-    return CopyLevel(level, const_cast<void*>(buffer), true);
+    return CopyLevel(level, const_cast<void*>(buffer), bytes, true);
 }
 
 Result Texture::ApplyAlpha(const Texture& alpha)
@@ -370,10 +412,13 @@ Result Texture::ApplyAlpha(const Texture& alpha)
     const float gy = static_cast<float>(alpha.mImageHeight) / static_cast<float>(mImageHeight);
     const unsigned levels = std::min(mMipLevels, alpha.mMipLevels);
     for (unsigned level = 0; level < levels; ++level) {
-        const unsigned w = std::max(mImageWidth >> level, 1u), h = std::max(mImageHeight >> level, 1u);
-        const unsigned aw = std::max(alpha.mImageWidth >> level, 1u), ah = std::max(alpha.mImageHeight >> level, 1u);
-        ReadLevel(level, pixels.data());
-        alpha.ReadLevel(level, alphaPixels.data());
+        const unsigned w = LevelSide(mImageWidth, level), h = LevelSide(mImageHeight, level);
+        const unsigned aw = LevelSide(alpha.mImageWidth, level), ah = LevelSide(alpha.mImageHeight, level);
+        // A level that can't be read or written is logged; the others still get their alpha.
+        const Result read = ReadLevel(level, pixels.data(), pixels.size());
+        const Result readAlpha = alpha.ReadLevel(level, alphaPixels.data(), alphaPixels.size());
+        if (Failed(read) || Failed(readAlpha))
+            LogWarning("Can't read level %u of \"%s\" or of its alpha image", level, mFileName.c_str());
         for (unsigned i = 0; i < h; ++i)
             for (unsigned j = 0; j < w; ++j) {
                 // The sampled pixel stays inside the alpha image's level.
@@ -383,9 +428,10 @@ Result Texture::ApplyAlpha(const Texture& alpha)
                 const float brightness = static_cast<float>(a[0] + a[1] + a[2]) * 0.3333f;
                 pixels[(static_cast<size_t>(i) * w + j) * 4 + 3] = static_cast<uint8_t>(brightness);
             }
-        WriteLevel(level, pixels.data());
+        if (Failed(WriteLevel(level, pixels.data(), pixels.size())))
+            LogWarning("Can't write level %u of \"%s\"", level, mFileName.c_str());
     }
-    return 0;
+    return ZOV_OK;
 }
 
 std::string Texture::GetCacheFileName(const std::string& name)
@@ -406,51 +452,58 @@ bool Texture::LoadFromCache(const std::string& name, Result& result)
     const std::string ddsName = GetCacheFileName(name);
     const std::string infoName = ddsName + ".info";
     int32_t size = 0;
-    if (fs->GetFileSize(infoName, &size) < 0)
+    if (Failed(fs->GetFileSize(infoName, &size)))
         return false;
     // A side file too short for its six values is no entry.
     if (size < static_cast<int32_t>(kCacheInfoBytes))
         return false;
     std::vector<uint8_t> info(static_cast<size_t>(size));
     int32_t read = 0;
-    if (fs->ReadFile(infoName, info.data(), size, &read) < 0 || read != size)
+    if (Failed(fs->ReadFile(infoName, info.data(), size, &read)) || read != size)
         return false;
     // The name follows the six values: another name with the same hash is a miss.
     if (std::string(info.begin() + kCacheInfoBytes, info.end()) != name)
         return false;
-    const uint32_t imageWidth = GetLE32(&info[0]), imageHeight = GetLE32(&info[4]);
-    const uint32_t textureWidth = GetLE32(&info[8]), textureHeight = GetLE32(&info[12]);
-    const uint32_t levels = GetLE32(&info[16]);
-    const D3DFORMAT format = GetLE32(&info[20]);
-    if (textureWidth == 0 || textureHeight == 0)
+    const CacheInfo values = {GetLE32(&info[0]),  GetLE32(&info[4]),  GetLE32(&info[8]),
+                              GetLE32(&info[12]), GetLE32(&info[16]), GetLE32(&info[20])};
+    // Every size is checked before it is believed: the alpha merge and the
+    // level reads allocate by the picture's size.
+    if (!IsSound(values)) {
+        LogError("Texture cache side file \"%s\" is damaged", infoName.c_str());
         return false;
+    }
 
-    mImageWidth = imageWidth;
-    mImageHeight = imageHeight;
-    mTextureWidth = textureWidth;
-    mTextureHeight = textureHeight;
-    mMipLevels = levels;
+    if (Failed(fs->GetFileSize(ddsName, &size)) || size <= 0)
+        return false;
+    std::vector<uint8_t> dds(static_cast<size_t>(size));
+    if (Failed(fs->ReadFile(ddsName, dds.data(), size, &read)) || read != size)
+        return false;
+    if (!Matches(values, dds)) {
+        LogError("Texture cache side file \"%s\" is damaged", infoName.c_str());
+        return false;
+    }
+
+    mImageWidth = values.imageWidth;
+    mImageHeight = values.imageHeight;
+    mTextureWidth = values.textureWidth;
+    mTextureHeight = values.textureHeight;
+    mMipLevels = values.levels;
     mUScale = static_cast<float>(mImageWidth) / static_cast<float>(mTextureWidth);
     mVScale = static_cast<float>(mImageHeight) / static_cast<float>(mTextureHeight);
     mTransform = ScaleMat4(mUScale, mVScale);
     UpdateTransforms();
 
-    if (fs->GetFileSize(ddsName, &size) < 0 || size <= 0)
-        return false;
-    std::vector<uint8_t> dds(static_cast<size_t>(size));
-    if (fs->ReadFile(ddsName, dds.data(), size, &read) < 0 || read != size)
-        return false;
     Render* render = Render::Instance();
     IDirect3DTexture8* created = nullptr;
     HRESULT hr;
     {
         RenderLock lock(render->GetLock());
         hr = D3DXCreateTextureFromFileInMemoryEx(render->GetDevice(), dds.data(), static_cast<UINT>(size),
-                                                 mTextureWidth, mTextureHeight, mMipLevels, 0, format,
+                                                 mTextureWidth, mTextureHeight, mMipLevels, 0, values.format,
                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
                                                  nullptr, &created);
     }
-    if (hr < 0)
+    if (Failed(hr))
         return false;
     mTexture.reset(created, IUnknownDeleter());
     result = hr;
@@ -460,7 +513,8 @@ bool Texture::LoadFromCache(const std::string& name, Result& result)
 void Texture::SaveToCache(const std::string& name)
 {
     const std::string folder = g_texture_cache_folder ? g_texture_cache_folder->GetValue() : std::string();
-    // Lower case on disk: the file system lower-cases every name it looks up.
+    // The folder as given, capitals kept; the file name in lower case, as the
+    // file system looks names up below a search path.
     const std::string path = folder + LowerName(GetCacheFileName(name));
     // The folder is made when missing (one level); its parents are the application's.
     if (!folder.empty() && folder.back() == '\\' && !plat::FolderExists(folder))
@@ -470,7 +524,7 @@ void Texture::SaveToCache(const std::string& name)
     if (file.Open(path + ".info", plat::File::WriteNew)) {
         D3DFORMAT format = 0;
         D3DSURFACE_DESC desc;
-        if (mTexture && mTexture->GetLevelDesc(0, &desc) >= 0)
+        if (mTexture && Succeeded(mTexture->GetLevelDesc(0, &desc)))
             format = desc.Format;
         std::vector<uint8_t> info;
         PutLE32(info, mImageWidth);

@@ -11,6 +11,7 @@
 #include <boost/scoped_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,21 +46,23 @@ public:
     Texture();
     ~Texture() override;
 
-    Result LoadFile(const std::string& name) override;
-    // 0x87770001 for null bytes.
-    Result LoadFromMemory(const void* data, uint32_t size) override;
+    [[nodiscard]] Result LoadFile(const std::string& name) override;
+    // ZOV_E_INVALID for null bytes.
+    [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
 
-    // 0 and the file that exists, or the search's failure (file = base).
-    static Result FindImageFile(const std::string& base, std::string& file);
+    // ZOV_OK and the file that exists, or the search's failure (file = base).
+    [[nodiscard]] static Result FindImageFile(const std::string& base, std::string& file);
 
-    Result Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format);
-    Result CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageWidth, unsigned imageHeight);
+    [[nodiscard]] Result Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format);
+    [[nodiscard]] Result CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageWidth, unsigned imageHeight);
     // The level's image part as rows of A8R8G8B8 pixels (bytes blue, green,
     // red, alpha), no padding: max(width >> level, 1) by max(height >> level, 1).
-    Result ReadLevel(unsigned level, void* buffer) const;
-    Result WriteLevel(unsigned level, const void* buffer);
+    // A buffer of fewer bytes than LevelBytes is refused (ZOV_E_INVALID).
+    [[nodiscard]] Result ReadLevel(unsigned level, void* buffer, size_t bytes) const;
+    [[nodiscard]] Result WriteLevel(unsigned level, const void* buffer, size_t bytes);
+    size_t LevelBytes(unsigned level) const;
     // The brightness of the alpha texture's pixels becomes this one's alpha.
-    Result ApplyAlpha(const Texture& alpha);
+    [[nodiscard]] Result ApplyAlpha(const Texture& alpha);
     void UpdateTransforms();
     void Reset();
 
@@ -85,9 +88,9 @@ public:
 private:
     // The cache lookup: true when the texture came from the cache, with the
     // creation's result.
-    bool LoadFromCache(const std::string& name, Result& result);
+    [[nodiscard]] bool LoadFromCache(const std::string& name, Result& result);
     void ReadOptions(const std::string& options);
-    Result CopyLevel(unsigned level, void* buffer, bool write) const;
+    [[nodiscard]] Result CopyLevel(unsigned level, void* buffer, size_t bytes, bool write) const;
 
     boost::shared_ptr<IDirect3DTexture8> mTexture;
     unsigned mImageWidth;

@@ -26,14 +26,14 @@ inline unsigned Exponent(unsigned powerOfTwo)
 // Copies one level surface into another; each getter fills in an AddRef'd
 // surface, and both are released whatever fails.
 template <class GetFrom, class GetTo>
-HRESULT CopySurface(GetFrom getFrom, GetTo getTo)
+[[nodiscard]] HRESULT CopySurface(GetFrom getFrom, GetTo getTo)
 {
     IDirect3DSurface8* from = nullptr;
     IDirect3DSurface8* to = nullptr;
     HRESULT hr = getFrom(&from);
-    if (hr >= 0)
+    if (Succeeded(hr))
         hr = getTo(&to);
-    if (hr >= 0)
+    if (Succeeded(hr))
         hr = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0);
     if (to)
         to->Release();

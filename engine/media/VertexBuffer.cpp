@@ -26,7 +26,7 @@ HRESULT VertexBuffer::CreateBuffer()
     boost::recursive_try_mutex::scoped_lock lock(render->GetLock());
     HRESULT hr = device->CreateVertexBuffer(mStride * mCount, usage, mFvf,
                                             mDynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &buffer);
-    if (hr >= 0 && buffer)
+    if (Succeeded(hr) && buffer)
         mBuffer.reset(buffer, IUnknownDeleter());
     return hr;
 }
@@ -54,7 +54,7 @@ void* VertexBuffer::Lock(const unsigned& first, const unsigned& count, const boo
     if (mDynamic)
         flags = (discard ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) | D3DLOCK_NOSYSLOCK;
     BYTE* data = nullptr;
-    if (mBuffer->Lock(first * mStride, count * mStride, &data, flags) < 0)
+    if (Failed(mBuffer->Lock(first * mStride, count * mStride, &data, flags)))
         return nullptr;
     return data;
 }
@@ -89,7 +89,7 @@ void VertexBuffer::OnDeviceReset(bool before)
         mBuffer.reset();
         return;
     }
-    if (CreateBuffer() < 0)
+    if (Failed(CreateBuffer()))
         LogError("Can't restore vertex buffer surface!");
 }
 

@@ -18,8 +18,8 @@ public:
     VertexBuffer();
     ~VertexBuffer();
 
-    Result Create(const unsigned& stride, const unsigned& count, const DWORD& fvf, const bool& dynamic,
-                  const DWORD& usage);
+    [[nodiscard]] Result Create(const unsigned& stride, const unsigned& count, const DWORD& fvf,
+                                const bool& dynamic, const DWORD& usage);
     // Null without a buffer or when the lock fails.
     void* Lock(const unsigned& first, const unsigned& count, const bool& discard);
     void Unlock();
@@ -35,7 +35,7 @@ public:
     DWORD GetFVF() const { return mFvf; }
 
 private:
-    HRESULT CreateBuffer();
+    [[nodiscard]] HRESULT CreateBuffer();
 
     boost::shared_ptr<IDirect3DVertexBuffer8> mBuffer;
     bool mDynamic;

@@ -27,7 +27,7 @@ void World::UpdateCamera()
     std::memset(&projection, 0, sizeof(projection));
     projection.m[1][1] = 1.0f;
     if (render->GetDevice())
-        render->GetDevice()->GetTransform(D3DTS_PROJECTION, &projection);
+        (void)render->GetDevice()->GetTransform(D3DTS_PROJECTION, &projection); // unanswered: the preset scale 1
     const float inverse = 1.0f / projection.m[1][1];
     const float c = inverse * inverse;
     DWORD bits;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Cmd.h"
 #include "engine/core/Log.h"
+#include "engine/media/Input.h"
 
 zov::Application* zov::GetApplication()
 {
@@ -25,9 +26,12 @@ zov::Result Application::Start(const std::string& commandLine)
     r = InitRender();
     if (zov::Failed(r))
         return r;
+    // Until a loading thread registers the game's commands, key bindings
+    // start as soon as the window and the device are up.
+    zov::Input::Instance()->EnableBindings(true);
     // Prime the frame timer so that the first frame's delta is meaningful.
     mTimer.Update();
-    return 0;
+    return zov::ZOV_OK;
 }
 
 void Application::Shutdown()

@@ -11,7 +11,7 @@ public:
     ~Application() override;
 
     // Start-up up to the main loop; a negative result means the loop must not run.
-    zov::Result Start(const std::string& commandLine);
+    [[nodiscard]] zov::Result Start(const std::string& commandLine);
 
     void Shutdown() override;
     void Render() override;

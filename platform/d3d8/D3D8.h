@@ -7,6 +7,7 @@
 // destroyed by the Release that drops its last reference.
 #pragma once
 
+#include "platform/win32/Unknown.h"
 #include "platform/win32/Win32.h"
 
 #include <cstdint>
@@ -22,7 +23,6 @@ typedef uint32_t D3DRENDERSTATETYPE;
 typedef uint32_t D3DTEXTURESTAGESTATETYPE;
 typedef uint32_t D3DMULTISAMPLE_TYPE;
 typedef uint32_t D3DSWAPEFFECT;
-typedef uint32_t ULONG;
 
 #define D3D_SDK_VERSION 220
 #define D3DADAPTER_DEFAULT 0
@@ -197,6 +197,13 @@ typedef uint32_t ULONG;
 #define D3DRS_STENCILWRITEMASK 59
 #define D3DRS_TEXTUREFACTOR 60
 #define D3DRS_WRAP0 128
+#define D3DRS_WRAP1 129
+#define D3DRS_WRAP2 130
+#define D3DRS_WRAP3 131
+#define D3DRS_WRAP4 132
+#define D3DRS_WRAP5 133
+#define D3DRS_WRAP6 134
+#define D3DRS_WRAP7 135
 #define D3DRS_CLIPPING 136
 #define D3DRS_LIGHTING 137
 #define D3DRS_AMBIENT 139
@@ -312,6 +319,10 @@ typedef uint32_t ULONG;
 #define D3DMCS_MATERIAL 0
 #define D3DMCS_COLOR1 1
 #define D3DMCS_COLOR2 2
+#define D3DCOLORWRITEENABLE_RED 0x1
+#define D3DCOLORWRITEENABLE_GREEN 0x2
+#define D3DCOLORWRITEENABLE_BLUE 0x4
+#define D3DCOLORWRITEENABLE_ALPHA 0x8
 
 #define D3DTOP_DISABLE 1
 #define D3DTOP_SELECTARG1 2
@@ -488,14 +499,6 @@ inline D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b)
 {
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
-
-struct IUnknown {
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() {}
-};
 
 struct IDirect3DResource8 : IUnknown {
     virtual D3DRESOURCETYPE GetType() = 0;

@@ -115,11 +115,19 @@ struct ID3DXEffect : IUnknown {
 // a full chain, made with a box filter from level 0 where the file has none.
 // Format D3DFMT_UNKNOWN: the file's own (A8R8G8B8 for images with alpha,
 // X8R8G8B8 without). The information record gets the image's own size.
+// D3DXERR_INVALIDDATA, nothing decoded, for a picture with a side of 0, one
+// larger than the device's largest texture, or one larger than its file's
+// bytes can hold.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
                                             IDirect3DTexture8** texture);
+
+// What the file's header says, nothing decoded: the picture's own size, the
+// file's level count and format. D3DXERR_INVALIDDATA for a damaged or
+// unsupported file, or a picture with a side of 0.
+HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);
 
 // A cube-map DDS file; any other image fills all six faces.
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT edge,

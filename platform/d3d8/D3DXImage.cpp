@@ -1,13 +1,18 @@
-// Image files into textures: DDS by our own reader, PNG, JPEG, BMP and TGA
-// by the image decoder; sizes padded to powers of two with the image in the
-// top-left corner, missing levels made with a box filter, and the pixels
-// converted to the texture's format.
+// Image files into textures: DDS by our own reader, JPEG by libjpeg, PNG,
+// BMP and TGA by the image decoder. Pictures larger than the device's
+// textures, or than their files can hold, are refused from their headers.
+// Sizes are padded to powers of two with the image in the top-left corner,
+// missing levels made with a box filter, and the pixels converted to the
+// texture's format.
 #include "platform/d3d8/detail/D3DXCore.h"
+#include "platform/d3d8/detail/JpegDecoder.h"
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace plat {
 namespace d3dx {
@@ -35,30 +40,158 @@ D3DXIMAGE_FILEFORMAT FileTypeOf(const uint8_t* p, size_t size)
     return D3DXIFF_TGA; // the one format without a signature
 }
 
-HRESULT DecodeFile(const void* data, UINT size, Source& source)
+// What a file's header says, read before any pixel memory is taken.
+struct Header {
+    D3DXIMAGE_FILEFORMAT type = D3DXIFF_BMP;
+    unsigned width = 0, height = 0;
+    unsigned levels = 1;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    bool cube = false;
+};
+
+HRESULT ReadHeader(const uint8_t* bytes, size_t size, Header& header)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (!data || size == 0)
+    if (!bytes || size == 0)
         return D3DERR_INVALIDCALL;
     if (IsDds(bytes, size)) {
+        DdsImage dds;
         std::string error;
-        if (!ReadDds(bytes, size, source.dds, error))
+        if (!ReadDdsHeader(bytes, size, dds, error))
             return D3DXERR_INVALIDDATA;
-        source.isDds = true;
-        source.format = source.dds.format;
-        source.fileType = D3DXIFF_DDS;
-        source.width = source.dds.width;
-        source.height = source.dds.height;
+        header.type = D3DXIFF_DDS;
+        header.width = dds.width;
+        header.height = dds.height;
+        header.levels = dds.levels;
+        header.format = dds.format;
+        header.cube = dds.cube;
         return D3D_OK;
     }
     if (size > 0x7FFFFFFFu)
         return D3DXERR_INVALIDDATA;
+    header.type = FileTypeOf(bytes, size);
+    header.format = D3DFMT_X8R8G8B8;
+    if (header.type == D3DXIFF_JPG)
+        return plat::image::ReadJpegSize(bytes, size, header.width, header.height) ? D3D_OK : D3DXERR_INVALIDDATA;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels))
+        return D3DXERR_INVALIDDATA;
+    header.width = static_cast<unsigned>(w);
+    header.height = static_cast<unsigned>(h);
+    if (channels == 2 || channels == 4)
+        header.format = D3DFMT_A8R8G8B8;
+    return D3D_OK;
+}
+
+unsigned Get16(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8);
+}
+
+bool PlausibleTga(const uint8_t* p, size_t size, uint64_t pixels)
+{
+    if (size < 18)
+        return false;
+    const unsigned pixelBytes = std::max((p[16] + 7u) / 8, 1u);
+    const uint64_t mapBytes = p[1] == 1 ? static_cast<uint64_t>(Get16(p + 5)) * ((p[7] + 7u) / 8) : 0;
+    const uint64_t used = 18 + p[0] + mapBytes;
+    if (used > size)
+        return false;
+    const uint64_t payload = size - used;
+    if (p[2] >= 8) // run-length coded
+        return pixels <= payload / (1 + pixelBytes) * 128;
+    return pixels * pixelBytes <= payload;
+}
+
+unsigned BmpBitsPerPixel(const uint8_t* p, size_t size)
+{
+    // The bit count follows the size fields: 16-bit ones in the oldest header, 32-bit ones after.
+    const size_t at = size >= 18 && p[14] == 12 && p[15] == 0 && p[16] == 0 && p[17] == 0 ? 24 : 28;
+    return size >= at + 2 ? std::max(Get16(p + at), 1u) : 1u;
+}
+
+unsigned PngBitsPerPixel(const uint8_t* p, size_t size)
+{
+    if (size < 26)
+        return 1;
+    // Colour types 0 to 6: grey, -, RGB, palette index, grey and alpha, -, RGBA.
+    static const unsigned kChannels[7] = {1, 1, 3, 1, 2, 1, 4};
+    return std::max(p[24] * kChannels[std::min<unsigned>(p[25], 6)], 1u);
+}
+
+// Whether the file's bytes can hold a picture of the size its header
+// claims. The decoders read missing bytes as zeros, so a damaged header
+// would have them make up gigabytes of pixels from a few bytes. A picture
+// needs at least:
+//   TGA: uncompressed, every pixel's bytes; run-length coded, a packet of a
+//        count byte and one pixel value for each 128 pixels;
+//   BMP: every pixel's bits (the decoder takes no compressed BMPs);
+//   PNG: every pixel's bits once inflated, and inflating makes at most 1032
+//        bytes of one;
+//   JPEG: one bit for each 8 x 8 block (no Huffman code is shorter).
+// DDS surfaces are only ever copied from the file: nothing to check.
+bool Plausible(const Header& header, const uint8_t* p, size_t size)
+{
+    const uint64_t pixels = static_cast<uint64_t>(header.width) * header.height;
+    const uint64_t bits = static_cast<uint64_t>(size) * 8;
+    switch (header.type) {
+    case D3DXIFF_TGA: return PlausibleTga(p, size, pixels);
+    case D3DXIFF_BMP: return pixels * BmpBitsPerPixel(p, size) <= bits;
+    case D3DXIFF_PNG: return pixels * PngBitsPerPixel(p, size) <= bits * 1032;
+    case D3DXIFF_JPG: return pixels <= bits * 64;
+    default: return true;
+    }
+}
+
+// The largest picture a texture may be made of.
+struct Limits {
+    unsigned width, height;
+};
+
+Limits LimitsOf(IDirect3DDevice8* device, bool cube)
+{
+    D3DCAPS8 caps;
+    if (device->GetDeviceCaps(&caps) < 0)
+        return {0, 0};
+    // A cube's edge is the longer side of its picture.
+    return {caps.MaxTextureWidth, cube ? caps.MaxTextureWidth : caps.MaxTextureHeight};
+}
+
+HRESULT DecodeFile(const void* data, UINT size, const Limits& limits, Source& source)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    Header header;
+    HRESULT hr = ReadHeader(bytes, size, header);
+    if (hr < 0)
+        return hr;
+    // Judged on the header alone, before anything is decoded.
+    if (header.width == 0 || header.height == 0 || header.width > limits.width || header.height > limits.height ||
+        !Plausible(header, bytes, size))
+        return D3DXERR_INVALIDDATA;
+    source.fileType = header.type;
+    source.format = header.format;
+    source.width = header.width;
+    source.height = header.height;
+    if (header.type == D3DXIFF_DDS) {
+        std::string error;
+        if (!ReadDds(bytes, size, source.dds, error))
+            return D3DXERR_INVALIDDATA;
+        source.isDds = true;
+        return D3D_OK;
+    }
+    if (header.type == D3DXIFF_JPG) {
+        const bool decoded = plat::image::DecodeJpeg(
+            bytes, size, [&](unsigned w, unsigned h) { return w == header.width && h == header.height; },
+            source.pixels);
+        return decoded ? D3D_OK : D3DXERR_INVALIDDATA;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!rgba)
         return D3DXERR_INVALIDDATA;
-    source.width = static_cast<unsigned>(w);
-    source.height = static_cast<unsigned>(h);
+    if (static_cast<unsigned>(w) != header.width || static_cast<unsigned>(h) != header.height) {
+        stbi_image_free(rgba);
+        return D3DXERR_INVALIDDATA;
+    }
     source.pixels = Pixels(source.width, source.height);
     for (size_t i = 0; i < source.pixels.argb.size(); ++i) {
         const stbi_uc* p = rgba + i * 4;
@@ -66,8 +199,6 @@ HRESULT DecodeFile(const void* data, UINT size, Source& source)
                                 (static_cast<uint32_t>(p[1]) << 8) | p[2];
     }
     stbi_image_free(rgba);
-    source.format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    source.fileType = FileTypeOf(bytes, size);
     return D3D_OK;
 }
 
@@ -120,12 +251,14 @@ HRESULT WriteLevel(D3DFORMAT format, const Pixels& p, UINT level, const LockLeve
 HRESULT CopyRawLevel(D3DFORMAT format, const std::vector<uint8_t>& bytes, unsigned width, unsigned height, UINT level,
                      const LockLevel& lock, const UnlockLevel& unlock)
 {
+    const size_t pitch = LevelPitch(format, width);
+    const size_t rows = IsCompressed(format) ? (height + 3) / 4 : height;
+    if (bytes.size() < pitch * rows)
+        return D3DERR_INVALIDCALL;
     D3DLOCKED_RECT locked;
     HRESULT hr = lock(level, &locked);
     if (hr < 0)
         return hr;
-    const size_t pitch = LevelPitch(format, width);
-    const size_t rows = IsCompressed(format) ? (height + 3) / 4 : height;
     for (size_t y = 0; y < rows; ++y)
         std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, bytes.data() + y * pitch, pitch);
     unlock(level);
@@ -204,7 +337,7 @@ HRESULT StartCreate(IDirect3DDevice8* device, const void* data, UINT size, T** t
     *texture = nullptr;
     if (!device)
         return D3DERR_INVALIDCALL;
-    return DecodeFile(data, size, source);
+    return DecodeFile(data, size, LimitsOf(device, std::is_same<T, IDirect3DCubeTexture8>::value), source);
 }
 
 } // namespace
@@ -279,5 +412,25 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const 
     }
     FillInfo(source, D3DRTYPE_CUBETEXTURE, info);
     *texture = created;
+    return D3D_OK;
+}
+
+HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info)
+{
+    Header header;
+    HRESULT hr = ReadHeader(static_cast<const uint8_t*>(data), size, header);
+    if (hr < 0)
+        return hr;
+    if (header.width == 0 || header.height == 0)
+        return D3DXERR_INVALIDDATA;
+    if (info) {
+        info->Width = header.width;
+        info->Height = header.height;
+        info->Depth = 1;
+        info->MipLevels = header.levels;
+        info->Format = header.format;
+        info->ResourceType = header.cube ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
+        info->ImageFileFormat = header.type;
+    }
     return D3D_OK;
 }

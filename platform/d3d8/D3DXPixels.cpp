@@ -370,6 +370,8 @@ bool Encode(D3DFORMAT format, const Pixels& in, uint8_t* bytes, unsigned pitch)
 Pixels Downsample(const Pixels& in)
 {
     Pixels out(std::max(in.width / 2, 1u), std::max(in.height / 2, 1u));
+    if (in.width == 0 || in.height == 0)
+        return out; // nothing to average: transparent black
     const unsigned sx = in.width > 1 ? 2 : 1, sy = in.height > 1 ? 2 : 1;
     for (unsigned y = 0; y < out.height; ++y)
         for (unsigned x = 0; x < out.width; ++x) {

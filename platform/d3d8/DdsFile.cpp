@@ -140,7 +140,16 @@ bool IsDds(const uint8_t* data, size_t size)
     return size >= 4 && Get32(data) == kMagic;
 }
 
-bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& error)
+namespace {
+
+// What the header says, before any surface is read.
+struct Header {
+    Layout layout;
+    bool masked; // a layout the device does not keep, converted when read
+    bool alpha;
+};
+
+bool ParseHeader(const uint8_t* data, size_t size, DdsImage& image, Header& header, std::string& error)
 {
     image = DdsImage();
     if (size < kHeaderBytes || !IsDds(data, size)) {
@@ -155,8 +164,8 @@ bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& err
     const uint32_t flags = Get32(h + 4);
     const unsigned height = Get32(h + 8), width = Get32(h + 12);
     const uint32_t caps2 = Get32(h + 108);
-    Layout layout = {Get32(h + 76), Get32(h + 80), Get32(h + 84), Get32(h + 88), Get32(h + 92), Get32(h + 96),
-                     Get32(h + 100)};
+    const Layout layout = {Get32(h + 76), Get32(h + 80), Get32(h + 84), Get32(h + 88), Get32(h + 92), Get32(h + 96),
+                           Get32(h + 100)};
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
         error = "DDS image has an unusable size";
         return false;
@@ -174,29 +183,45 @@ bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& err
     levels = std::max(1u, std::min(levels, FullLevelCount(width, height)));
 
     D3DFORMAT format = MatchLayout(layout);
-    bool masked = false;
-    const bool alpha = HasAlpha(layout);
+    header = {layout, false, HasAlpha(layout)};
     if (format == D3DFMT_UNKNOWN) {
         if ((layout.flags & DDPF_FOURCC) || !(layout.flags & (DDPF_RGB | DDPF_LUMINANCE | DDPF_ALPHA)) ||
             (layout.bits != 8 && layout.bits != 16 && layout.bits != 24 && layout.bits != 32)) {
             error = "DDS pixel format is not supported";
             return false;
         }
-        masked = true;
-        format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+        header.masked = true;
+        format = header.alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     }
-
     image.format = format;
     image.width = width;
     image.height = height;
     image.levels = levels;
     image.cube = cube;
+    return true;
+}
+
+} // namespace
+
+bool ReadDdsHeader(const uint8_t* data, size_t size, DdsImage& image, std::string& error)
+{
+    Header header;
+    return ParseHeader(data, size, image, header, error);
+}
+
+bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& error)
+{
+    Header header;
+    if (!ParseHeader(data, size, image, header, error))
+        return false;
+    const Layout& layout = header.layout;
+    const bool masked = header.masked;
     size_t offset = kHeaderBytes;
-    for (unsigned face = 0; face < (cube ? 6u : 1u); ++face) {
-        unsigned w = width, hgt = height;
-        for (unsigned level = 0; level < levels; ++level) {
+    for (unsigned face = 0; face < (image.cube ? 6u : 1u); ++face) {
+        unsigned w = image.width, hgt = image.height;
+        for (unsigned level = 0; level < image.levels; ++level) {
             const size_t bytes =
-                masked ? static_cast<size_t>(w) * hgt * (layout.bits / 8) : LevelBytes(format, w, hgt);
+                masked ? static_cast<size_t>(w) * hgt * (layout.bits / 8) : LevelBytes(image.format, w, hgt);
             if (bytes > size - offset) {
                 error = "DDS file is truncated";
                 image = DdsImage();
@@ -204,7 +229,7 @@ bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& err
             }
             std::vector<uint8_t> surface;
             if (masked)
-                ConvertMasked(layout, data + offset, w, hgt, alpha, surface);
+                ConvertMasked(layout, data + offset, w, hgt, header.alpha, surface);
             else
                 surface.assign(data + offset, data + offset + bytes);
             image.surfaces.push_back(std::move(surface));

@@ -100,19 +100,22 @@ void Device::BindVertices(const d3d::DrawRequest& draw)
     } else {
         gl.VertexPointer(3, GL_FLOAT, stride, base);
     }
-    const uint8_t* attributes = layout.transformed ? draw.vertices : base;
+    // Offsets are added as numbers: for a buffer object the base is null,
+    // and an offset added to a null pointer is undefined.
+    const uintptr_t attributes = reinterpret_cast<uintptr_t>(layout.transformed ? draw.vertices : base);
+    auto at = [attributes](int offset) { return reinterpret_cast<const void*>(attributes + offset); };
     SetArray(StateShadow::kColorArray, GL_COLOR_ARRAY, layout.diffuse >= 0);
     if (layout.diffuse >= 0)
-        gl.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, attributes + layout.diffuse);
+        gl.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(layout.diffuse));
     else
         gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     SetArray(StateShadow::kSecondaryArray, GL_SECONDARY_COLOR_ARRAY, layout.specular >= 0);
     if (layout.specular >= 0)
-        gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, attributes + layout.specular);
+        gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(layout.specular));
     const bool normals = layout.normal >= 0 && !layout.transformed;
     SetArray(StateShadow::kNormalArray, GL_NORMAL_ARRAY, normals);
     if (normals)
-        gl.NormalPointer(GL_FLOAT, stride, attributes + layout.normal);
+        gl.NormalPointer(GL_FLOAT, stride, at(layout.normal));
     for (int u = 0; u < mUnits; ++u) {
         const unsigned set = mStageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
         const bool on = mShadow.unitEnabled[u] == 1 && set < layout.texCount;
@@ -123,7 +126,7 @@ void Device::BindVertices(const d3d::DrawRequest& draw)
         }
         if (on) {
             SelectClientUnit(u);
-            gl.TexCoordPointer(layout.texSize[set], GL_FLOAT, stride, attributes + layout.texOffset[set]);
+            gl.TexCoordPointer(layout.texSize[set], GL_FLOAT, stride, at(layout.texOffset[set]));
         }
     }
 }

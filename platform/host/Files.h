@@ -29,6 +29,10 @@ public:
     File& operator=(const File&) = delete;
 
     bool Open(const std::string& path, Mode mode);
+    // Creates a new file, for reading and writing, whose name is the prefix
+    // followed by characters that make it unique (several processes may do
+    // this at once beside one destination). path receives the whole name.
+    bool OpenUnique(const std::string& prefix, std::string& path);
     bool IsOpen() const { return mHandle >= 0; }
     // False when the system reports an error on closing: written data may be lost.
     bool Close();
@@ -46,6 +50,9 @@ public:
     int64_t Tell() const;
     // The size in bytes, -1 on an error.
     int64_t Size() const;
+    // Tells this file from every other on the host, whatever path, spelling
+    // or link reached it: equal for the same file. Empty on an error.
+    std::string Identity() const;
 
 private:
     int mHandle;
@@ -56,6 +63,7 @@ struct FolderEntry {
     bool folder = false;
     bool file = false;    // a regular file (what is neither is some device or pipe)
     bool hidden = false;  // a name that begins with a dot
+    bool link = false;    // a symbolic link; folder and file describe its target
     uint64_t size = 0;
 };
 

@@ -17,6 +17,11 @@ const int RAND_MAX15 = 32767;
 int rand();
 void srand(unsigned seed);
 
+// The C runtime's strtod as the "C" locale reads it, whatever locale the
+// user has set: the decimal point is always '.'. end (may be null) receives
+// the first character not read.
+double StrToDoubleC(const char* text, const char** end = nullptr);
+
 // Text. The 'ANSI' code page is taken as UTF-8 here; wchar_t is 32-bit,
 // while files that store wide text store UTF-16 little-endian.
 std::wstring Utf8ToWide(const std::string& text);

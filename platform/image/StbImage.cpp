@@ -1,7 +1,8 @@
-// The one compilation of the image decoder for PNG, JPEG, BMP and TGA files.
+// The one compilation of the image decoder for PNG, BMP and TGA files. JPEG
+// files go to libjpeg (JpegDecoder.cpp): this decoder's JPEG reader trusts
+// the code counts of a file's Huffman tables.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 // No side beyond this is believed, so a damaged header cannot ask for gigabytes.

@@ -1,6 +1,9 @@
 #include "platform/host/Platform.h"
 
 #include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
 
 namespace plat {
 
@@ -21,6 +24,17 @@ int rand()
 void srand(unsigned seed)
 {
     gSeed.store(seed, std::memory_order_relaxed);
+}
+
+double StrToDoubleC(const char* text, const char** end)
+{
+    // One "C" locale object for the whole run; strtod_l never reads the global locale.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char* stop = nullptr;
+    const double value = c ? strtod_l(text, &stop, c) : std::strtod(text, &stop);
+    if (end)
+        *end = stop;
+    return value;
 }
 
 } // namespace plat

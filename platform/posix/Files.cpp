@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,23 @@ size_t ReadFully(void* buffer, size_t size, ReadSome readSome)
         done += static_cast<size_t>(n);
     }
     return done;
+}
+
+// The process's file-creation mask, read without changing it (umask() would
+// change it for a moment under the other threads' feet).
+mode_t CurrentUmask()
+{
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof(line), f))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    return 022;
 }
 
 } // namespace
@@ -69,6 +87,25 @@ bool File::Open(const std::string& path, Mode mode)
         return false;
     }
     mHandle = handle;
+    return true;
+}
+
+bool File::OpenUnique(const std::string& prefix, std::string& path)
+{
+    Close();
+    std::string pattern = HostPath(prefix) + "XXXXXX";
+    int handle;
+    do {
+        handle = ::mkostemp(&pattern[0], O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return false;
+    // mkostemp makes the file private to its owner; a file that will replace
+    // another gets the rights a newly created one would have.
+    ::fchmod(handle, 0666 & ~CurrentUmask());
+    mHandle = handle;
+    // The name as it was given, with the characters that were added.
+    path = prefix + pattern.substr(pattern.size() - 6);
     return true;
 }
 
@@ -136,6 +173,15 @@ int64_t File::Size() const
     return static_cast<int64_t>(st.st_size);
 }
 
+std::string File::Identity() const
+{
+    struct stat st;
+    if (mHandle < 0 || ::fstat(mHandle, &st) != 0)
+        return std::string();
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)
 {
     std::string host = HostPath(path);
@@ -154,6 +200,8 @@ bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)
         entry.name = name;
         entry.hidden = name[0] == '.';
         struct stat st;
+        if (::lstat((host + name).c_str(), &st) == 0)
+            entry.link = S_ISLNK(st.st_mode);
         // Links are followed: what counts is what they point at.
         if (::stat((host + name).c_str(), &st) == 0) {
             entry.folder = S_ISDIR(st.st_mode);

@@ -1,5 +1,6 @@
 // The SDL backend of the Win32 face: native windows and the translation of
 // SDL events into window messages.
+#include "platform/dinput/DInputEvents.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/win32/detail/WindowSystem.h"
 
@@ -50,6 +51,8 @@ void TranslateKey(const SDL_KeyboardEvent& e, bool down)
     if (!hwnd)
         return;
     KeyCodes k = KeyFromSdlScancode(e.keysym.scancode);
+    if (k.scanCode != 0 && !e.repeat)
+        input::KeyEvent(InputCodeFromScanCode(k.scanCode), down);
     if (k.virtualKey == 0)
         return;
     LPARAM lp = 1 | (static_cast<LPARAM>(k.scanCode & 0xFF) << 16);
@@ -77,9 +80,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
         detail::MarkPaint(hwnd);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        input::FocusEvent(true);
         detail::QueueSystemMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        input::FocusEvent(false);
         detail::QueueSystemMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -107,6 +112,18 @@ WPARAM ButtonFlags()
     if (m & KMOD_SHIFT) f |= MK_SHIFT;
     if (m & KMOD_CTRL) f |= MK_CONTROL;
     return f;
+}
+
+// Input device button numbers: left, right, middle, then the first side button.
+int InputButton(Uint8 sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
+    }
 }
 
 // The framebuffers asked of GL windows, best first. The window's colour is
@@ -238,6 +255,7 @@ void PumpEvents()
         }
         case SDL_MOUSEMOTION: {
             HWND hwnd = FromId(e.motion.windowID);
+            input::MouseMotionEvent(e.motion.xrel, e.motion.yrel);
             gMouseX = e.motion.x;
             gMouseY = e.motion.y;
             if (hwnd)
@@ -247,9 +265,10 @@ void PumpEvents()
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             HWND hwnd = FromId(e.button.windowID);
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            input::MouseButtonEvent(InputButton(e.button.button), down);
             if (!hwnd)
                 break;
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
             UINT msg = 0;
             if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
             else if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -263,9 +282,10 @@ void PumpEvents()
         }
         case SDL_MOUSEWHEEL: {
             HWND hwnd = FromId(e.wheel.windowID);
-            if (!hwnd || e.wheel.y == 0)
-                break;
             int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            input::MouseWheelEvent(y * WHEEL_DELTA);
+            if (!hwnd || y == 0)
+                break;
             WPARAM wp = MAKEWPARAM(ButtonFlags(), static_cast<WORD>(static_cast<short>(y * WHEEL_DELTA)));
             detail::QueueInput(hwnd, WM_MOUSEWHEEL, wp, PointParam(gMouseX, gMouseY), 0);
             break;
@@ -282,6 +302,12 @@ bool DisplayAvailable()
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
         return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void SetRelativeMouse(bool on)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void ShowMessageBox(const char* caption, const char* text)

@@ -241,6 +241,12 @@ WPARAM MouseKeyFlags()
     return f;
 }
 
+void SetRelativeMouse(bool on)
+{
+    if (S().backend == plat::WindowBackend::Sdl)
+        plat::sdl::SetRelativeMouse(on);
+}
+
 std::vector<HWND> LiveWindows()
 {
     std::vector<HWND> out;
@@ -554,7 +560,7 @@ BOOL GetKeyboardState(BYTE* keyState)
     return TRUE;
 }
 
-int ToUnicode(UINT virtualKey, UINT, const BYTE*, wchar_t* buffer, int bufferSize, UINT)
+int ToUnicode(UINT virtualKey, UINT, const BYTE* keyState, wchar_t* buffer, int bufferSize, UINT)
 {
     if (!buffer || bufferSize < 1)
         return 0;
@@ -564,6 +570,10 @@ int ToUnicode(UINT virtualKey, UINT, const BYTE*, wchar_t* buffer, int bufferSiz
         if (S().lastKeyVk == virtualKey)
             ch = S().lastKeyChar;
     }
+    // Ctrl with a letter gives its control character (Ctrl+A is 1); the
+    // window system produces no text for it.
+    if (ch == 0 && keyState && (keyState[VK_CONTROL] & 0x80) && virtualKey >= 'A' && virtualKey <= 'Z')
+        ch = static_cast<wchar_t>(virtualKey - 'A' + 1);
     if (ch == 0) {
         switch (virtualKey) {
         case VK_BACK: ch = 8; break;

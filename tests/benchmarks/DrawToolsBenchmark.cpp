@@ -128,10 +128,10 @@ struct Engine {
         zov::Cmd::Instance(); // registers the engine's variables
         zov::r_maxsprites->SetValue("8192");
         zov::Application* app = zov::GetApplication();
-        if (app->Init(nullptr, "", "DrawToolsBenchmark", "bench") < 0)
+        if (zov::Failed(app->Init(nullptr, "", "DrawToolsBenchmark", "bench")))
             return;
         render = zov::Render::Instance();
-        if (render->Init() < 0 || !Size(512, 512))
+        if (zov::Failed(render->Init()) || !Size(512, 512))
             return;
         render->SetVertexShader(zov::DrawTools::kSpriteFvf);
         zov::FileSystem::Instance()->AddSearchPath("fx\\dx8\\", zov::FileSystem::kLowPriority);

@@ -21,7 +21,10 @@ void RunChunk(const std::string& code)
 
 void StartMachines(benchmark::State& state, const char* answer)
 {
-    zov::LuaScript::Instance()->Init();
+    if (zov::Failed(zov::LuaScript::Instance()->Init())) {
+        state.SkipWithError("no Lua state");
+        return;
+    }
     RunChunk("for i = 1, " + std::to_string(state.range(0)) +
              " do SM_Run({ start = function(id, ctx) ctx.n = ctx.n + 1 return '" + answer +
              "' end }, { n = 0 }) end");
@@ -47,7 +50,10 @@ BENCHMARK(BM_StateMachineUpdateWaiting)->Arg(100);
 
 void BM_CallLuaByName(benchmark::State& state)
 {
-    zov::LuaScript::Instance()->Init();
+    if (zov::Failed(zov::LuaScript::Instance()->Init())) {
+        state.SkipWithError("no Lua state");
+        return;
+    }
     RunChunk("count = 0 function OnMouseMove_play(x) count = count + x end");
     for (auto _ : state)
         zov::CallLua("OnMouseMove_play", 1);

@@ -43,7 +43,7 @@ struct BenchPack {
             f.Write(bytes.data(), bytes.size());
         }
         path = folder + ".pack";
-        pack.Build(folder, path);
+        built = zov::Succeeded(pack.Build(folder, path));
     }
     ~BenchPack()
     {
@@ -57,6 +57,7 @@ struct BenchPack {
     }
     std::string folder, path;
     zov::Pack pack;
+    bool built = false;
 };
 
 BenchPack& Shared()
@@ -67,6 +68,10 @@ BenchPack& Shared()
 
 void BM_PackFind(benchmark::State& state)
 {
+    if (!Shared().built) {
+        state.SkipWithError("pack not built");
+        return;
+    }
     zov::Pack& pack = Shared().pack;
     int i = 0;
     for (auto _ : state) {
@@ -78,6 +83,10 @@ BENCHMARK(BM_PackFind);
 
 void BM_PackReadEntry(benchmark::State& state)
 {
+    if (!Shared().built) {
+        state.SkipWithError("pack not built");
+        return;
+    }
     zov::Pack& pack = Shared().pack;
     std::vector<char> buffer(256);
     uint32_t i = 0;
@@ -90,7 +99,7 @@ BENCHMARK(BM_PackReadEntry);
 
 struct Blob : zov::Resource {
     Blob() : Resource("Blob") {}
-    zov::Result LoadFromMemory(const void*, uint32_t) override { return 0; }
+    zov::Result LoadFromMemory(const void*, uint32_t) override { return zov::ZOV_OK; }
 };
 
 void BM_CacheHit(benchmark::State& state)

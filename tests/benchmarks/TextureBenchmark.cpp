@@ -55,8 +55,8 @@ struct Setup {
         WriteTga(folder + "/mask.tga", 0x5A5A5A5A);
         zov::g_texture_cache_folder->SetValue(folder + "\\cache\\");
         zov::FileSystem::Instance()->AddSearchPath(folder + "\\cache\\", zov::FileSystem::kHighPriority);
-        ready = zov::GetApplication()->Init(nullptr, "", "TextureBenchmark", "bench") >= 0 &&
-                zov::Render::Instance()->Init() >= 0;
+        ready = zov::Succeeded(zov::GetApplication()->Init(nullptr, "", "TextureBenchmark", "bench")) &&
+                zov::Succeeded(zov::Render::Instance()->Init());
     }
     ~Setup() { std::filesystem::remove_all(folder); }
 };
@@ -78,11 +78,14 @@ void Build(benchmark::State& state, const std::string& suffix, bool cache)
     zov::g_texture_cache_enable->SetValue(cache ? "1" : "0");
     if (cache) {
         zov::Texture first;
-        first.LoadFile(name); // writes the cache files
+        if (zov::Failed(first.LoadFile(name))) { // writes the cache files
+            state.SkipWithError("load failed");
+            return;
+        }
     }
     for (auto _ : state) {
         zov::Texture t;
-        if (t.LoadFile(name) < 0) {
+        if (zov::Failed(t.LoadFile(name))) {
             state.SkipWithError("load failed");
             break;
         }

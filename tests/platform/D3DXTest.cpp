@@ -247,6 +247,42 @@ TEST_F(D3DXTest, DamagedFilesFailWithoutATexture)
     }
 }
 
+TEST_F(D3DXTest, PicturesAsSmallAsTheirFormatsAllowStillLoad)
+{
+    // Headers that claim more pixels than their files can hold are refused:
+    // flat pictures, compressed as far as each format goes, must still pass.
+    test::ScratchFolder dir("flat");
+    const struct {
+        const char* file;
+        const char* convert;
+        uint32_t pixel;
+    } cases[] = {
+        {"bilevel.png", "xc:black -type Bilevel -define png:compression-level=9 ", 0xFF000000u},
+        {"grey.jpg", "xc:white -colorspace Gray -quality 1 ", 0xFFFFFFFFu},
+        {"progressive.jpg", "xc:white -interlace Plane -quality 1 ", 0xFFFFFFFFu},
+        {"cmyk.jpg", "xc:red -colorspace CMYK -quality 90 ", 0xFFFF0000u},
+        {"rle.tga", "xc:white -compress RLE ", 0xFFFFFFFFu},
+        {"bilevel.bmp", "xc:black -type Bilevel ", 0xFF000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(test::Convert("-size 1024x1024 " + std::string(c.convert) + dir.Path(c.file)), "");
+        const std::string bytes = test::ReadFile(dir.Path(c.file));
+        D3DXIMAGE_INFO header = {};
+        ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &header), D3D_OK);
+        EXPECT_EQ(header.Width, 1024u);
+        EXPECT_EQ(header.Height, 1024u);
+        IDirect3DTexture8* texture = nullptr;
+        D3DXIMAGE_INFO info = {};
+        ASSERT_EQ(Load(bytes, &texture, &info, D3DFMT_UNKNOWN, 1), D3D_OK);
+        EXPECT_EQ(info.Width, 1024u);
+        EXPECT_EQ(info.ImageFileFormat, header.ImageFileFormat);
+        const uint32_t first = Pixels(texture)[0];
+        EXPECT_TRUE(Near(first, c.pixel, 8)) << std::hex << first;
+        texture->Release();
+    }
+}
+
 TEST_F(D3DXTest, SavedDdsKeepsEveryLevelAndCompressedBytesUnchanged)
 {
     test::ScratchFolder dir("dds");

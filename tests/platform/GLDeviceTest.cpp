@@ -358,9 +358,9 @@ TEST(GLRenderTest, FramesAndVideoModesOnTheEngineDevice)
     zov::r_background->SetValue("0xFF204060");
     zov::Application app;
     test::SetApplication(&app);
-    ASSERT_GE(app.Init(nullptr, "", "GLRenderTest", "gl render"), 0);
+    ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "GLRenderTest", "gl render"));
     zov::Render* render = zov::Render::Instance();
-    ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log and standard error";
+    ASSERT_EQ(render->Init(), zov::ZOV_OK) << "no OpenGL device; see the log and standard error";
     auto frames = [&] {
         MSG msg;
         for (int i = 0; i < 10; ++i) {
@@ -387,10 +387,10 @@ TEST(GLRenderTest, FramesAndVideoModesOnTheEngineDevice)
     surface->UnlockRect();
     surface->Release();
 
-    ASSERT_EQ(render->SetVideoMode(true, 800, 600, nullptr, nullptr), 0);
+    ASSERT_EQ(render->SetVideoMode(true, 800, 600, nullptr, nullptr), zov::ZOV_OK);
     frames();
     EXPECT_EQ(viewport(), std::make_pair(800u, 600u));
-    ASSERT_EQ(render->SetVideoMode(false, 1024, 700, nullptr, nullptr), 0);
+    ASSERT_EQ(render->SetVideoMode(false, 1024, 700, nullptr, nullptr), zov::ZOV_OK);
     frames();
     EXPECT_EQ(viewport(), std::make_pair(1024u, 700u));
     RECT rc;

@@ -72,4 +72,67 @@ TEST(PlatformMessages, QuitComesAfterPostedMessagesAndBeforeInput)
     DestroyWindow(w);
 }
 
+struct CharCase {
+    const char* name;
+    bool control; // Ctrl held before the key
+    UINT key;
+    wchar_t text; // what the window system's text event gave, 0 for none
+    int produced; // ToUnicode's result
+    wchar_t ch;
+};
+
+void PrintTo(const CharCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyCharacters : public ::testing::TestWithParam<CharCase> {};
+
+// Each key press yields its character once, from the key message itself,
+// control characters included.
+TEST_P(KeyCharacters, ToUnicodeGivesTheCharacterOfTheKeyMessageTaken)
+{
+    const CharCase& c = GetParam();
+    plat::ResetMessageQueue();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "KeyCharacters";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "KeyCharacters", "k", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    MSG m;
+    if (c.control) {
+        plat::PostInputMessage(w, WM_KEYDOWN, VK_CONTROL, 1 | (0x1D << 16));
+        ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    }
+    plat::PostInputMessage(w, WM_KEYDOWN, c.key, 1, c.text);
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    BYTE state[256];
+    ASSERT_TRUE(GetKeyboardState(state));
+    wchar_t ch = 0;
+    EXPECT_EQ(ToUnicode(c.key, 0, state, &ch, 1, 0), c.produced);
+    if (c.produced > 0) {
+        EXPECT_EQ(static_cast<int>(ch), static_cast<int>(c.ch));
+    }
+    if (c.control) {
+        plat::PostInputMessage(w, WM_KEYUP, VK_CONTROL, 1 | (0x1D << 16) | (3u << 30));
+        ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    }
+    DestroyWindow(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyCharacters,
+                         ::testing::Values(CharCase{"Letter", false, 'A', L'a', 1, L'a'},
+                                           CharCase{"ShiftedLetter", false, 'A', L'A', 1, L'A'},
+                                           CharCase{"NonAscii", false, 'E', L'\u00e9', 1, L'\u00e9'},
+                                           CharCase{"Backspace", false, VK_BACK, 0, 1, 8},
+                                           CharCase{"Tab", false, VK_TAB, 0, 1, 9},
+                                           CharCase{"Enter", false, VK_RETURN, 0, 1, 13},
+                                           CharCase{"Escape", false, VK_ESCAPE, 0, 1, 27},
+                                           CharCase{"CtrlA", true, 'A', 0, 1, 1},
+                                           CharCase{"CtrlZ", true, 'Z', 0, 1, 26},
+                                           CharCase{"FunctionKeyHasNone", false, VK_F1, 0, 0, 0},
+                                           CharCase{"LetterWithoutTextHasNone", false, 'Q', 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<CharCase>& info) { return info.param.name; });
+
 } // namespace

@@ -18,7 +18,7 @@ printf 'secret' > src/.hidden_dir/x
 
 "$tool" build src out.pack || fail "build exited $?"
 [ -f out.pack ] || fail "no pack written"
-[ -e out.pack.tmp ] && fail "temporary file left behind"
+ls out.pack.tmp* > /dev/null 2>&1 && fail "temporary file left behind"
 
 # name size offset, in table order (unsigned bytes: the backslash before b)
 expected='a\b 4 88
@@ -56,4 +56,12 @@ check_error "wrong magic" "not a pack" "$tool" list wrong.pack
 check_error "missing folder" "can't build" "$tool" build nowhere other.pack
 [ -e other.pack ] && fail "pack written from a missing folder"
 check_error "usage" "usage" "$tool" frobnicate
+
+# A link to a folder above it is left out with a warning, and the build goes on.
+mkdir loop
+printf 'x' > loop/f
+ln -s .. loop/up
+"$tool" build loop loop.pack 2> err.txt || fail "build with a folder link exited $?"
+grep -q "Folder link up is left out of the pack" err.txt || fail "link warning was: $(cat err.txt)"
+[ "$("$tool" list loop.pack)" = "f 1 25" ] || fail "pack with a folder link lists: $("$tool" list loop.pack)"
 echo "PASS"

@@ -68,8 +68,8 @@ private:
 };
 
 // A fresh lower-case folder under the working folder, removed with everything
-// in it. Relative, as the game's search paths are: the working folder's own
-// path may hold capitals, which lookups would lower-case.
+// in it. Relative and lower case: tests also put it at the front of names,
+// which lookups lower-case whole (the working folder's path may hold capitals).
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& tag)

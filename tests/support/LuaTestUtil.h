@@ -18,7 +18,7 @@ class LuaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(zov::LuaScript::Instance()->Init(), 0);
+        ASSERT_EQ(zov::LuaScript::Instance()->Init(), zov::ZOV_OK);
         L = zov::LuaScript::Instance()->mState;
         ASSERT_NE(L, nullptr);
         log.Clear();

@@ -13,8 +13,8 @@ namespace test {
 
 // Logs to a fresh file under the temporary folder and starts the
 // application as the one zov::GetApplication returns; the result of Init.
-inline zov::Result OpenApplication(zov::Application& app, const std::string& logName, const char* title,
-                                   const char* shortName)
+[[nodiscard]] inline zov::Result OpenApplication(zov::Application& app, const std::string& logName,
+                                                 const char* title, const char* shortName)
 {
     zov::g_logfile->SetValue(test::TempPath(logName));
     test::SetApplication(&app);

@@ -15,6 +15,13 @@
 // tall, so its last line is the next row's marker line: the renderer keeps
 // ink off that line. Ink is white with the coverage as alpha; empty pixels
 // are white with alpha 0, so filtering draws no dark fringe.
+//
+// Fonts drawn scaled and filtered get an empty gutter around every glyph, so
+// that a sample at a glyph's edge never reads a neighbour's ink: a gutter
+// cell of its own before each glyph cell (the charmap lists the character
+// twice, and the scan keeps the later rectangle, the glyph's) and an empty
+// first line in each cell, below the row above. Glyph rectangles stay
+// exactly the glyph cells.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -31,6 +38,15 @@
 
 namespace {
 
+// Filtered fonts are drawn scaled with bilinear filtering and no mip levels
+// (the 2d_font_filtered effects): a sample at a quad's edge reads at most one
+// texel past the glyph's rectangle, at any scale. Columns are cheap, so the
+// gutter has one to spare; a line costs glyph height, and the marker line
+// already keeps the line above each cell empty, so one more line at the top
+// of each cell is enough.
+const int kGutterColumns = 2;
+const int kGutterLines = 1;
+
 // The separator colour as stored in the image (R, G, B, A).
 const uint8_t kSeparator[4] = {254, 254, 254, 0};
 const uint8_t kEmpty[4] = {255, 255, 255, 0};
@@ -41,14 +57,15 @@ struct FontSpec {
     unsigned lineHeight;    // the font script's height: line and glyph height in pixels
     int imageWidth;         // width of the glyph image
     const char* effect;     // effect that draws the glyphs (reads FontTex)
+    bool filtered;          // drawn scaled and filtered: glyphs get a gutter
 };
 
 const FontSpec kFonts[] = {
     // The console, statistics and debug overlays: drawn 1:1, point-sampled.
-    {"system", "DejaVuSans.ttf", 16, 256, "2d_font"},
+    {"system", "DejaVuSans.ttf", 16, 256, "2d_font", false},
     // Titles, captions and score labels: drawn scaled, filtered.
-    {"title53", "DejaVuSans-Bold.ttf", 53, 1024, "2d_font_filtered"},
-    {"title64", "DejaVuSans-Bold.ttf", 64, 1024, "2d_font_filtered"},
+    {"title53", "DejaVuSans-Bold.ttf", 53, 1024, "2d_font_filtered", true},
+    {"title64", "DejaVuSans-Bold.ttf", 64, 1024, "2d_font_filtered", true},
 };
 
 // Every character the game's texts may use: ASCII, Latin-1, Russian and a
@@ -190,9 +207,11 @@ bool MakeFont(FT_Library library, const std::string& fontDir, const std::filesys
     if (FT_New_Face(library, ttf.c_str(), 0, &face))
         return Fail("cannot open " + ttf);
 
-    // The largest size whose ink fits a cell: one marker line, the ink, and
-    // the last line left free for the next row's markers.
+    // The largest size whose ink fits a cell: one marker line, the gutter
+    // line, the ink, and the last line left free for the next row's markers.
     const int height = static_cast<int>(spec.lineHeight);
+    const int gutterColumns = spec.filtered ? kGutterColumns : 0;
+    const int gutterLines = spec.filtered ? kGutterLines : 0;
     std::vector<uint32_t> chars = Charset();
     std::vector<Glyph> glyphs;
     int above = 0, below = 0;
@@ -203,43 +222,54 @@ bool MakeFont(FT_Library library, const std::string& fontDir, const std::filesys
             return false;
         }
         Extent(glyphs, above, below);
-        if (above + below <= height - 1)
+        if (above + below <= height - 1 - gutterLines)
             break;
     }
     FT_Done_Face(face);
     if (glyphs.empty())
         return Fail(std::string("no glyphs in ") + spec.ttf);
 
-    // Cells: a glyph whose ink starts left of its pen moves right by that much.
+    // Cells: a glyph whose ink starts left of its pen moves right by that
+    // much. A row ends in its closing separator, and in a gutter as wide as
+    // the others when there is one.
     struct Cell {
         int x, row, width, penX;
     };
     std::vector<Cell> cells;
+    const int rowEnd = std::max(1, gutterColumns);
     int x = 0, row = 0;
     for (const Glyph& g : glyphs) {
         int penX = std::max(0, -g.left);
         int width = std::max({1, penX + g.advance, penX + g.left + g.width});
-        if (width + 1 > spec.imageWidth)
+        if (gutterColumns + width + rowEnd > spec.imageWidth)
             return Fail("glyph wider than the image");
-        if (x + width + 1 > spec.imageWidth) {  // room for the closing separator
+        if (x + gutterColumns + width + rowEnd > spec.imageWidth) {
             x = 0;
             ++row;
         }
-        cells.push_back({x, row, width, penX});
-        x += width;
+        cells.push_back({x + gutterColumns, row, width, penX});
+        x += gutterColumns + width;
     }
     const int rows = row + 1;
-    Image image(spec.imageWidth, rows * height + 1);
+    // The last row's rectangles end one line above the image's end, which
+    // stays empty below them as every other row's gutter line does.
+    Image image(spec.imageWidth, rows * height + 1 + gutterLines);
 
     std::string charmap;
-    const int baseline = 1 + above;
+    const int baseline = 1 + gutterLines + above;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];
         const Cell& c = cells[i];
         if (i > 0 && c.row != cells[i - 1].row)
             charmap += '\n';
-        AppendUtf8(charmap, g.code);
         const int top = c.row * height;
+        if (gutterColumns > 0) {
+            // The gutter cell takes the glyph's character first; the glyph's
+            // own cell, listed next, replaces it.
+            AppendUtf8(charmap, g.code);
+            std::copy(kSeparator, kSeparator + 4, image.At(c.x - gutterColumns, top));
+        }
+        AppendUtf8(charmap, g.code);
         std::copy(kSeparator, kSeparator + 4, image.At(c.x, top));
         bool lastOfRow = i + 1 == glyphs.size() || cells[i + 1].row != c.row;
         if (lastOfRow)
@@ -273,7 +303,10 @@ bool MakeFont(FT_Library library, const std::string& fontDir, const std::filesys
         return false;
 
     std::string script = "// Generated by fontgen from " + std::string(spec.ttf) + " at " +
-                         std::to_string(pixelSize) + " pixels.\n"
+                         std::to_string(pixelSize) + " pixels.\n" +
+                         (gutterColumns > 0 ? "// Each character is listed twice: first for the empty gutter before its\n"
+                                              "// glyph, then for the glyph, whose rectangle is the one kept.\n"
+                                            : "") +
                          "font\n{\n"
                          "    height " + std::to_string(height) + "\n"
                          "    shader font\\" + name + ".shader\n"

@@ -1,10 +1,14 @@
 // pack: builds, lists and unpacks pack archives.
-//   pack build FOLDER PACKFILE    packs every file under FOLDER (hidden ones left out)
+//   pack build FOLDER PACKFILE    packs every file under FOLDER (hidden ones and
+//                                 linked folders left out); writes PACKFILE.tmp.XXXXXX
+//                                 and renames it over PACKFILE, so PACKFILE is always
+//                                 one whole pack (a killed build may leave its .tmp.)
 //   pack list PACKFILE            one line per entry: name size offset, in table order
 //   pack extract PACKFILE NAME    writes one entry's bytes to standard output
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Pack.h"
 
 #include "platform/host/Files.h"
@@ -29,7 +33,7 @@ struct ErrorConsole : zov::Console {
     void Clear() override {}
     void Print(const int& level, const std::wstring& text) override
     {
-        if (level <= 2)
+        if (level <= zov::LL_WARNING)
             std::fprintf(stderr, "pack: %s\n", plat::WideToUtf8(text).c_str());
     }
     void Toggle() override {}
@@ -47,7 +51,7 @@ int Usage()
 // A loaded pack whose every entry lies inside the file.
 bool LoadWhole(zov::Pack& pack, const std::string& path)
 {
-    if (pack.LoadFile(path) < 0) {
+    if (zov::Failed(pack.LoadFile(path))) {
         std::fprintf(stderr, "pack: %s is not a valid pack\n", path.c_str());
         return false;
     }
@@ -67,7 +71,7 @@ bool LoadWhole(zov::Pack& pack, const std::string& path)
 int Build(const std::string& folder, const std::string& path)
 {
     zov::Pack pack;
-    if (pack.Build(folder, path) < 0) {
+    if (zov::Failed(pack.Build(folder, path))) {
         std::fprintf(stderr, "pack: can't build %s from %s\n", path.c_str(), folder.c_str());
         return 1;
     }
@@ -97,7 +101,7 @@ int Extract(const std::string& path, const std::string& name)
         return 1;
     }
     std::vector<char> bytes(static_cast<size_t>(pack.GetEntry(position).size) + 1);
-    if (pack.ReadEntry(position, bytes.data()) < 0) {
+    if (zov::Failed(pack.ReadEntry(position, bytes.data()))) {
         std::fprintf(stderr, "pack: can't read entry %s from %s\n", name.c_str(), path.c_str());
         return 1;
     }

@@ -65,6 +65,8 @@ struct DdsImage {
 bool IsDds(const uint8_t* data, size_t size);
 // False with a reason for a damaged or unsupported file.
 bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& error);
+// The same checks of the header alone: sizes, levels and format, no surfaces.
+bool ReadDdsHeader(const uint8_t* data, size_t size, DdsImage& image, std::string& error);
 std::vector<uint8_t> WriteDds(const DdsImage& image);
 
 // The texture as a DDS image (every level, every face of a cube).

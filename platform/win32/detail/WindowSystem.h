@@ -38,6 +38,9 @@ std::vector<HWND> LiveWindows();
 // Keyboard and mouse state as the messages taken so far leave it.
 WPARAM MouseKeyFlags();
 
+// An exclusive mouse: hidden, held by the window, reporting relative motion.
+void SetRelativeMouse(bool on);
+
 } // namespace detail
 
 namespace sdl {
@@ -53,6 +56,7 @@ void ShowNative(HWND hwnd, bool show);
 void PumpEvents();
 bool DisplayAvailable();
 void ShowMessageBox(const char* caption, const char* text);
+void SetRelativeMouse(bool on);
 } // namespace sdl
 
 } // namespace plat

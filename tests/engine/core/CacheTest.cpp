@@ -3,6 +3,9 @@
 
 #include "engine/core/Cache.h"
 #include "engine/core/Caches.h"
+#include "engine/core/Cmd.h"
+#include "engine/core/Console.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Resource.h"
 
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <vector>
@@ -27,7 +31,7 @@ public:
     {
         ++gLoads;
         text.assign(static_cast<const char*>(data), size);
-        return 0;
+        return zov::ZOV_OK;
     }
     std::string text;
 };
@@ -183,7 +187,7 @@ zov::Result Linked<Kind>::LoadFromMemory(const void* data, uint32_t size)
 {
     std::string name(static_cast<const char*>(data), size);
     if (name.empty())
-        return 0;
+        return zov::ZOV_OK;
     std::this_thread::sleep_for(std::chrono::microseconds(200)); // widen the window
     if (Kind == 0)
         next = gCacheB.Get(name);
@@ -220,6 +224,45 @@ TEST_F(CacheTest, LoadsThatGetOtherCachesDoNotDeadlock)
     EXPECT_EQ(gCacheB.GetCount(), 20u);
     // Emptied as the engine's shut-down does, before the log goes at exit.
     zov::Caches::Instance()->ClearAll();
+}
+
+// A resource that needs no file.
+class Stub : public zov::Resource {
+public:
+    Stub() : Resource("Stub") {}
+    zov::Result LoadFile(const std::string&) override { return 0; }
+};
+
+// Built before main, as the engine's own caches are: destroyed after every
+// singleton.
+zov::Cache<Stub> gGlobalCache;
+
+// Shows log lines on standard error, where the test reads them.
+struct StderrConsole : zov::Console {
+    void Clear() override {}
+    void Print(const int&, const std::wstring& text) override
+    {
+        std::fprintf(stderr, "%s\n", plat::WideToUtf8(text).c_str());
+    }
+    void Toggle() override {}
+    bool IsOpen() override { return false; }
+};
+
+// A program that ends without the engine's shut-down while a global cache
+// still holds a resource: the cache empties while the log and its variables
+// still exist (before, it logged through a freed variable after both had gone).
+TEST(CacheAtExit, FullGlobalCacheEmptiesWhileTheLogStillWorks)
+{
+    // A fresh process: the order of construction is this test's alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zov::Cmd::Instance(); // first, as the game's start-up makes it
+            zov::Engine::Instance()->SetConsole(boost::shared_ptr<zov::Console>(new StderrConsole));
+            gGlobalCache.Get("Held");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Unregistering resource: held");
 }
 
 } // namespace

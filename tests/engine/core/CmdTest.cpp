@@ -3,14 +3,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
 #include "engine/core/ProfileManager.h"
+#include "engine/core/Resource.h"
 #include "engine/core/Script.h"
 
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -368,6 +371,155 @@ TEST_F(CmdTest, ExecNestingIsLimited)
     EXPECT_EQ(gCalls[depth], "b(" + std::to_string(depth - 1) + ")");
     EXPECT_EQ(messages.back(), "Can't execute file \"" + names[depth] + "\": more than " + std::to_string(depth) +
                                    " files nested");
+}
+
+// Folders made by a test, removed with it.
+struct Folders {
+    std::vector<std::string> names;
+    ~Folders()
+    {
+        for (const std::string& n : names)
+            std::filesystem::remove_all(n);
+    }
+    std::string Make(const std::string& name)
+    {
+        std::filesystem::create_directories(name);
+        names.push_back(name.substr(0, name.find('/')));
+        return name;
+    }
+};
+
+TEST_F(CmdTest, ExecRefusesEveryNameOfAFileItIsRunning)
+{
+    const std::string pid = std::to_string(getpid());
+    const std::string self = "cmdtest_" + pid + "_self.cfg";
+    Folders folders;
+    folders.Make("cmdtest_" + pid + "_sub");
+    const std::string symlink = "cmdtest_" + pid + "_symlink.cfg";
+    const std::string hardlink = "cmdtest_" + pid + "_hardlink.cfg";
+    const struct {
+        const char* what;
+        std::string alias;
+    } rows[] = {
+        {"dot folder", ".\\" + self},
+        {"two dot folders", ".\\.\\" + self},
+        {"slash", "./" + self},
+        {"folder and back", "cmdtest_" + pid + "_sub\\..\\" + self},
+        {"absolute path", std::filesystem::current_path().string() + "/" + self},
+        {"symbolic link", symlink},
+        {"hard link", hardlink},
+    };
+    for (const auto& r : rows) {
+        WriteFile("self.cfg", "a 1\nexec " + r.alias + "\na 2");
+        std::filesystem::remove(symlink);
+        std::filesystem::remove(hardlink);
+        std::filesystem::create_symlink(self, symlink);
+        std::filesystem::create_hard_link(self, hardlink);
+        files.push_back(symlink);
+        files.push_back(hardlink);
+        EXPECT_EQ(Run("exec " + self),
+                  Strings({"Executing " + self + "...", "Executing " + r.alias + "...",
+                           "Can't execute file \"" + r.alias + "\": it is already being executed"}))
+            << r.what;
+        EXPECT_EQ(gCalls, Strings({"a(1)", "a(2)"})) << r.what;
+    }
+}
+
+// Each line names the file itself another way: nine ways used to mean nine
+// to the power of the nesting limit runs.
+TEST_F(CmdTest, ExecOfAFileThatNamesItselfNineWaysRunsItOnce)
+{
+    const std::string self = "cmdtest_" + std::to_string(getpid()) + "_config.ini";
+    std::string content = "a 1\n";
+    for (int i = 0; i < 9; ++i) {
+        std::string dots;
+        for (int j = 0; j < i; ++j)
+            dots += ".\\";
+        content += "exec " + dots + self + "\n";
+    }
+    WriteFile("config.ini", content);
+    Strings messages = Run("exec " + self);
+    EXPECT_EQ(gCalls, Strings({"a(1)"}));
+    EXPECT_EQ(messages.size(), 1u + 9 * 2);
+}
+
+// Distinct files, each running the next level nine times: unbounded, five
+// levels would run 9^5 files.
+TEST_F(CmdTest, OneExecRunsABoundedNumberOfFiles)
+{
+    const int levels = 5;
+    std::vector<std::string> names;
+    for (int i = 0; i < levels; ++i)
+        names.push_back("cmdtest_" + std::to_string(getpid()) + "_level" + std::to_string(i) + ".cfg");
+    for (int i = 0; i < levels; ++i) {
+        std::string content = "a " + std::to_string(i) + "\n";
+        for (int j = 0; i + 1 < levels && j < 9; ++j)
+            content += "exec " + names[i + 1] + "\n";
+        WriteFile("level" + std::to_string(i) + ".cfg", content);
+    }
+    Strings messages = Run("exec " + names[0]);
+    const int bound = zov::Cmd::kMaxExecFiles;
+    EXPECT_EQ(gCalls.size(), static_cast<size_t>(bound));
+    int errors = 0;
+    for (const auto& line : console->lines)
+        errors += line.first == 1;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                         "Can't execute file \"" + names[levels - 1] + "\": more than " + std::to_string(bound) +
+                             " files run by one exec"),
+              1);
+    EXPECT_EQ(messages.size(), static_cast<size_t>(bound) + 2); // one "Executing" each, the refused one's, the error
+
+    // The next exec starts afresh.
+    Run("exec " + names[levels - 1]);
+    EXPECT_EQ(gCalls, Strings({"a(" + std::to_string(levels - 1) + ")"}));
+}
+
+TEST_F(CmdTest, OneExecRunsABoundedNumberOfLines)
+{
+    const int bound = zov::Cmd::kMaxExecLines;
+    std::string inner;
+    for (int i = 0; i < bound; ++i)
+        inner += "b " + std::to_string(i) + "\n";
+    const std::string innerName = WriteFile("many_lines.cfg", inner);
+    const std::string outer = WriteFile("outer.cfg", "a 1\nexec " + innerName + "\na 2\n");
+    Strings messages = Run("exec " + outer);
+    // The outer file's first two lines count too: the inner file stops two short, the outer goes no further.
+    ASSERT_EQ(gCalls.size(), static_cast<size_t>(bound) - 1);
+    EXPECT_EQ(gCalls.back(), "b(" + std::to_string(bound - 3) + ")");
+    EXPECT_EQ(messages.back(), "Stopped executing file \"" + innerName + "\": more than " + std::to_string(bound) +
+                                   " lines run by one exec");
+    EXPECT_EQ(console->lines.back().first, 1);
+}
+
+// The folder part of a path is kept as written; only the file name is
+// lower-cased, as every resource name is.
+TEST_F(CmdTest, ExecKeepsTheFolderOfAPathAsWritten)
+{
+    const std::string folder = "Cmdtest_" + std::to_string(getpid()) + "_Data";
+    Folders folders;
+    folders.Make(folder + "/Keys");
+    std::ofstream(folder + "/Keys/keys.cfg", std::ios::binary) << "a 1\r\n";
+    const struct {
+        const char* what;
+        std::string path;
+        bool found;
+    } rows[] = {
+        {"backslashes", folder + "\\Keys\\Keys.CFG", true},
+        {"slashes", folder + "/Keys/keys.cfg", true},
+        {"absolute", std::filesystem::current_path().string() + "/" + folder + "/Keys/KEYS.cfg", true},
+        {"folder lower-cased", zov::LowerName(folder) + "\\keys\\keys.cfg", false},
+    };
+    for (const auto& r : rows) {
+        Strings messages = Run("exec " + r.path);
+        if (r.found) {
+            EXPECT_EQ(messages, Strings({"Executing " + r.path + "..."})) << r.what;
+            EXPECT_EQ(gCalls, Strings({"a(1)"})) << r.what;
+        } else {
+            EXPECT_EQ(messages.back(), "Can't open file \"" + r.path + "\"") << r.what;
+            EXPECT_TRUE(gCalls.empty()) << r.what;
+        }
+    }
 }
 
 } // namespace

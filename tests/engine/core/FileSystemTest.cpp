@@ -2,6 +2,7 @@
 #include "support/TestApplication.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/NullDeleter.h"
 #include "engine/core/Pack.h"
 #include "engine/core/Resource.h"
 #include "engine/core/Result.h"
@@ -11,6 +12,8 @@
 
 #include <boost/bind.hpp>
 
+#include <filesystem>
+
 namespace {
 
 // Reads a name through a file system: its bytes, or the failure.
@@ -18,10 +21,10 @@ std::string Read(zov::FileSystem& fs, const std::string& name)
 {
     int32_t size = -1;
     zov::Result r = fs.GetFileSize(name, &size);
-    if (r < 0)
+    if (zov::Failed(r))
         return r == zov::ZOV_E_NOTFOUND ? "<not found>" : "<size failed>";
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (fs.ReadFile(name, &bytes[0]) != 0)
+    if (zov::Failed(fs.ReadFile(name, &bytes[0])))
         return "<read failed>";
     return bytes;
 }
@@ -31,7 +34,7 @@ boost::shared_ptr<zov::Pack> LoadPack(const test::ScratchFolder& dir, const std:
 {
     dir.Write(file, test::MakePack(entries));
     boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-    EXPECT_EQ(pack->LoadFile(dir.Path(file)), 0);
+    EXPECT_EQ(pack->LoadFile(dir.Path(file)), zov::ZOV_OK);
     return pack;
 }
 
@@ -43,9 +46,9 @@ TEST(FileSystem, WorkingFolderAndLowerCaseNames)
     const std::string upper = dir.Name() + "\\Textures\\A.DDS";
     EXPECT_EQ(Read(fs, upper), "image");
     boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-    EXPECT_EQ(fs.FindFile(upper, &pack), 0);
+    EXPECT_EQ(fs.FindFile(upper, &pack), zov::ZOV_OK);
     EXPECT_FALSE(pack); // a disk file has no pack
-    EXPECT_EQ(fs.FindFile(upper), 0);
+    EXPECT_EQ(fs.FindFile(upper), zov::ZOV_OK);
     EXPECT_EQ(fs.FindFile(dir.Name() + "\\textures\\b.dds"), zov::ZOV_E_NOTFOUND);
     EXPECT_EQ(Read(fs, dir.Name() + "\\textures\\b.dds"), "<not found>");
     // A folder is no file.
@@ -93,7 +96,7 @@ TEST(FileSystem, PackFallbackAndDiskPreference)
     // Pack entries are matched with the search path's prefix included.
     boost::shared_ptr<zov::Pack> holder;
     EXPECT_EQ(Read(fs, "A.TXT"), "packed a");
-    EXPECT_EQ(fs.FindFile("a.txt", &holder), 0);
+    EXPECT_EQ(fs.FindFile("a.txt", &holder), zov::ZOV_OK);
     EXPECT_EQ(holder, first);
     // Two packs hold a name: the one mounted first wins.
     EXPECT_EQ(Read(fs, "only.txt"), "first");
@@ -101,9 +104,55 @@ TEST(FileSystem, PackFallbackAndDiskPreference)
     // A disk file under a later search path wins over the earlier pack entry.
     dir.Write("a.txt", "disk a");
     EXPECT_EQ(Read(fs, "a.txt"), "disk a");
-    EXPECT_EQ(fs.FindFile("a.txt", &holder), 0);
+    EXPECT_EQ(fs.FindFile("a.txt", &holder), zov::ZOV_OK);
     EXPECT_FALSE(holder);
     EXPECT_EQ(Read(fs, "missing.txt"), "<not found>");
+}
+
+// The game's per-user data folder has capitals: a search path keeps them,
+// relative or absolute, while the name below it is still lower-cased.
+TEST(FileSystem, SearchPathsKeepTheirCapitalsAndOnlyNamesAreLowerCased)
+{
+    test::ScratchFolder dir("fs");
+    dir.Write("Data/a.txt", "relative");
+    dir.Write("Data/sub/b.txt", "below");
+    dir.Write("Data/C.txt", "capital name");
+    const std::string absolute = std::filesystem::absolute(dir.Name()).string() + "/User Data/";
+    dir.Write("User Data/a.txt", "absolute");
+    boost::shared_ptr<zov::Pack> pack = LoadPack(dir, "d.pack", {{dir.Prefix() + "data\\packed.txt", "packed"}});
+
+    zov::FileSystem fs;
+    fs.AddSearchPath(dir.Prefix() + "Data\\", zov::FileSystem::kHighPriority);
+    EXPECT_EQ(Read(fs, "A.TXT"), "relative");
+    EXPECT_EQ(Read(fs, "Sub\\B.txt"), "below");
+    // Names stay lower case on disk: a capital in a file's own name is missed.
+    EXPECT_EQ(Read(fs, "C.txt"), "<not found>");
+    // Pack tables hold lower-case names, the prefix's included.
+    fs.AddPack(pack);
+    EXPECT_EQ(Read(fs, "Packed.txt"), "packed");
+
+    zov::FileSystem user;
+    user.AddSearchPath(absolute, zov::FileSystem::kHighPriority);
+    EXPECT_EQ(Read(user, "a.txt"), "absolute");
+}
+
+// The game keeps its packs by value and mounts them without handing over
+// ownership: dropping the mount must not delete the pack.
+TEST(FileSystem, APackMountedWithTheNullDeleterOutlivesTheFileSystem)
+{
+    test::ScratchFolder dir("fs");
+    dir.Write("own.pack", test::MakePack({{"a.txt", "packed"}}));
+    zov::Pack pack;
+    ASSERT_EQ(pack.LoadFile(dir.Path("own.pack")), 0);
+    {
+        zov::FileSystem fs;
+        fs.AddPack(boost::shared_ptr<zov::Pack>(&pack, zov::NullDeleter()));
+        EXPECT_EQ(Read(fs, "a.txt"), "packed");
+    }
+    EXPECT_NE(pack.Find("a.txt"), pack.End());
+    std::string bytes(6, '\0');
+    EXPECT_EQ(pack.ReadEntry(pack.Find("a.txt"), &bytes[0]), 0);
+    EXPECT_EQ(bytes, "packed");
 }
 
 TEST(FileSystem, BoundedReadCutsAFileThatGrew)
@@ -113,11 +162,11 @@ TEST(FileSystem, BoundedReadCutsAFileThatGrew)
     zov::FileSystem fs;
     const std::string name = dir.Prefix() + "grow.txt";
     int32_t size = 0;
-    ASSERT_EQ(fs.GetFileSize(name, &size), 0);
+    ASSERT_EQ(fs.GetFileSize(name, &size), zov::ZOV_OK);
     dir.Write("grow.txt", "1234567890");
     std::string buffer(8, '*');
     int32_t read = 0;
-    EXPECT_EQ(fs.ReadFile(name, &buffer[0], size, &read), 0);
+    EXPECT_EQ(fs.ReadFile(name, &buffer[0], size, &read), zov::ZOV_OK);
     EXPECT_EQ(read, 5);
     EXPECT_EQ(buffer, "12345***");
 }
@@ -130,7 +179,7 @@ public:
     {
         ++loads;
         bytes.assign(static_cast<const char*>(data), size);
-        return 0;
+        return zov::ZOV_OK;
     }
     int loads = 0;
     std::string bytes;
@@ -144,12 +193,12 @@ TEST(ResourceLoad, ReadsTheWholeFile)
     zov::FileSystem::Instance()->AddSearchPath(dir.Prefix(), zov::FileSystem::kHighPriority);
     test::LogCapture log;
     Recorder r;
-    EXPECT_EQ(r.LoadFile("R.bin"), 0);
+    EXPECT_EQ(r.LoadFile("R.bin"), zov::ZOV_OK);
     EXPECT_EQ(r.bytes, std::string("a\0b", 3));
     EXPECT_EQ(r.GetFileName(), "R.bin");
     EXPECT_EQ(log.Count("Loading Recorder from file \"R.bin\"..."), 1);
     Recorder e;
-    EXPECT_EQ(e.LoadFile("empty.bin"), 0);
+    EXPECT_EQ(e.LoadFile("empty.bin"), zov::ZOV_OK);
     EXPECT_EQ(e.loads, 1);
     EXPECT_EQ(e.bytes, "");
 }
@@ -181,7 +230,7 @@ TEST(ResourceLoad, ShortReadIsNeverParsed)
     std::string image = test::MakePack({{"short.txt", "sample { volume 3 }"}});
     dir.Write("cut.pack", image.substr(0, image.size() - 4));
     boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-    ASSERT_EQ(pack->LoadFile(dir.Path("cut.pack")), 0);
+    ASSERT_EQ(pack->LoadFile(dir.Path("cut.pack")), zov::ZOV_OK);
     zov::FileSystem::Instance()->AddPack(pack);
     test::LogCapture log;
     Recorder r;
@@ -210,7 +259,7 @@ TEST(ResourceLoad, ScriptResourceFromAPack)
         LoadPack(dir, "s.pack", {{"sounds\\bell.sample", "\xEF\xBB\xBFsample\r\n{\r\n  volume 0.5\r\n}\r\n"}});
     zov::FileSystem::Instance()->AddPack(pack);
     Volume v;
-    EXPECT_EQ(v.LoadFile("Sounds\\Bell.sample"), 0);
+    EXPECT_EQ(v.LoadFile("Sounds\\Bell.sample"), zov::ZOV_OK);
     EXPECT_FLOAT_EQ(v.volume, 0.5f);
     // A parse failure adds the loader's message after the parser's.
     boost::shared_ptr<zov::Pack> bad = LoadPack(dir, "b.pack", {{"sounds\\bad.sample", "sample { Volume 1 }"}});

@@ -52,7 +52,7 @@ protected:
         hwnd = CreateWindowExA(0, "LogTest", "log", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr);
-        ASSERT_GE(zov::Engine::Instance()->Init(hwnd), 0);
+        ASSERT_PRED1(zov::Succeeded, zov::Engine::Instance()->Init(hwnd));
         console.reset(new RecordingConsole);
         zov::Engine::Instance()->SetConsole(console);
     }
@@ -120,7 +120,7 @@ TEST_F(LogTest, ConsolePrintReachesOnlyTheConsole)
     std::ofstream(path, std::ios::trunc).close();
     zov::ConsolePrint("answer %d \xc3\xa9", 42);
     ASSERT_EQ(console->lines.size(), 1u);
-    EXPECT_EQ(console->lines[0].first, 3);
+    EXPECT_EQ(console->lines[0].first, zov::LL_INFO);
     EXPECT_EQ(console->lines[0].second, L"answer 42 \u00e9");
     EXPECT_EQ(test::ReadFile(path), "");
 }
@@ -164,7 +164,7 @@ TEST(LogFile, CreationTruncatesAndDeletionAppendsTheFooter)
     std::ofstream(path) << "old content\n";
     {
         zov::Log log(path);
-        log.Print(3, "line");
+        log.Print(zov::LL_INFO, "line");
     }
     std::string text = test::ReadFile(path);
     EXPECT_EQ(text.find("old content"), std::string::npos);
@@ -176,7 +176,7 @@ TEST(LogFile, CreationTruncatesAndDeletionAppendsTheFooter)
 TEST(LogFile, UnwritableFileIsSkippedSilently)
 {
     zov::Log log("/nonexistent-folder/zov.log");
-    log.Print(1, "lost"); // must neither throw nor crash
+    log.Print(zov::LL_ERROR, "lost"); // must neither throw nor crash
     SUCCEED();
 }
 

@@ -131,7 +131,7 @@ TEST_F(LuaTest, LibrariesBooksAndGlobals)
 
     zov::MessagesBook book;
     const std::string text = "messages_book { entry greet { text \"Hello\" } }";
-    ASSERT_EQ(book.LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())), 0);
+    ASSERT_EQ(book.LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())), zov::ZOV_OK);
     zov::BooksManager::Instance()->AddBook(book);
     ASSERT_EQ(Run("found = gBookManager:get_entry('greet').text missing = gBookManager:get_entry('absent').text"),
               "");
@@ -149,8 +149,8 @@ TEST_F(LuaTest, HasFunctionLeavesTheStackAsFound)
         EXPECT_EQ(lua->HasFunction("aTable"), zov::ZOV_E_NOTFOUND);
         EXPECT_EQ(lua->HasFunction("aNil"), zov::ZOV_E_NOTFOUND);
         EXPECT_EQ(lua->HasFunction("aNumber"), zov::ZOV_E_NOTFOUND);
-        EXPECT_EQ(lua->HasFunction("aFunction"), 0);
-        EXPECT_EQ(lua->HasFunction("print"), 0); // a C function counts too
+        EXPECT_EQ(lua->HasFunction("aFunction"), zov::ZOV_OK);
+        EXPECT_EQ(lua->HasFunction("print"), zov::ZOV_OK); // a C function counts too
     }
     EXPECT_EQ(Top(), top);
     lua->Shutdown();
@@ -199,7 +199,7 @@ TEST_F(LuaTest, FailingHandlerLogsTwiceAndTheProgramGoesOn)
                               "function OnFine() fine = (fine or 0) + 1 end\n");
     const std::string path = dir.Prefix() + "handlers.lua";
     zov::DoFile(path.c_str());
-    ASSERT_TRUE(zov::LuaScript::Instance()->HasFunction("OnBoom") == 0);
+    ASSERT_EQ(zov::LuaScript::Instance()->HasFunction("OnBoom"), zov::ZOV_OK);
     const int top = Top();
     log.Clear();
 
@@ -250,7 +250,7 @@ TEST_F(LuaTest, DoFileThroughTheFileSystem)
                            "order = order .. 'end;'\n");
     dir.Write("scripts.pack", test::MakePack({{packed, "order = order .. 'packed;'\n"}}));
     boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-    ASSERT_EQ(pack->LoadFile(dir.Path("scripts.pack")), 0);
+    ASSERT_EQ(pack->LoadFile(dir.Path("scripts.pack")), zov::ZOV_OK);
     zov::FileSystem::Instance()->AddPack(pack);
 
     ASSERT_EQ(Run("order = ''"), "");
@@ -286,7 +286,7 @@ TEST_F(LuaTest, DoFileRefusesPrecompiledChunks)
     std::string bytes;
     {
         zov::LuaScript::ScopedLock lock;
-        ASSERT_EQ(luaL_loadstring(L, "compiled = true"), 0);
+        ASSERT_EQ(luaL_loadstring(L, "compiled = true"), LUA_OK);
         lua_dump(
             L,
             [](lua_State*, const void* p, size_t size, void* out) {
@@ -312,7 +312,7 @@ TEST_F(LuaTest, InitTwiceLeavesOneFreshState)
     ASSERT_EQ(Run("SM_Run({}, nil) SM_SetTimer(first, '', 100)"), "");
     const double first = Number("first");
 
-    ASSERT_EQ(zov::LuaScript::Instance()->Init(), 0);
+    ASSERT_EQ(zov::LuaScript::Instance()->Init(), zov::ZOV_OK);
     L = zov::LuaScript::Instance()->mState;
     EXPECT_EQ(zov::LuaSMManager::Instance()->GetMachineCount(), 0u);
     EXPECT_EQ(zov::LuaSMManager::Instance()->GetPendingCount(), 0u);

@@ -4,6 +4,9 @@
 #include "engine/core/EngineVars.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/ui/UIInterface.h"
+#include "engine/ui/UIObject.h"
+
+#include <boost/make_shared.hpp>
 
 #include "platform/host/Platform.h"
 
@@ -17,15 +20,18 @@
 
 namespace {
 
-struct RecordingInterface : zov::UIInterface {
+// The whole screen: a root control that records what reaches it and holds
+// the focus.
+struct RecordingControl : zov::UIObject {
     std::vector<std::string>* events = nullptr;
-    void ProcessKey(wchar_t ch) override
+    void Render(const zov::ARGB&, const zov::Vec2&, const zov::Vec2&) override {}
+    void OnKey(wchar_t ch) override
     {
         std::ostringstream s;
         s << "key " << static_cast<int>(ch);
         events->push_back(s.str());
     }
-    bool ProcessMouse(float x, float y, unsigned message, unsigned wParam) override
+    bool OnMouse(float x, float y, unsigned message, unsigned wParam) override
     {
         std::ostringstream s;
         s << "mouse " << x << " " << y << " 0x" << std::hex << message << " " << wParam;
@@ -40,10 +46,16 @@ public:
     int frame = 0;
     std::vector<std::string> events;
     std::function<void(int)> script;
-    RecordingInterface ui;
+    zov::UIInterface ui;
     bool withInterface = false;
 
-    ScriptedApp() { ui.events = &events; }
+    ScriptedApp()
+    {
+        auto root = boost::make_shared<RecordingControl>();
+        root->events = &events;
+        ui.mRoot = root;
+        ui.SetFocus(root);
+    }
 
     void Update() override
     {
@@ -75,7 +87,7 @@ protected:
         plat::ResetMessageQueue();
         zov::g_logfile->SetValue(test::TempPath("mainloop.log"));
         test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "MainLoopTest", "main loop"), 0);
+        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "MainLoopTest", "main loop"));
         ASSERT_NE(app.GetWindow(), nullptr);
         app.GetTimer().Update();
         app.events.clear();
@@ -168,7 +180,7 @@ TEST(ApplicationInit, WindowCreationFailureIsReported)
     unsetenv("DISPLAY"); // the failure's message box goes to standard error
     zov::g_logfile->SetValue(test::TempPath("fail.log"));
     zov::Application app;
-    EXPECT_LT(app.Init(nullptr, "", "FailClass", "fail"), 0);
+    EXPECT_PRED1(zov::Failed, app.Init(nullptr, "", "FailClass", "fail"));
     EXPECT_EQ(app.GetWindow(), nullptr);
     plat::SetWindowBackend(plat::WindowBackend::Null);
 }

@@ -84,8 +84,8 @@ TEST(MessagesBook, BrokenBookLogsTheParseError)
 TEST(MessagesBook, LoadingAgainReplacesTheContent)
 {
     zov::MessagesBook book;
-    ASSERT_EQ(Load(book, "messages_book { entry a { text first } }"), 0);
-    ASSERT_EQ(Load(book, "messages_book { entry b { text second } }"), 0);
+    ASSERT_EQ(Load(book, "messages_book { entry a { text first } }"), zov::ZOV_OK);
+    ASSERT_EQ(Load(book, "messages_book { entry b { text second } }"), zov::ZOV_OK);
     EXPECT_EQ(Text(book, "a"), L"no_entry");
     EXPECT_EQ(Text(book, "b"), L"second");
     EXPECT_EQ(book.GetCount(), 1u);
@@ -94,17 +94,17 @@ TEST(MessagesBook, LoadingAgainReplacesTheContent)
 TEST(MessagesBook, ACopyParsesIntoItself)
 {
     std::unique_ptr<zov::MessagesBook> original(new zov::MessagesBook);
-    ASSERT_EQ(Load(*original, "messages_book { entry a { text A } }"), 0);
+    ASSERT_EQ(Load(*original, "messages_book { entry a { text A } }"), zov::ZOV_OK);
     zov::MessagesBook copy(*original);
     zov::MessagesBook assigned;
     assigned = *original;
     EXPECT_EQ(Text(copy, "a"), L"A");
     EXPECT_EQ(Text(assigned, "a"), L"A");
     zov::MessagesBook* originalPtr = original.get();
-    ASSERT_EQ(Load(copy, "messages_book { entry b { text B } }"), 0);
+    ASSERT_EQ(Load(copy, "messages_book { entry b { text B } }"), zov::ZOV_OK);
     EXPECT_EQ(Text(*originalPtr, "a"), L"A"); // the original is untouched
     original.reset();
-    ASSERT_EQ(Load(assigned, "messages_book { entry c { text C } }"), 0);
+    ASSERT_EQ(Load(assigned, "messages_book { entry c { text C } }"), zov::ZOV_OK);
     EXPECT_EQ(Text(copy, "b"), L"B");
     EXPECT_EQ(Text(copy, "a"), L"no_entry");
     EXPECT_EQ(Text(assigned, "c"), L"C");
@@ -116,7 +116,7 @@ TEST(MessagesBook, LoadsThroughTheFileSystem)
     std::string name = "bookstest_" + std::to_string(getpid()) + ".book";
     std::ofstream(name, std::ios::binary) << "messages_book {\r\n\tentry greeting { text \"Hello\" }\r\n}\r\n";
     zov::MessagesBook book;
-    EXPECT_EQ(book.LoadFile(name), 0);
+    EXPECT_EQ(book.LoadFile(name), zov::ZOV_OK);
     std::remove(name.c_str());
     EXPECT_EQ(Text(book, "greeting"), L"Hello");
     EXPECT_EQ(book.GetFileName(), name);

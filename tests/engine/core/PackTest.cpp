@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -33,6 +34,26 @@ std::vector<std::string> Names(const zov::Pack& pack)
     return names;
 }
 
+// The temporaries of builds of the pack path still lying beside it.
+std::vector<std::string> Temporaries(const std::string& packPath)
+{
+    const std::filesystem::path pack(packPath);
+    const std::string prefix = pack.filename().string() + ".tmp.";
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(pack.parent_path()))
+        if (e.path().filename().string().compare(0, prefix.size(), prefix) == 0)
+            found.push_back(e.path().string());
+    return found;
+}
+
+bool HasErrorBeginning(test::LogCapture& log, const std::string& start)
+{
+    for (const auto& line : log.Lines())
+        if (line.first == 1 && line.second.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+
 TEST(PackBuild, RoundTripOfAFolder)
 {
     test::ScratchFolder dir("pack");
@@ -47,7 +68,7 @@ TEST(PackBuild, RoundTripOfAFolder)
     const std::string packPath = dir.Path("out.pack");
 
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), zov::ZOV_OK);
     // Sorted by unsigned bytes of the lower-case names: the backslash sorts before b.
     const std::vector<std::string> expected = {"a\\b", "a\\c", "ab", "empty", "foo\\bar.txt"};
     EXPECT_EQ(Names(pack), expected);
@@ -59,13 +80,13 @@ TEST(PackBuild, RoundTripOfAFolder)
         offset += 12 + static_cast<uint32_t>(name.size());
     for (zov::Pack::Position i = 0; i < pack.GetCount(); ++i) {
         int32_t o = -1, s = -1;
-        EXPECT_EQ(pack.GetEntryOffset(i, &o), 0);
-        EXPECT_EQ(pack.GetEntrySize(i, &s), 0);
+        EXPECT_EQ(pack.GetEntryOffset(i, &o), zov::ZOV_OK);
+        EXPECT_EQ(pack.GetEntrySize(i, &s), zov::ZOV_OK);
         EXPECT_EQ(static_cast<uint32_t>(o), offset);
         offset += static_cast<uint32_t>(s);
     }
     EXPECT_EQ(std::filesystem::file_size(packPath), offset);
-    EXPECT_FALSE(std::filesystem::exists(packPath + ".tmp"));
+    EXPECT_EQ(Temporaries(packPath), std::vector<std::string>());
 
     // The built pack answers at once, with any case in the name.
     EXPECT_EQ(ReadAll(pack, "FOO\\BAR.txt"), "hello");
@@ -75,12 +96,12 @@ TEST(PackBuild, RoundTripOfAFolder)
 
     // The same table and bytes through a fresh load, from the file and from memory.
     zov::Pack loaded;
-    ASSERT_EQ(loaded.LoadFile(packPath), 0);
+    ASSERT_EQ(loaded.LoadFile(packPath), zov::ZOV_OK);
     EXPECT_EQ(Names(loaded), expected);
     EXPECT_EQ(ReadAll(loaded, "Ab"), "AB");
     std::string image = test::ReadFile(packPath);
     zov::Pack memory;
-    ASSERT_EQ(memory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    ASSERT_EQ(memory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), zov::ZOV_OK);
     EXPECT_EQ(Names(memory), expected);
     EXPECT_EQ(ReadAll(memory, "a\\b"), "A-B");
     EXPECT_EQ(memory.GetFileName(), "");
@@ -91,12 +112,12 @@ TEST(PackBuild, EmptyFolderMakesA12BytePack)
     test::ScratchFolder dir("pack");
     dir.Write("src/.only_hidden", "x");
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src") + "\\", dir.Path("empty.pack")), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src") + "\\", dir.Path("empty.pack")), zov::ZOV_OK);
     EXPECT_EQ(pack.GetCount(), 0u);
     EXPECT_EQ(pack.Find(""), pack.End());
     EXPECT_EQ(test::ReadFile(dir.Path("empty.pack")), test::MakePack({}));
     std::string image = test::MakePack({});
-    EXPECT_EQ(pack.LoadFromMemory(image.data(), 12), 0);
+    EXPECT_EQ(pack.LoadFromMemory(image.data(), 12), zov::ZOV_OK);
     EXPECT_EQ(pack.Find("a"), pack.End());
 }
 
@@ -107,7 +128,7 @@ TEST(PackBuild, NamesDifferingOnlyInCaseKeepTheFirst)
     dir.Write("src/X.TXT", "upper");
     test::LogCapture log;
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src"), dir.Path("p.pack")), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src"), dir.Path("p.pack")), zov::ZOV_OK);
     EXPECT_EQ(Names(pack), std::vector<std::string>{"x.txt"});
     EXPECT_EQ(pack.GetEntry(0).size, 5u);
     EXPECT_EQ(log.Lines().size(), 1u);
@@ -123,7 +144,7 @@ TEST(PackBuild, MissingFolderOrTargetFailsWithoutAPack)
     EXPECT_EQ(pack.Build(dir.Path("nothing"), dir.Path("p.pack")), zov::ZOV_E_CANTLOAD);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("p.pack")));
     EXPECT_EQ(pack.Build(dir.Path("src"), dir.Path("no/such/folder/p.pack")), zov::ZOV_E_CANTLOAD);
-    EXPECT_TRUE(log.HasError("Can't create pack file " + dir.Path("no/such/folder/p.pack.tmp")));
+    EXPECT_TRUE(log.HasError("Can't create pack file " + dir.Path("no/such/folder/p.pack.tmp.XXXXXX")));
     EXPECT_EQ(pack.GetCount(), 0u);
 }
 
@@ -135,7 +156,7 @@ TEST(PackBuild, WriteErrorLeavesNoPartialPackAndKeepsTheOldOne)
     dir.Write("src/small", "tiny");
     const std::string packPath = dir.Path("p.pack");
     zov::Pack pack;
-    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), 0);
+    ASSERT_EQ(pack.Build(dir.Path("src"), packPath), zov::ZOV_OK);
     const std::string old = test::ReadFile(packPath);
     dir.Write("src/big", std::string(64 * 1024, 'b'));
 
@@ -150,10 +171,92 @@ TEST(PackBuild, WriteErrorLeavesNoPartialPackAndKeepsTheOldOne)
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(r, zov::ZOV_E_CANTLOAD);
-    EXPECT_TRUE(log.HasError("Can't write pack file " + packPath + ".tmp"));
-    EXPECT_FALSE(std::filesystem::exists(packPath + ".tmp"));
+    EXPECT_TRUE(HasErrorBeginning(log, "Can't write pack file " + packPath + ".tmp."));
+    EXPECT_EQ(Temporaries(packPath), std::vector<std::string>());
     EXPECT_EQ(test::ReadFile(packPath), old);
     EXPECT_EQ(pack.GetCount(), 0u);
+}
+
+// A link to a folder above it made the scan copy the tree again and again.
+TEST(PackBuild, LinkedFoldersAreLeftOutWithAWarningAndLinkedFilesPacked)
+{
+    test::ScratchFolder dir("pack");
+    dir.Write("src/a", "A");
+    dir.Write("src/sub/b", "B");
+    dir.Write("elsewhere/c", "C");
+    std::filesystem::create_directory_symlink("..", dir.Path("src/sub/up"));
+    std::filesystem::create_directory_symlink(".", dir.Path("src/self"));
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(dir.Path("elsewhere")), dir.Path("src/out"));
+    std::filesystem::create_symlink("sub/b", dir.Path("src/to_b"));
+    test::LogCapture log;
+    zov::Pack pack;
+    ASSERT_EQ(pack.Build(dir.Path("src"), dir.Path("p.pack")), 0);
+    EXPECT_EQ(Names(pack), (std::vector<std::string>{"a", "sub\\b", "to_b"}));
+    EXPECT_EQ(ReadAll(pack, "to_b"), "B");
+    for (const char* link : {"sub\\up", "self", "out"})
+        EXPECT_EQ(log.Count(std::string("Folder link ") + link + " is left out of the pack"), 1) << link;
+    EXPECT_EQ(log.Lines().size(), 3u);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.first, 2) << line.second;
+}
+
+// A built pack replaces another file: it gets the rights any new file gets,
+// not those of a private temporary.
+TEST(PackBuild, BuiltPackHasTheRightsOfANewFile)
+{
+    test::ScratchFolder dir("pack");
+    dir.Write("src/a", "A");
+    const mode_t saved = umask(027);
+    zov::Pack pack;
+    const zov::Result r = pack.Build(dir.Path("src"), dir.Path("p.pack"));
+    umask(saved);
+    ASSERT_EQ(r, 0);
+    const auto rights = std::filesystem::status(dir.Path("p.pack")).permissions();
+    EXPECT_EQ(static_cast<int>(rights & std::filesystem::perms::all), 0640);
+}
+
+// Builds of one pack from two folders at once: each reports success, the
+// pack is whole and one of the two, and each object reads what it wrote.
+TEST(PackBuild, ConcurrentBuildsOfOnePackLeaveOneWholePack)
+{
+    test::ScratchFolder dir("pack");
+    for (int i = 0; i < 40; ++i) {
+        dir.Write("one/" + std::to_string(i), std::string(4096 + i, 'a' + i % 26));
+        dir.Write("two/f" + std::to_string(i), std::string(1000 + i, 'A' + i % 26));
+    }
+    const std::string packPath = dir.Path("p.pack");
+    zov::Pack expectedOne, expectedTwo;
+    ASSERT_EQ(expectedOne.Build(dir.Path("one"), dir.Path("one.pack")), 0);
+    ASSERT_EQ(expectedTwo.Build(dir.Path("two"), dir.Path("two.pack")), 0);
+    const std::string one = test::ReadFile(dir.Path("one.pack"));
+    const std::string two = test::ReadFile(dir.Path("two.pack"));
+    for (int round = 0; round < 20; ++round) {
+        zov::Pack a, b;
+        std::atomic<bool> go(false);
+        zov::Result ra = 1, rb = 1;
+        std::thread ta([&] {
+            while (!go)
+                std::this_thread::yield();
+            ra = a.Build(dir.Path("one"), packPath);
+        });
+        std::thread tb([&] {
+            while (!go)
+                std::this_thread::yield();
+            rb = b.Build(dir.Path("two"), packPath);
+        });
+        go = true;
+        ta.join();
+        tb.join();
+        EXPECT_EQ(ra, 0) << round;
+        EXPECT_EQ(rb, 0) << round;
+        const std::string built = test::ReadFile(packPath);
+        EXPECT_TRUE(built == one || built == two) << round;
+        EXPECT_EQ(Names(a), Names(expectedOne)) << round;
+        EXPECT_EQ(Names(b), Names(expectedTwo)) << round;
+        EXPECT_EQ(ReadAll(a, "39"), std::string(4096 + 39, 'a' + 39 % 26)) << round;
+        EXPECT_EQ(ReadAll(b, "f39"), std::string(1000 + 39, 'A' + 39 % 26)) << round;
+        EXPECT_EQ(Temporaries(packPath), std::vector<std::string>()) << round;
+    }
 }
 
 TEST(PackLoad, VersionsAndLookups)
@@ -163,7 +266,7 @@ TEST(PackLoad, VersionsAndLookups)
     for (uint32_t version : {0u, 1u}) {
         std::string image = test::MakePack(entries, version);
         zov::Pack pack;
-        ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0) << version;
+        ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), zov::ZOV_OK) << version;
         EXPECT_EQ(pack.Find("A"), 0u);
         EXPECT_EQ(pack.Find("A\\B"), 1u);
         EXPECT_EQ(pack.Find("ab"), 2u);
@@ -178,11 +281,27 @@ TEST(PackLoad, VersionsAndLookups)
     EXPECT_EQ(pack.GetCount(), 0u);
 }
 
+// A damaged pack may name its first entry with no bytes at all: there is
+// nothing to look at for the name's end (the sanitizers watch how).
+TEST(PackLoad, EmptyFirstNameReadsAsAnEmptyName)
+{
+    const std::string image = test::MakePack({{"", "x"}, {"b", "y"}});
+    test::ScratchFolder dir("pack");
+    dir.Write("empty_name.pack", image);
+    zov::Pack fromFile, fromMemory;
+    ASSERT_EQ(fromFile.LoadFile(dir.Path("empty_name.pack")), 0);
+    ASSERT_EQ(fromMemory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    for (zov::Pack* pack : {&fromFile, &fromMemory}) {
+        EXPECT_EQ(Names(*pack), (std::vector<std::string>{"", "b"}));
+        EXPECT_EQ(ReadAll(*pack, "b"), "y");
+    }
+}
+
 TEST(PackLoad, PositionsOutsideTheTable)
 {
     std::string image = test::MakePack({{"a", "1"}});
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    ASSERT_EQ(pack.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), zov::ZOV_OK);
     char buffer[4];
     int32_t value = 0;
     EXPECT_EQ(pack.ReadEntry(1, buffer), zov::ZOV_E_NOTFOUND);
@@ -245,8 +364,8 @@ TEST(PackLoad, EntryCutShortIsAFailedRead)
     test::ScratchFolder dir("pack");
     dir.Write("cut.pack", cut);
     zov::Pack fromFile, fromMemory;
-    ASSERT_EQ(fromFile.LoadFile(dir.Path("cut.pack")), 0);
-    ASSERT_EQ(fromMemory.LoadFromMemory(cut.data(), static_cast<uint32_t>(cut.size())), 0);
+    ASSERT_EQ(fromFile.LoadFile(dir.Path("cut.pack")), zov::ZOV_OK);
+    ASSERT_EQ(fromMemory.LoadFromMemory(cut.data(), static_cast<uint32_t>(cut.size())), zov::ZOV_OK);
     for (zov::Pack* pack : {&fromFile, &fromMemory}) {
         std::string buffer(4, '*');
         uint32_t read = 99;
@@ -259,10 +378,29 @@ TEST(PackLoad, EntryCutShortIsAFailedRead)
     // An entry that starts beyond the image copies nothing.
     std::string beyond = full.substr(0, full.size() - 5);
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFromMemory(beyond.data(), static_cast<uint32_t>(beyond.size())), 0);
+    ASSERT_EQ(pack.LoadFromMemory(beyond.data(), static_cast<uint32_t>(beyond.size())), zov::ZOV_OK);
     std::string buffer(4, '*');
     EXPECT_EQ(pack.ReadEntry(pack.Find("b"), &buffer[0]), zov::ZOV_E_CANTLOAD);
     EXPECT_EQ(buffer, "****");
+}
+
+// An empty entry needs no buffer: a null one is never written through.
+TEST(PackLoad, EmptyEntryReadsWithoutABuffer)
+{
+    const std::string image = test::MakePack({{"empty", ""}, {"full", "x"}});
+    test::ScratchFolder dir("pack");
+    dir.Write("empty.pack", image);
+    zov::Pack fromFile, fromMemory;
+    ASSERT_EQ(fromFile.LoadFile(dir.Path("empty.pack")), 0);
+    ASSERT_EQ(fromMemory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())), 0);
+    for (zov::Pack* pack : {&fromFile, &fromMemory}) {
+        uint32_t read = 99;
+        EXPECT_EQ(pack->ReadEntry(pack->Find("empty"), nullptr), 0);
+        EXPECT_EQ(pack->ReadEntry(pack->Find("empty"), nullptr, 0, &read), 0);
+        EXPECT_EQ(read, 0u);
+        EXPECT_EQ(pack->ReadEntry(pack->Find("full"), nullptr, 0, &read), 0);
+        EXPECT_EQ(read, 0u);
+    }
 }
 
 // Both threads read through one open pack: each entry read must be one step.
@@ -274,7 +412,7 @@ TEST(PackLoad, ConcurrentReadsOfOnePack)
     test::ScratchFolder dir("pack");
     dir.Write("many.pack", test::MakePack(entries));
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFile(dir.Path("many.pack")), 0);
+    ASSERT_EQ(pack.LoadFile(dir.Path("many.pack")), zov::ZOV_OK);
     std::atomic<int> bad(0);
     auto reader = [&](int start) {
         for (int i = 0; i < 3000; ++i) {

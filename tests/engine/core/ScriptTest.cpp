@@ -8,10 +8,13 @@
 
 #include <boost/bind.hpp>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -103,13 +106,13 @@ TEST(ScriptReaders, ConversionTable)
         int32_t i = -1;
         uint32_t u = 1;
         bool b = !c.b;
-        EXPECT_EQ(zov::StringToFloat(f, pos, text), 0);
+        EXPECT_EQ(zov::StringToFloat(f, pos, text), zov::ZOV_OK);
         pos = 0;
-        EXPECT_EQ(zov::StringToInt(i, pos, text), 0);
+        EXPECT_EQ(zov::StringToInt(i, pos, text), zov::ZOV_OK);
         pos = 0;
-        EXPECT_EQ(zov::StringToUnsigned(u, pos, text), 0);
+        EXPECT_EQ(zov::StringToUnsigned(u, pos, text), zov::ZOV_OK);
         pos = 0;
-        EXPECT_EQ(zov::StringToBool(b, pos, text), 0);
+        EXPECT_EQ(zov::StringToBool(b, pos, text), zov::ZOV_OK);
         EXPECT_FLOAT_EQ(f, c.f) << c.text;
         EXPECT_EQ(i, c.i) << c.text;
         EXPECT_EQ(u, c.u) << c.text;
@@ -173,6 +176,67 @@ TEST(ScriptReaders, FloatEdges)
     EXPECT_EQ(zov::ParseFloat("0x"), 0.0f);
 }
 
+// The same bits: NaNs and the sign of zero included.
+bool SameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// Texts that atof reads in some unusual way; the reader must give what atof
+// gives in the "C" locale, narrowed to a float, bit for bit.
+const char* const kAtofTexts[] = {
+    // the largest float and its neighbourhood: up to half a step above rounds down
+    "3.4028235e38", "-3.4028235e38", "3.40282346638528859811704183484516925440e38", "3.4028236e38",
+    "3.40282356779733661637539395458142568447e38", "3.40282356779733661637539395458142568448e38",
+    "0x1.fffffep127", "0x1.fffffefffp127", "0x1.ffffffp127", "-0x1.ffffffp127", "1e39", "1e400", "-1e400",
+    // tiny numbers: denormals, and what rounds to zero
+    "1.4e-45", "7e-46", "1e-46", "0x1p-149", "0x1p-150", "0x1.000001p-150", "4.9e-324", "1e-400", "-1e-400",
+    // hexadecimal
+    "0x1p-2", "0x1p+-2", "0X1P3", "0x1.8p1", "0x.8", "0x", "0x.", "0xg", "0x1p", "0x1p+", "-0x10", "0xinf",
+    "0xnan", "0x1e", "0x1e+1",
+    // infinity and not-a-number spellings
+    "inf", "INF", "-Inf", "infinity", "-INFINITY", "infinit", "infx", "in", "nan", "NaN", "-nan", "nan(123)",
+    "nan(", "nan()", "nanx", "+nan",
+    // signs, points and exponents
+    "", "-", "+", "+-1", "-+1", "--1", "-0", "-0.0", "+.5", ".5", "5.", ".", "-.", "e5", ".e5", "1e", "1e+",
+    "1e-", "1.5e2", "1.5E+2", "2e-1", "1e+0038", "1,5", "1.5.5", "123abc", "00012", "1_000", "1'000",
+    // spaces before the number, as the "C" locale has them
+    " 1.5", "\t2", "\v\f3", "\r\n-4", "\xa0" "5", "1 2",
+    // long digit strings, rounded once to a double and once more to a float
+    "1.00000005960464477539062500001", "1.000000059604644775390625", "0.1", "16777217", "16777216.9999999999",
+    "0.000000000000000000000000000000000000000000001401298464324817070923729583289916131280261941876515771757068",
+    "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171"
+    "54045895351438246423432132688946418276846754670353751698604991057655128207624549009038932894407586850845"
+    "51339423045832369032229481658085593321233482747978262041447231687381771809192998812504040261841248583680",
+};
+
+TEST(ScriptReaders, FloatsReadExactlyAsAtofInTheCLocale)
+{
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    std::vector<float> expected;
+    for (const char* text : kAtofTexts) {
+        const float f = static_cast<float>(std::atof(text));
+        expected.push_back(f);
+        EXPECT_TRUE(SameFloat(zov::ParseFloat(text), f)) << "\"" << text << "\" gave " << zov::ParseFloat(text)
+                                                          << ", atof " << f;
+    }
+    // The reproducers, by value.
+    EXPECT_EQ(zov::ParseFloat("3.4028235e38"), FLT_MAX);
+    EXPECT_EQ(zov::ParseFloat("0xinf"), 0.0f);
+    EXPECT_EQ(zov::ParseFloat("0xnan"), 0.0f);
+    EXPECT_EQ(zov::ParseFloat("0x1p+-2"), 1.0f);
+    EXPECT_TRUE(std::signbit(zov::ParseFloat("-0")));
+
+    // The same under a locale that writes 1,5.
+    struct Restore {
+        ~Restore() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    if (!SetCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma could be set up";
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(SameFloat(zov::ParseFloat(kAtofTexts[i]), expected[i])) << "\"" << kAtofTexts[i] << "\"";
+}
+
 // A resource with a few keywords: "a" and "b" take no value, "volume" and
 // "name" one each, "child" opens a nested block, "fail" fails.
 class Sample : public zov::ScriptResource {
@@ -191,21 +255,21 @@ public:
     zov::Result OnParseBegin() override
     {
         ++begins;
-        return 0;
+        return zov::ZOV_OK;
     }
     zov::Result OnParseEnd() override
     {
         ++ends;
-        return 0;
+        return zov::ZOV_OK;
     }
     long OnChild(unsigned int& pos, const std::string& text)
     {
         Sample child;
         zov::Result r = child.ParseAt(pos, text);
-        if (r < 0)
+        if (zov::Failed(r))
             return r;
         children.push_back(child.volume);
-        return 0;
+        return zov::ZOV_OK;
     }
     zov::Result Load(const std::string& text) { return LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())); }
 
@@ -234,7 +298,7 @@ TEST(ScriptParse, AcceptedTexts)
     for (const auto& c : cases) {
         Sample s;
         test::LogCapture log;
-        EXPECT_EQ(s.Load(c.text), 0) << c.name;
+        EXPECT_EQ(s.Load(c.text), zov::ZOV_OK) << c.name;
         EXPECT_FLOAT_EQ(s.volume, c.volume) << c.name;
         EXPECT_EQ(s.ends, 1) << c.name;
         EXPECT_TRUE(log.Lines().empty()) << c.name;
@@ -248,7 +312,7 @@ TEST(ScriptParse, AcceptedTexts)
 TEST(ScriptParse, FirstRegistrationOfAKeywordWins)
 {
     Sample s;
-    EXPECT_EQ(s.Load("sample { name \"x y\" }"), 0);
+    EXPECT_EQ(s.Load("sample { name \"x y\" }"), zov::ZOV_OK);
     EXPECT_EQ(s.name, "x y");
     EXPECT_EQ(s.other, "");
 }
@@ -285,7 +349,7 @@ TEST(ScriptParse, ErrorsNameTheFollowingTokenAndItsLine)
 TEST(ScriptParse, NestedBlocks)
 {
     Sample s;
-    EXPECT_EQ(s.Load("sample { child { volume 2 } volume 1 child { volume 3 } }"), 0);
+    EXPECT_EQ(s.Load("sample { child { volume 2 } volume 1 child { volume 3 } }"), zov::ZOV_OK);
     EXPECT_FLOAT_EQ(s.volume, 1.0f);
     EXPECT_EQ(s.children, (std::vector<float>{2.0f, 3.0f}));
 
@@ -302,8 +366,8 @@ TEST(ScriptParse, NestedBlocks)
 TEST(ScriptParse, ReparseStartsAfresh)
 {
     Sample s;
-    EXPECT_EQ(s.Load("sample { volume 1 }"), 0);
-    EXPECT_EQ(s.Load("sample { volume 2 }"), 0);
+    EXPECT_EQ(s.Load("sample { volume 1 }"), zov::ZOV_OK);
+    EXPECT_EQ(s.Load("sample { volume 2 }"), zov::ZOV_OK);
     EXPECT_FLOAT_EQ(s.volume, 2.0f);
     EXPECT_EQ(s.begins, 2);
     EXPECT_EQ(s.ends, 2);

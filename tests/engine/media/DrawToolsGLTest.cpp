@@ -43,7 +43,7 @@ const char* const kReference = ZOV_TEST_DATA_DIR "/drawtools_scene.png";
 using zov::ARGB;
 using zov::DrawTools;
 
-// The game folder as a search-path prefix (relative: lookups lower-case paths).
+// The game folder as a search-path prefix, with backslashes.
 std::string GamePrefix()
 {
     std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
@@ -69,10 +69,10 @@ protected:
         zov::g_logfile->SetValue(test::TempPath("drawtools_gl.log"));
         zov::r_background->SetValue("0xFF203040");
         test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "DrawToolsGLTest", "scene"), 0);
+        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "DrawToolsGLTest", "scene"));
         render = zov::Render::Instance();
-        ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log and standard error";
-        ASSERT_EQ(render->SetVideoMode(false, kSize, kSize, nullptr, nullptr), 0);
+        ASSERT_EQ(render->Init(), zov::ZOV_OK) << "no OpenGL device; see the log and standard error";
+        ASSERT_EQ(render->SetVideoMode(false, kSize, kSize, nullptr, nullptr), zov::ZOV_OK);
         // What the game sets up before it draws its screens.
         render->SetVertexShader(DrawTools::kSpriteFvf);
         render->SetRenderState(zov::RS_ZENABLE, 0);

@@ -52,7 +52,7 @@ protected:
         plat::ResetMessageQueue();
         for (zov::Var* v : {zov::r_maxsprites, zov::r_maxtris, zov::r_maxlines})
             v->SetValue("1024");
-        ASSERT_GE(test::OpenApplication(app, "drawtools.log", "DrawToolsTest", "draw"), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "drawtools.log", "DrawToolsTest", "draw"));
 
         folder.Write("sprite.fx", kEffect);
         folder.Write("white.tga", test::MakeTga(8, 8, test::Solid(8, 8, 0xFFFFFFFF)));
@@ -78,7 +78,7 @@ protected:
     // The device with the capacities of the variables as they stand.
     void InitDevice()
     {
-        ASSERT_EQ(render->Init(), 0);
+        ASSERT_EQ(render->Init(), zov::ZOV_OK);
         tools = &render->GetDrawTools();
         a = zov::g_shaderCache.Get("a.shader");
         b = zov::g_shaderCache.Get("b.shader");
@@ -396,7 +396,7 @@ TEST_F(DrawToolsTest, TextIsOneSpritePerGlyphInTheFontsShader)
     tools->PushDraw2DText(font, 0, 0, 1, 1, L"ab", zov::ARGB(0xFFFFFFFF), consts, 0, 1);
     EXPECT_EQ(tools->GetSpriteVertexCount(), 0) << "a font without shader draws nothing";
     // The shader has no "FontTex", so the build fails, but it keeps the shader.
-    font.BuildGlyphs(16, a, L"ab");
+    EXPECT_PRED1(zov::Failed, font.BuildGlyphs(16, a, L"ab"));
     ASSERT_EQ(font.ScanGlyphs(image.data(), 64, 40, 16, L"ab"), zov::ZOV_OK);
 
     tools->PushDraw2DText(font, 10, 20, 2, 2, L"ab", zov::ARGB(0xFF00FF00), consts, 0, 1);
@@ -425,7 +425,7 @@ TEST_F(DrawToolsTest, StatisticsOverlayIsABoxAndItsText)
     std::vector<uint32_t> image(64 * 40, 0x00FFFFFF);
     image[0] = image[5] = 0x00FEFEFE;
     boost::shared_ptr<zov::Font> font(new zov::Font);
-    font->BuildGlyphs(16, a, L"N");
+    EXPECT_PRED1(zov::Failed, font->BuildGlyphs(16, a, L"N")); // no "FontTex": only the shader is kept
     ASSERT_EQ(font->ScanGlyphs(image.data(), 64, 40, 16, L"N"), zov::ZOV_OK);
     render->BeginFrame(); // the counters start at 0
     render->DrawStatistics(font, b);

@@ -52,10 +52,10 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        ASSERT_GE(test::OpenApplication(app, "effect.log", "EffectTest", "effect"), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "effect.log", "EffectTest", "effect"));
     }
 
-    void InitDevice() { ASSERT_EQ(render->Init(), 0); }
+    void InitDevice() { ASSERT_EQ(render->Init(), zov::ZOV_OK); }
 
     void TearDown() override
     {
@@ -93,7 +93,7 @@ TEST_F(EffectTest, NamesWithoutExtensionTryFxThenFxo)
     zov::FileSystem::Instance()->AddSearchPath(p + "plain\\", zov::FileSystem::kLowPriority);
     for (const auto& c : cases) {
         zov::Effect effect;
-        EXPECT_EQ(effect.LoadFile(c.name) >= 0, c.loads) << c.name;
+        EXPECT_EQ(zov::Succeeded(effect.LoadFile(c.name)), c.loads) << c.name;
         EXPECT_EQ(effect.GetFileName(), c.file);
     }
 }
@@ -111,7 +111,7 @@ TEST_F(EffectTest, BrokenEffectFilesAreLoggedAndHoldNothing)
 
     // No technique at all: the effect is held but nothing is selected or connected.
     zov::Effect empty;
-    EXPECT_LT(empty.LoadFile(dir.Prefix() + "empty"), 0);
+    EXPECT_PRED1(zov::Failed, empty.LoadFile(dir.Prefix() + "empty"));
     EXPECT_TRUE(log.HasError("Can't find any valid technique for effect!"));
     EXPECT_NE(empty.GetD3DXEffect(), nullptr);
     EXPECT_EQ(empty.GetTechnique(), "");
@@ -121,7 +121,7 @@ TEST_F(EffectTest, BrokenEffectFilesAreLoggedAndHoldNothing)
     zov::Effect early;
     dir.Write("fine.fx", kSprite);
     render->ReleaseDevice();
-    EXPECT_LT(early.LoadFile(dir.Prefix() + "fine"), 0);
+    EXPECT_PRED1(zov::Failed, early.LoadFile(dir.Prefix() + "fine"));
     EXPECT_EQ(early.GetD3DXEffect(), nullptr);
     early.Render([] { FAIL() << "drawn without an effect"; }, 0);
 }
@@ -154,7 +154,7 @@ TEST_F(EffectTest, TheFirstTechniqueTheDeviceRunsIsSelectedAndFollowsResets)
             if (!before)
                 lostDuringReset = effect->GetD3DXEffect()->IsLost() != FALSE;
         });
-    ASSERT_EQ(render->ResetDevice(), 0);
+    ASSERT_EQ(render->ResetDevice(), zov::ZOV_OK);
     EXPECT_TRUE(lostDuringReset);
     EXPECT_FALSE(effect->GetD3DXEffect()->IsLost());
 
@@ -211,7 +211,7 @@ TEST_F(EffectTest, ConstantsAreWrittenIntoTheEffectByName)
     dir.Write("sprite.fx", kSprite);
     dir.Write("a.tga", test::MakeTga(2, 2, test::Solid(2, 2, 0xFFFFFFFF)));
     zov::Effect effect;
-    ASSERT_EQ(effect.LoadFile(dir.Prefix() + "sprite"), 0);
+    ASSERT_EQ(effect.LoadFile(dir.Prefix() + "sprite"), zov::ZOV_OK);
     ID3DXEffect* fx = effect.GetD3DXEffect();
     boost::shared_ptr<zov::ITexture> tex = zov::g_textureCache.Get(dir.Prefix() + "a");
     ASSERT_TRUE(tex);
@@ -253,7 +253,7 @@ TEST_F(EffectTest, ConstantsAreWrittenIntoTheEffectByName)
 
     // An effect that did not load takes nothing and does not fail.
     zov::Effect missing;
-    EXPECT_LT(missing.LoadFile(dir.Prefix() + "missing"), 0);
+    EXPECT_PRED1(zov::Failed, missing.LoadFile(dir.Prefix() + "missing"));
     consts.Apply(missing);
 }
 

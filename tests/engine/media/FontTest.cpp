@@ -10,12 +10,15 @@
 #include "engine/media/Font.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
+#include "engine/media/Texture.h"
 
 #include "platform/host/Platform.h"
 #include "platform/recording/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -284,8 +287,8 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        ASSERT_GE(test::OpenApplication(app, "fonts.log", "FontTest", "fonts"), 0);
-        ASSERT_EQ(zov::Render::Instance()->Init(), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "fonts.log", "FontTest", "fonts"));
+        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
         std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
         for (char& c : game)
             if (c == '/')
@@ -307,12 +310,11 @@ TEST_P(GeneratedFonts, EveryCharacterOfTheCharmapHasAGlyphInsideTheImage)
     boost::shared_ptr<zov::Font> font = zov::g_fontCache.Get(GetParam());
     ASSERT_TRUE(font) << GetParam() << " did not load; is the game folder laid out?";
     ASSERT_TRUE(font->GetShader());
-    const std::wstring& charmap = font->GetCharmap();
-    size_t characters = 0;
-    for (wchar_t c : charmap)
-        characters += c != L'\n';
-    EXPECT_GT(characters, 250u);
-    EXPECT_EQ(font->GetGlyphs().size(), characters);
+    // A character may be listed twice (a gutter cell before its glyph).
+    std::set<wchar_t> characters(font->GetCharmap().begin(), font->GetCharmap().end());
+    characters.erase(L'\n');
+    EXPECT_GT(characters.size(), 250u);
+    EXPECT_EQ(font->GetGlyphs().size(), characters.size());
     const int width = static_cast<int>(font->GetTextureWidth());
     const int height = static_cast<int>(font->GetTextureHeight());
     const int line = static_cast<int>(font->GetLineHeight());
@@ -335,16 +337,56 @@ TEST_P(GeneratedFonts, EveryCharacterOfTheCharmapHasAGlyphInsideTheImage)
     EXPECT_LT(space->right - space->left, m->right - m->left);
 
     float right = 0, bottom = 0;
-    font->FormatString(L"Lanternfall\nline two", 20, zov::Font::ExtentSink(right, bottom), -1.0f);
+    ASSERT_EQ(font->FormatString(L"Lanternfall\nline two", 20, zov::Font::ExtentSink(right, bottom), -1.0f),
+              zov::ZOV_OK);
     EXPECT_GT(right, 4.0f * line);
     EXPECT_FLOAT_EQ(bottom, 2.0f * line);
 }
 
+std::string FontName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    return name.substr(5, name.size() - 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, GeneratedFonts,
                          ::testing::Values("font\\system.font", "font\\title53.font", "font\\title64.font"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             return name.substr(5, name.size() - 10);
-                         });
+                         FontName);
+
+// The fonts drawn scaled through a bilinear filter, which reads one texel
+// past a glyph's rectangle at its edges: that texel must be empty all round.
+class FilteredFonts : public GeneratedFonts {};
+
+TEST_P(FilteredFonts, EveryGlyphHasAnEmptyTexelAllRound)
+{
+    boost::shared_ptr<zov::Font> font = zov::g_fontCache.Get(GetParam());
+    ASSERT_TRUE(font) << GetParam() << " did not load; is the game folder laid out?";
+    zov::Texture* texture = dynamic_cast<zov::Texture*>(font->GetShader()->GetTexture("FontTex").get());
+    ASSERT_NE(texture, nullptr);
+    const int width = static_cast<int>(texture->GetWidth()), height = static_cast<int>(texture->GetHeight());
+    std::vector<uint32_t> image(static_cast<size_t>(width) * height);
+    ASSERT_EQ(texture->ReadLevel(0, image.data(), image.size() * sizeof(image[0])), 0);
+
+    // The ring's texels that are ink, or outside the image (no room to be empty).
+    int inked = 0;
+    std::ostringstream report;
+    for (const auto& g : font->GetGlyphs()) {
+        const zov::Font::GlyphRect& r = g.second;
+        int bad = 0;
+        for (int y = r.top - 1; y <= r.bottom; ++y)
+            for (int x = r.left - 1; x <= r.right; ++x) {
+                const bool ring = x == r.left - 1 || x == r.right || y == r.top - 1 || y == r.bottom;
+                const bool inside = x >= 0 && x < width && y >= 0 && y < height;
+                bad += ring && (!inside || (image[static_cast<size_t>(y) * width + x] >> 24) != 0);
+            }
+        if (bad && ++inked <= 10)
+            report << "U+" << std::hex << static_cast<unsigned>(g.first) << std::dec << " (" << r.left << ", "
+                   << r.top << ", " << r.right << ", " << r.bottom << "): " << bad << " texels\n";
+    }
+    EXPECT_EQ(inked, 0) << "glyphs whose ring of neighbouring texels is not empty:\n" << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FilteredFonts, ::testing::Values("font\\title53.font", "font\\title64.font"),
+                         FontName);
 
 } // namespace

@@ -55,7 +55,7 @@ protected:
         zov::r_wireframe->SetValue("0");
         zov::r_background->SetValue("0");
         test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "RenderTest", "render"), 0);
+        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "RenderTest", "render"));
     }
 
     void TearDown() override
@@ -70,7 +70,7 @@ protected:
 
     void InitDevice()
     {
-        ASSERT_EQ(render->Init(), 0);
+        ASSERT_EQ(render->Init(), zov::ZOV_OK);
         ASSERT_NE(render->GetDevice(), nullptr);
         ClearCalls();
     }
@@ -194,7 +194,7 @@ TEST_F(RenderTest, DeviceSearchFollowsItsFallbackListsAndLogsEachStep)
 
 TEST_F(RenderTest, InitCreatesAWindowedDeviceOfTheClientSizeAndSetsItsDefaults)
 {
-    ASSERT_EQ(render->Init(), 0);
+    ASSERT_EQ(render->Init(), zov::ZOV_OK);
     const D3DPRESENT_PARAMETERS& pp = render->GetPresentParams();
     RECT rc;
     GetClientRect(app.GetWindow(), &rc);
@@ -271,7 +271,7 @@ TEST_F(RenderTest, CachedStatesReachTheDeviceOnceAndInTheirDirect3D8Numbers)
 
     // A reset writes back every state Direct3D 8 has, and only those.
     ClearCalls();
-    ASSERT_EQ(render->ResetDevice(), D3D_OK);
+    ASSERT_EQ(render->ResetDevice(), zov::ZOV_OK);
     const std::vector<std::string> calls = Calls();
     const size_t reset = IndexOf(calls, "Reset(");
     ASSERT_NE(reset, std::string::npos);
@@ -354,7 +354,7 @@ TEST_F(RenderTest, BindingATextureTwiceSetsItOnceButReloadsItsMatrixEachTime)
     EXPECT_FLOAT_EQ(m.m[2][0], 0.125f);
 
     // A reset empties the slots: the same texture is set again.
-    ASSERT_EQ(render->ResetDevice(), D3D_OK);
+    ASSERT_EQ(render->ResetDevice(), zov::ZOV_OK);
     ClearCalls();
     render->SetTexture(texture, 1);
     EXPECT_EQ(CallsStartingWith("SetTexture("), once);
@@ -391,9 +391,9 @@ TEST_F(RenderTest, LostDeviceIsResetOnceResettableAndDynamicBuffersAreMadeAgain)
 {
     InitDevice();
     zov::VertexBuffer vertices;
-    ASSERT_EQ(vertices.Create(28, 1024, 0x144, true, 0), D3D_OK);
+    ASSERT_EQ(vertices.Create(28, 1024, 0x144, true, 0), zov::ZOV_OK);
     zov::IndexBuffer indices;
-    ASSERT_EQ(indices.Create(false, 6, false), D3D_OK);
+    ASSERT_EQ(indices.Create(false, 6, false), zov::ZOV_OK);
     const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(indices.Lock(0, 6, false), quad, sizeof(quad));
     indices.Unlock();
@@ -454,12 +454,50 @@ TEST_F(RenderTest, AResetFailsWhileADefaultPoolBufferIsHeldElsewhere)
     IDirect3DVertexBuffer8* stray = nullptr;
     ASSERT_EQ(render->GetDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &stray), D3D_OK);
     zov::VertexBuffer vertices;
-    ASSERT_EQ(vertices.Create(16, 4, 0x42, true, 0), D3D_OK);
+    ASSERT_EQ(vertices.Create(16, 4, 0x42, true, 0), zov::ZOV_OK);
     EXPECT_EQ(render->Resize(320, 200), D3DERR_INVALIDCALL);
     EXPECT_EQ(vertices.GetBuffer(), nullptr);
     stray->Release();
-    EXPECT_EQ(render->Resize(320, 200), 0);
+    EXPECT_EQ(render->Resize(320, 200), zov::ZOV_OK);
     EXPECT_NE(vertices.GetBuffer(), nullptr);
+}
+
+// A lost device whose reset fails is reported and stays lost: the next
+// frame tries the reset again.
+TEST_F(RenderTest, AFailedResetOfALostDeviceIsLoggedAndTriedAgainNextFrame)
+{
+    InitDevice();
+    IDirect3DVertexBuffer8* stray = nullptr;
+    ASSERT_EQ(render->GetDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &stray), D3D_OK);
+    plat::recording::LoseDevice(0);
+    zov::Viewport::Instance()->Render();
+    EXPECT_EQ(CallsStartingWith("Reset(").size(), 1u);
+    EXPECT_TRUE(LogHasInOrder({"Device lost", "Device reset failed (hr == 0x8876086C); trying again next frame"}));
+
+    stray->Release();
+    ClearCalls();
+    zov::Viewport::Instance()->Render();
+    EXPECT_EQ(CallsStartingWith("Reset(").size(), 1u);
+    ClearCalls();
+    zov::Viewport::Instance()->Render();
+    EXPECT_EQ(CallsStartingWith("Present"), std::vector<std::string>{"Present() = 0x0"});
+}
+
+// The window procedure cannot hand a failed resize on: it logs it.
+TEST_F(RenderTest, AFailedResizeFromTheWindowIsLogged)
+{
+    InitDevice();
+    IDirect3DVertexBuffer8* stray = nullptr;
+    ASSERT_EQ(render->GetDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &stray), D3D_OK);
+    RECT rc = {0, 0, 0, 0};
+    GetClientRect(app.GetWindow(), &rc);
+    ASSERT_GT(rc.right, 0);
+    ASSERT_GT(rc.bottom, 0);
+    EXPECT_EQ(zov::Engine::Instance()->WndProc(app.GetWindow(), WM_SIZE, 0, 0), 0);
+    stray->Release();
+    const std::string text = "Can't resize the device to " + std::to_string(rc.right) + "x" +
+                             std::to_string(rc.bottom) + " (hr == 0x8876086C)";
+    EXPECT_TRUE(LogHasInOrder({text}));
 }
 
 TEST_F(RenderTest, BuffersLockWithTheFlagsOfTheirKindAndConnectOnce)
@@ -467,13 +505,13 @@ TEST_F(RenderTest, BuffersLockWithTheFlagsOfTheirKindAndConnectOnce)
     InitDevice();
     const size_t slots = render->mDeviceReset.num_slots();
     zov::VertexBuffer dynamicBuffer;
-    ASSERT_EQ(dynamicBuffer.Create(28, 10, 0x144, true, 0), D3D_OK);
-    ASSERT_EQ(dynamicBuffer.Create(28, 10, 0x144, true, 0), D3D_OK);
+    ASSERT_EQ(dynamicBuffer.Create(28, 10, 0x144, true, 0), zov::ZOV_OK);
+    ASSERT_EQ(dynamicBuffer.Create(28, 10, 0x144, true, 0), zov::ZOV_OK);
     EXPECT_EQ(render->mDeviceReset.num_slots(), slots + 1);
     zov::VertexBuffer staticBuffer;
-    ASSERT_EQ(staticBuffer.Create(16, 10, 0x42, false, 0), D3D_OK);
+    ASSERT_EQ(staticBuffer.Create(16, 10, 0x42, false, 0), zov::ZOV_OK);
     zov::IndexBuffer dynamicIndices;
-    ASSERT_EQ(dynamicIndices.Create(true, 8, true), D3D_OK);
+    ASSERT_EQ(dynamicIndices.Create(true, 8, true), zov::ZOV_OK);
     EXPECT_EQ(render->mDeviceReset.num_slots(), slots + 2);
     EXPECT_EQ(CallsStartingWith("Create"),
               (std::vector<std::string>{"CreateVertexBuffer(280, 0x208, 0x144, 0)",
@@ -508,7 +546,7 @@ TEST_F(RenderTest, VideoModesChangeTheWindowAndResetTheDevice)
 
     // Windowed: the client area gets the size asked for.
     const D3DFORMAT format = D3DFMT_A8R8G8B8;
-    ASSERT_EQ(render->SetVideoMode(false, 800, 600, nullptr, &format), D3D_OK);
+    ASSERT_EQ(render->SetVideoMode(false, 800, 600, nullptr, &format), zov::ZOV_OK);
     RECT rc;
     GetClientRect(app.GetWindow(), &rc);
     EXPECT_EQ(rc.right - rc.left, 800);
@@ -523,7 +561,7 @@ TEST_F(RenderTest, VideoModesChangeTheWindowAndResetTheDevice)
     // Full screen: the window has no frame and stays on top; immediate
     // presentation when the caps offer it.
     const unsigned refresh = 75;
-    ASSERT_EQ(render->SetVideoMode(true, 1024, 768, &refresh, nullptr), D3D_OK);
+    ASSERT_EQ(render->SetVideoMode(true, 1024, 768, &refresh, nullptr), zov::ZOV_OK);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(app.GetWindow(), GWL_STYLE)), static_cast<DWORD>(WS_VISIBLE));
     EXPECT_TRUE(GetWindowLongA(app.GetWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(render->GetPresentParams().FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
@@ -532,15 +570,15 @@ TEST_F(RenderTest, VideoModesChangeTheWindowAndResetTheDevice)
 
     // Resizing is for windowed devices only.
     ClearCalls();
-    EXPECT_EQ(render->Resize(640, 480), 0);
+    EXPECT_EQ(render->Resize(640, 480), zov::ZOV_OK);
     EXPECT_TRUE(CallsStartingWith("Reset(").empty());
     EXPECT_EQ(render->GetPresentParams().BackBufferWidth, 1024u);
 
     ClearCalls();
-    ASSERT_EQ(render->SetVideoMode(false, 640, 400, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(render->SetVideoMode(false, 640, 400, nullptr, nullptr), zov::ZOV_OK);
     EXPECT_FALSE(GetWindowLongA(app.GetWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     ClearCalls();
-    EXPECT_EQ(render->Resize(500, 300), 0);
+    EXPECT_EQ(render->Resize(500, 300), zov::ZOV_OK);
     EXPECT_EQ(CallsStartingWith("Reset("), std::vector<std::string>{"Reset(500x300, windowed 1, depth 80)"});
     unsigned w = 0, h = 0;
     render->GetViewportSize(w, h);
@@ -554,7 +592,7 @@ TEST_F(RenderTest, FullScreenWithoutImmediatePresentationUsesTheDefaultInterval)
     script.caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE;
     plat::recording::SetScript(script);
     InitDevice();
-    ASSERT_EQ(render->SetVideoMode(true, 800, 600, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(render->SetVideoMode(true, 800, 600, nullptr, nullptr), zov::ZOV_OK);
     EXPECT_EQ(render->GetPresentParams().FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_DEFAULT);
 }
 

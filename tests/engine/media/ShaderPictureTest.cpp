@@ -42,8 +42,9 @@ protected:
         plat::SetWindowBackend(plat::WindowBackend::Sdl);
         plat::SetRenderBackend(plat::RenderBackend::OpenGL);
         zov::r_background->SetValue("0x404040");
-        ASSERT_GE(test::OpenApplication(app, "picture.log", "ShaderPictureTest", "picture"), 0) << "no SDL window";
-        ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log " << zov::g_logfile->GetValue();
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "picture.log", "ShaderPictureTest", "picture"))
+            << "no SDL window";
+        ASSERT_EQ(render->Init(), zov::ZOV_OK) << "no OpenGL device; see the log " << zov::g_logfile->GetValue();
     }
 
     void TearDown() override

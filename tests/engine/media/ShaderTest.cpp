@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        ASSERT_GE(test::OpenApplication(app, "shader.log", "ShaderTest", "shader"), 0);
-        ASSERT_EQ(render->Init(), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "shader.log", "ShaderTest", "shader"));
+        ASSERT_EQ(render->Init(), zov::ZOV_OK);
         dir.Write("a.tga", test::MakeTga(3, 3, test::Solid(3, 3, 0xFFFF0000)));
         dir.Write("b.tga", test::MakeTga(4, 4, test::Solid(4, 4, 0xFF00FF00)));
         // Stage 0 from DiffuseTex; no vertex format of its own.

@@ -29,8 +29,8 @@ protected:
     {
         plat::recording::ResetAll();
         zov::g_texture_cache_enable->SetValue("0");
-        ASSERT_GE(test::OpenApplication(app, "texture.log", "TextureTest", "texture"), 0);
-        ASSERT_EQ(render->Init(), 0);
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "texture.log", "TextureTest", "texture"));
+        ASSERT_EQ(render->Init(), zov::ZOV_OK);
     }
 
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
     {
         const unsigned w = std::max(t.GetWidth() >> level, 1u), h = std::max(t.GetHeight() >> level, 1u);
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        EXPECT_EQ(t.ReadLevel(level, pixels.data()), 0);
+        EXPECT_EQ(t.ReadLevel(level, pixels.data(), pixels.size() * 4), zov::ZOV_OK);
         return pixels;
     }
 
@@ -117,7 +117,7 @@ TEST_F(TextureTest, NamesWithoutExtensionTryDdsTgaPngJpgBmpInOrder)
         std::string file;
         const zov::Result r = zov::Texture::FindImageFile(probe, file);
         if (c.found) {
-            EXPECT_EQ(r, 0) << probe;
+            EXPECT_EQ(r, zov::ZOV_OK) << probe;
             EXPECT_EQ(file, dir.Prefix() + c.found);
             boost::shared_ptr<zov::Texture> t = zov::g_textureCache.Get(base);
             ASSERT_TRUE(t);
@@ -134,11 +134,11 @@ TEST_F(TextureTest, NamesWithoutExtensionTryDdsTgaPngJpgBmpInOrder)
     EXPECT_EQ(zov::Texture::FindImageFile(dir.Prefix() + "pic.png", file), zov::ZOV_E_NOTFOUND);
     dir.Write("pic.png", tga);
     zov::FileSystem::Instance()->AddSearchPath(dir.Prefix(), zov::FileSystem::kHighPriority);
-    EXPECT_EQ(zov::Texture::FindImageFile("pic.png", file), 0);
+    EXPECT_EQ(zov::Texture::FindImageFile("pic.png", file), zov::ZOV_OK);
     EXPECT_EQ(file, "pic.png");
     // A '.' before the last '\' is no extension.
     dir.Write("v.2/img.tga", tga);
-    EXPECT_EQ(zov::Texture::FindImageFile(dir.Prefix() + "v.2\\img", file), 0);
+    EXPECT_EQ(zov::Texture::FindImageFile(dir.Prefix() + "v.2\\img", file), zov::ZOV_OK);
     EXPECT_EQ(file, dir.Prefix() + "v.2\\img.tga");
 }
 
@@ -253,7 +253,7 @@ TEST_F(TextureTest, MissingOrBrokenImagesAreLoggedAndBuildNothing)
     dir.Write("cut.dds", test::ReadFile(dir.Path("good.tga"))); // replaced below by a cut DDS
     {
         zov::Texture good;
-        ASSERT_EQ(good.LoadFile(dir.Prefix() + "good"), 0);
+        ASSERT_EQ(good.LoadFile(dir.Prefix() + "good"), zov::ZOV_OK);
         ASSERT_EQ(D3DXSaveTextureToFileA(dir.Path("whole.dds").c_str(), D3DXIFF_DDS, good.GetTexture2D(), nullptr),
                   D3D_OK);
         const std::string dds = test::ReadFile(dir.Path("whole.dds"));
@@ -276,7 +276,7 @@ TEST_F(TextureTest, MissingOrBrokenImagesAreLoggedAndBuildNothing)
     // An alpha image that is found but cannot be loaded fails the texture:
     // it holds no image, so it must not count as loaded.
     zov::Texture t;
-    EXPECT_LT(t.LoadFile(dir.Prefix() + "good:" + broken), 0);
+    EXPECT_PRED1(zov::Failed, t.LoadFile(dir.Prefix() + "good:" + broken));
     EXPECT_EQ(t.GetD3DTexture(), nullptr);
     int warnings = 0;
     for (const auto& line : log.Lines())
@@ -290,15 +290,21 @@ TEST_F(TextureTest, LevelsWrittenAreReadBack)
     test::ScratchFolder dir("tex");
     dir.Write("pic.tga", test::MakeTga(6, 3, Ramp(6, 3)));
     zov::Texture t;
-    ASSERT_EQ(t.LoadFile(dir.Prefix() + "pic"), 0);
+    ASSERT_EQ(t.LoadFile(dir.Prefix() + "pic"), zov::ZOV_OK);
     std::vector<uint32_t> level1 = {0x11223344u, 0x55667788u, 0x99AABBCCu}; // 3 x 1
-    ASSERT_EQ(t.WriteLevel(1, level1.data()), 0);
+    ASSERT_EQ(t.WriteLevel(1, level1.data(), level1.size() * 4), zov::ZOV_OK);
     EXPECT_EQ(Level(t, 1), level1);
     EXPECT_EQ(Level(t, 0), Ramp(6, 3));
+    // A buffer short of the level's size is refused, and nothing is copied.
+    std::vector<uint32_t> shortBuffer(2, 0x01020304u);
+    EXPECT_EQ(t.ReadLevel(1, shortBuffer.data(), shortBuffer.size() * 4), zov::ZOV_E_INVALID);
+    EXPECT_EQ(shortBuffer, std::vector<uint32_t>(2, 0x01020304u));
+    EXPECT_EQ(t.WriteLevel(1, shortBuffer.data(), shortBuffer.size() * 4), zov::ZOV_E_INVALID);
+    EXPECT_EQ(Level(t, 1), level1);
 
     zov::Texture empty;
     uint32_t pixel;
-    EXPECT_EQ(empty.ReadLevel(0, &pixel), zov::ZOV_E_INVALID);
+    EXPECT_EQ(empty.ReadLevel(0, &pixel, sizeof(pixel)), zov::ZOV_E_INVALID);
     EXPECT_EQ(empty.ApplyAlpha(t), zov::ZOV_E_INVALID);
     EXPECT_EQ(t.ApplyAlpha(empty), zov::ZOV_E_INVALID);
     EXPECT_EQ(empty.LoadFromMemory(nullptr, 10), zov::ZOV_E_INVALID);
@@ -342,7 +348,7 @@ TEST_F(TextureCacheTest, ABuiltTextureIsWrittenAndLaterTakenFromTheCacheAlone)
 {
     {
         zov::Texture built;
-        ASSERT_EQ(built.LoadFile(name), 0);
+        ASSERT_EQ(built.LoadFile(name), zov::ZOV_OK);
     }
     const std::string info = test::ReadFile(file + ".info");
     ASSERT_EQ(info.size(), 24 + name.size());
@@ -355,7 +361,7 @@ TEST_F(TextureCacheTest, ABuiltTextureIsWrittenAndLaterTakenFromTheCacheAlone)
     // The source image is gone: only the cache can give the texture now.
     std::filesystem::remove(dir.Path("pic.tga"));
     zov::Texture cached;
-    ASSERT_EQ(cached.LoadFile(name), 0);
+    ASSERT_EQ(cached.LoadFile(name), zov::ZOV_OK);
     EXPECT_EQ(cached.GetFileName(), "");
     EXPECT_EQ(cached.GetWidth(), 3u);
     EXPECT_EQ(cached.GetHeight(), 5u);
@@ -366,12 +372,34 @@ TEST_F(TextureCacheTest, ABuiltTextureIsWrittenAndLaterTakenFromTheCacheAlone)
     EXPECT_EQ(Level(cached, 0), Ramp(3, 5));
 }
 
+// The default folder "TextureCache\\" has capitals: written with them, it
+// must be read back through a search path that keeps them.
+TEST_F(TextureCacheTest, AFolderWithCapitalsIsWrittenAndReadBack)
+{
+    const std::string folder = dir.Prefix() + zov::g_texture_cache_folder->GetDefault();
+    zov::g_texture_cache_folder->SetValue(folder);
+    zov::FileSystem::Instance()->AddSearchPath(folder, zov::FileSystem::kHighPriority);
+    {
+        zov::Texture built;
+        ASSERT_EQ(built.LoadFile(name), 0);
+    }
+    const std::string written = dir.Path("TextureCache/" + zov::LowerName(zov::Texture::GetCacheFileName(name)));
+    ASSERT_TRUE(std::filesystem::exists(written));
+    ASSERT_TRUE(std::filesystem::exists(written + ".info"));
+
+    std::filesystem::remove(dir.Path("pic.tga"));
+    zov::Texture cached;
+    ASSERT_EQ(cached.LoadFile(name), 0);
+    EXPECT_EQ(cached.GetFileName(), ""); // no image was read
+    EXPECT_EQ(Level(cached, 0), Ramp(3, 5));
+}
+
 TEST_F(TextureCacheTest, AnAlphaTextureCachesItselfAndItsAlphaImage)
 {
     dir.Write("mask.tga", test::MakeTga(3, 5, test::Solid(3, 5, 0xFFFFFFFF)));
     const std::string full = name + ":" + dir.Prefix() + "mask";
     zov::Texture t;
-    ASSERT_EQ(t.LoadFile(full), 0);
+    ASSERT_EQ(t.LoadFile(full), zov::ZOV_OK);
     for (const std::string& n : {full, dir.Prefix() + "mask.tga"}) {
         const std::string f = dir.Path("cache/" + zov::LowerName(zov::Texture::GetCacheFileName(n)));
         EXPECT_TRUE(std::filesystem::exists(f)) << n;
@@ -383,7 +411,7 @@ TEST_F(TextureCacheTest, ShortForeignOrOrphanedSideFilesAreMisses)
 {
     {
         zov::Texture built;
-        ASSERT_EQ(built.LoadFile(name), 0);
+        ASSERT_EQ(built.LoadFile(name), zov::ZOV_OK);
     }
     const std::string info = test::ReadFile(file + ".info");
     const std::string picture = test::ReadFile(dir.Path("pic.tga"));
@@ -402,11 +430,11 @@ TEST_F(TextureCacheTest, ShortForeignOrOrphanedSideFilesAreMisses)
         // Without its image the texture can come only from the cache: it must not.
         std::filesystem::remove(dir.Path("pic.tga"));
         zov::Texture t;
-        EXPECT_LT(t.LoadFile(name), 0);
+        EXPECT_PRED1(zov::Failed, t.LoadFile(name));
         EXPECT_EQ(t.GetD3DTexture(), nullptr);
         // With its image it is built afresh and written again.
         dir.Write("pic.tga", picture);
-        ASSERT_EQ(t.LoadFile(name), 0);
+        ASSERT_EQ(t.LoadFile(name), zov::ZOV_OK);
         EXPECT_EQ(test::ReadFile(file + ".info"), info);
     }
 
@@ -414,7 +442,7 @@ TEST_F(TextureCacheTest, ShortForeignOrOrphanedSideFilesAreMisses)
     std::filesystem::remove(file);
     dir.Write("pic.tga", test::MakeTga(6, 2, Ramp(6, 2)));
     zov::Texture t;
-    ASSERT_EQ(t.LoadFile(name), 0);
+    ASSERT_EQ(t.LoadFile(name), zov::ZOV_OK);
     EXPECT_EQ(t.GetWidth(), 6u);
     EXPECT_EQ(t.GetTextureHeight(), 2u);
     EXPECT_EQ(t.GetTransform().m[1][1], 1.0f);
@@ -424,14 +452,14 @@ TEST_F(TextureCacheTest, NothingIsReadOrWrittenWhileTheCacheIsOff)
 {
     zov::g_texture_cache_enable->SetValue("0");
     zov::Texture t;
-    ASSERT_EQ(t.LoadFile(name), 0);
+    ASSERT_EQ(t.LoadFile(name), zov::ZOV_OK);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("cache")));
 
     // Cache files of another picture under this name are not looked at.
     zov::g_texture_cache_enable->SetValue("1");
     dir.Write("other.tga", test::MakeTga(2, 2, test::Solid(2, 2, 0xFF0000FF)));
     zov::Texture other;
-    ASSERT_EQ(other.LoadFile(dir.Prefix() + "other"), 0);
+    ASSERT_EQ(other.LoadFile(dir.Prefix() + "other"), zov::ZOV_OK);
     const std::string otherFile =
         dir.Path("cache/" + zov::LowerName(zov::Texture::GetCacheFileName(dir.Prefix() + "other")));
     std::string info = test::ReadFile(otherFile + ".info");
@@ -440,12 +468,12 @@ TEST_F(TextureCacheTest, NothingIsReadOrWrittenWhileTheCacheIsOff)
     std::filesystem::copy_file(otherFile, file);
     zov::g_texture_cache_enable->SetValue("0");
     zov::Texture fresh;
-    ASSERT_EQ(fresh.LoadFile(name), 0);
+    ASSERT_EQ(fresh.LoadFile(name), zov::ZOV_OK);
     EXPECT_EQ(fresh.GetWidth(), 3u);
     // With the cache on, those files are taken as they are.
     zov::g_texture_cache_enable->SetValue("1");
     zov::Texture cached;
-    ASSERT_EQ(cached.LoadFile(name), 0);
+    ASSERT_EQ(cached.LoadFile(name), zov::ZOV_OK);
     EXPECT_EQ(cached.GetWidth(), 2u);
 }
 

@@ -1,0 +1,143 @@
+// The Lua classes of the label, the progress bar and the sprite. Scripts
+// name fonts and shaders by their file names: neither has a Lua class, and
+// a name goes through the same caches as the interface files.
+#include "engine/ui/UIControlBindings.h"
+
+#include "engine/core/LuaScript.h"
+#include "engine/core/TextConversion.h"
+#include "engine/media/Font.h"
+#include "engine/media/Shader.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIProgress.h"
+#include "engine/ui/UIScriptRef.h"
+#include "engine/ui/UISprite.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace zov {
+
+namespace {
+
+// Lua numbers arrive truncated toward zero to 64 bits; the engine keeps the low bits.
+uint32_t Low32(int64_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v)); }
+int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFFu)); }
+
+std::string NameOf(const Resource* resource) { return resource ? resource->GetFileName() : std::string(); }
+
+// Label.
+std::wstring GetText(const UIRef<UILabel>& r) { return r.Get()->GetText(); }
+// A "WString" (a message book's text) or a plain Lua string in UTF-8.
+void SetText(UIRef<UILabel>& r, const luabind::object& value)
+{
+    if (const std::wstring* wide = luabind::object_cast_nothrow<std::wstring*>(value).get_value_or(nullptr)) {
+        r.Get()->SetText(*wide);
+        return;
+    }
+    if (luabind::type(value) == LUA_TSTRING || luabind::type(value) == LUA_TNUMBER) {
+        r.Get()->SetText(Utf8ToWide(luabind::object_cast<std::string>(value)));
+        return;
+    }
+    r.Get()->SetText(std::wstring());
+}
+float GetPosX(const UIRef<UILabel>& r) { return r.Get()->GetLeft(); }
+void SetPosX(UIRef<UILabel>& r, float v) { r.Get()->SetLeft(v); }
+float GetPosY(const UIRef<UILabel>& r) { return r.Get()->GetTop(); }
+void SetPosY(UIRef<UILabel>& r, float v) { r.Get()->SetTop(v); }
+std::string GetFont(const UIRef<UILabel>& r) { return NameOf(r.Get()->GetFont().get()); }
+void SetFont(UIRef<UILabel>& r, const std::string& name) { r.Get()->SetFont(g_fontCache.Get(name)); }
+float GetXScale(const UIRef<UILabel>& r) { return r.Get()->GetXScale(); }
+void SetXScale(UIRef<UILabel>& r, float v) { r.Get()->SetXScale(v); }
+float GetYScale(const UIRef<UILabel>& r) { return r.Get()->GetYScale(); }
+void SetYScale(UIRef<UILabel>& r, float v) { r.Get()->SetYScale(v); }
+int GetAlign(const UIRef<UILabel>& r) { return r.Get()->GetAlign(); }
+void SetAlign(UIRef<UILabel>& r, int v) { r.Get()->SetAlign(static_cast<UILabel::AlignMode>(v)); }
+
+// Progress bar.
+std::string GetProgressShader(const UIRef<UIProgress>& r) { return NameOf(r.Get()->GetShader().get()); }
+void SetProgressShader(UIRef<UIProgress>& r, const std::string& name) { r.Get()->SetShader(g_shaderCache.Get(name)); }
+float GetProgressValue(const UIRef<UIProgress>& r) { return r.Get()->GetProgressValue(); }
+void SetProgressValue(UIRef<UIProgress>& r, float v) { r.Get()->SetProgressValue(v); }
+bool GetVertical(const UIRef<UIProgress>& r) { return r.Get()->GetVertical(); }
+void SetVertical(UIRef<UIProgress>& r, bool v) { r.Get()->SetVertical(v); }
+
+// Sprite.
+uint32_t GetCurShader(const UIRef<UISprite>& r) { return r.Get()->GetCurrentShader(); }
+void SetCurShader(UIRef<UISprite>& r, int64_t v) { r.Get()->SetCurrentShader(Low32(v)); }
+// Past the last frame: nil.
+luabind::object GetSpriteShader(const UIRef<UISprite>& r, int64_t index)
+{
+    lua_State* L = LuaScript::Instance()->GetState();
+    const uint32_t i = Low32(index);
+    if (i >= r.Get()->GetShaders().size())
+        return luabind::object();
+    return luabind::object(L, NameOf(r.Get()->GetShader(i).get()));
+}
+// A name the cache cannot load leaves an empty frame, which draws nothing.
+void SetSpriteShader(UIRef<UISprite>& r, int64_t index, const std::string& name)
+{
+    r.Get()->SetShader(Low32(index), g_shaderCache.Get(name));
+}
+int GetRoll(const UIRef<UISprite>& r) { return r.Get()->GetRoll(); }
+void SetRoll(UIRef<UISprite>& r, int64_t v) { r.Get()->SetRoll(Low16(v)); }
+
+template <class Control>
+void PushRef(lua_State* state, Control* control)
+{
+    UIRef<Control> ref;
+    ref.control = control;
+    luabind::object(state, ref).push(state);
+}
+
+} // namespace
+
+void UILabel::PushScriptObject(lua_State* state)
+{
+    PushRef(state, this);
+}
+
+void UIProgress::PushScriptObject(lua_State* state)
+{
+    PushRef(state, this);
+}
+
+void UISprite::PushScriptObject(lua_State* state)
+{
+    PushRef(state, this);
+}
+
+void RegisterControlClasses(lua_State* L)
+{
+    using namespace luabind;
+    module(L)[
+        class_<UIRef<UILabel>, UIObjectRef>("UILabel")
+            .enum_("AlignMode")[
+                value("EAM_LEFT", UILabel::EAM_LEFT),
+                value("EAM_CENTER", UILabel::EAM_CENTER),
+                value("EAM_RIGHT", UILabel::EAM_RIGHT),
+                value("EAM_WIDTH", UILabel::EAM_WIDTH),
+                value("EAM_TOTAL_MODES", UILabel::EAM_TOTAL_MODES)
+            ]
+            .property("text", &GetText, &SetText)
+            .property("pos_x", &GetPosX, &SetPosX)
+            .property("pos_y", &GetPosY, &SetPosY)
+            .property("font", &GetFont, &SetFont)
+            .property("x_scale", &GetXScale, &SetXScale)
+            .property("y_scale", &GetYScale, &SetYScale)
+            .property("align_mode", &GetAlign, &SetAlign),
+        class_<UIRef<UIProgress>, UIObjectRef>("UIProgress")
+            .property("shader", &GetProgressShader, &SetProgressShader)
+            .property("progress_value", &GetProgressValue, &SetProgressValue)
+            .property("vertical", &GetVertical, &SetVertical),
+        class_<UIRef<UISprite>, UIObjectRef>("UISprite")
+            .property("cur_shader", &GetCurShader, &SetCurShader)
+            .def("get_shader", &GetSpriteShader)
+            .def("set_shader", &SetSpriteShader)
+            .property("roll", &GetRoll, &SetRoll)
+    ];
+}
+
+} // namespace zov

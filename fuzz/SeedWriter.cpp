@@ -1,0 +1,175 @@
+// Writes the binary seeds of the fuzz targets, made by the engine's own
+// writers where it has them: packs by the pack builder, DDS files and cache
+// entries by the texture saver, pictures by the image writer.
+//   fuzz_seeds <folder>   seeds go to <folder>/<target>/
+#include "FuzzSupport.h"
+
+#include "support/ImageTestUtil.h"
+
+#include "engine/core/EngineVars.h"
+#include "engine/core/Pack.h"
+#include "engine/media/Render.h"
+#include "engine/media/Texture.h"
+
+#include "platform/d3d8/D3DX8.h"
+
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string gOut;
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    std::filesystem::create_directories(gOut + "/" + target);
+    std::ofstream(gOut + "/" + target + "/" + name, std::ios::binary) << bytes;
+}
+
+void Packs()
+{
+    const std::string folder = fuzz::Scratch() + "packed";
+    std::filesystem::create_directories(folder + "/sub");
+    std::filesystem::create_directories(folder + "/Sub");
+    std::ofstream(folder + "/a.txt") << "alpha";
+    std::ofstream(folder + "/Sub/B.txt") << "";
+    std::ofstream(folder + "/sub/c.cfg") << "exec c.cfg\n";
+    zov::Pack pack;
+    if (pack.Build(folder, fuzz::Scratch() + "seed.pack") < 0)
+        fuzz::Fail(__FILE__, __LINE__, "the seed pack was not built");
+    pack.Close();
+    Write("pack", "three_files.pack", ReadWhole(fuzz::Scratch() + "seed.pack"));
+    std::filesystem::create_directories(fuzz::Scratch() + "empty");
+    if (pack.Build(fuzz::Scratch() + "empty", fuzz::Scratch() + "empty.pack") < 0)
+        fuzz::Fail(__FILE__, __LINE__, "the empty seed pack was not built");
+    pack.Close();
+    Write("pack", "empty.pack", ReadWhole(fuzz::Scratch() + "empty.pack"));
+}
+
+// A small picture with every channel varying, alpha included.
+std::vector<uint32_t> Picture(unsigned w, unsigned h)
+{
+    std::vector<uint32_t> argb;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            argb.push_back(((0x40u + 0x30u * x) << 24) | ((0x20u * x) << 16) | ((0x40u * y) << 8) | 0x80u);
+    return argb;
+}
+
+void AppendTo(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+void Images()
+{
+    const unsigned w = 4, h = 3;
+    const std::vector<uint32_t> argb = Picture(w, h);
+    std::vector<uint8_t> rgba;
+    for (uint32_t c : argb) {
+        rgba.push_back(static_cast<uint8_t>(c >> 16));
+        rgba.push_back(static_cast<uint8_t>(c >> 8));
+        rgba.push_back(static_cast<uint8_t>(c));
+        rgba.push_back(static_cast<uint8_t>(c >> 24));
+    }
+    std::string png, jpg, bmp, tga;
+    stbi_write_png_to_func(AppendTo, &png, w, h, 4, rgba.data(), w * 4);
+    stbi_write_jpg_to_func(AppendTo, &jpg, w, h, 4, rgba.data(), 90);
+    stbi_write_bmp_to_func(AppendTo, &bmp, w, h, 4, rgba.data());
+    stbi_write_tga_to_func(AppendTo, &tga, w, h, 4, rgba.data()); // run-length coded
+    Write("image", "picture.png", png);
+    Write("image", "picture.jpg", jpg);
+    Write("image", "picture.bmp", bmp);
+    Write("image", "picture_rle.tga", tga);
+    Write("image", "picture.tga", test::MakeTga(w, h, argb));
+    Write("image", "picture24.tga", test::MakeTga(w, h, argb, false));
+}
+
+// The texture saver's DDS file of a picture loaded into the format.
+std::string Dds(const std::string& picture, D3DFORMAT format, UINT levels, bool cube)
+{
+    IDirect3DDevice8* device = zov::Render::Instance()->GetDevice();
+    IDirect3DBaseTexture8* texture = nullptr;
+    HRESULT hr;
+    if (cube) {
+        IDirect3DCubeTexture8* created = nullptr;
+        hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, picture.data(), static_cast<UINT>(picture.size()),
+                                                     D3DX_DEFAULT, levels, 0, format, D3DPOOL_MANAGED,
+                                                     D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &created);
+        texture = created;
+    } else {
+        IDirect3DTexture8* created = nullptr;
+        hr = D3DXCreateTextureFromFileInMemoryEx(device, picture.data(), static_cast<UINT>(picture.size()),
+                                                 D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, format, D3DPOOL_MANAGED,
+                                                 D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &created);
+        texture = created;
+    }
+    if (hr < 0)
+        fuzz::Fail(__FILE__, __LINE__, "a seed texture did not load");
+    const std::string path = fuzz::Scratch() + "seed.dds";
+    if (D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_DDS, texture, nullptr) < 0)
+        fuzz::Fail(__FILE__, __LINE__, "a seed DDS was not written");
+    texture->Release();
+    return ReadWhole(path);
+}
+
+void DdsFiles()
+{
+    const std::string square = test::MakeTga(4, 4, Picture(4, 4));
+    const std::string wide = test::MakeTga(4, 2, Picture(4, 2));
+    Write("dds", "argb_levels.dds", Dds(square, D3DFMT_A8R8G8B8, 0, false));
+    Write("dds", "rgb565.dds", Dds(wide, D3DFMT_R5G6B5, 1, false));
+    Write("dds", "argb4444.dds", Dds(wide, D3DFMT_A4R4G4B4, 2, false));
+    Write("dds", "l8.dds", Dds(wide, D3DFMT_L8, 1, false));
+    Write("dds", "dxt1.dds", Dds(square, D3DFMT_DXT1, 1, false));
+    Write("dds", "dxt5.dds", Dds(square, D3DFMT_DXT5, 1, false));
+    Write("dds", "cube.dds", Dds(test::MakeTga(2, 2, Picture(2, 2)), D3DFMT_X8R8G8B8, 1, true));
+    // The DDS reader is also an image loader.
+    Write("image", "picture.dds", Dds(wide, D3DFMT_A8R8G8B8, 1, false));
+}
+
+// The cache's own entry for a picture: its side file's six values, then the DDS file.
+void CacheEntries()
+{
+    fuzz::WriteScratchFile("seedpic.tga", test::MakeTga(5, 3, Picture(5, 3)));
+    zov::Texture texture;
+    if (texture.LoadFile("seedpic") < 0)
+        fuzz::Fail(__FILE__, __LINE__, "the cache seed picture did not load");
+    zov::g_texture_cache_folder->SetValue(fuzz::Scratch());
+    texture.SaveToCache("fz");
+    const std::string file = fuzz::Scratch() + zov::LowerName(zov::Texture::GetCacheFileName("fz"));
+    const std::string info = ReadWhole(file + ".info");
+    if (info.size() < zov::Texture::kCacheInfoBytes)
+        fuzz::Fail(__FILE__, __LINE__, "the cache seed was not written");
+    Write("texture_cache", "entry_5x3", info.substr(0, zov::Texture::kCacheInfoBytes) + ReadWhole(file));
+    Write("texture_cache", "values_only", info.substr(0, zov::Texture::kCacheInfoBytes));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    gOut = argv[1];
+    fuzz::StartDevice();
+    Packs();
+    Images();
+    DdsFiles();
+    CacheEntries();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#!/bin/bash
+# Runs fuzz targets of a fuzz build, each for a given time.
+#   fuzz/run.sh BUILD_DIR SECONDS [TARGET...]   (no target: all of them)
+# Targets are the names of fuzz/*_fuzzer.cpp without "_fuzzer" (pack, script,
+# ...). Each keeps its growing corpus in BUILD_DIR/corpus/<target> and
+# starts from the committed seeds (fuzz/corpus/<target>) and the generated
+# ones (BUILD_DIR/seeds/<target>); a crash, leak or time-out is saved in
+# BUILD_DIR/findings/<target>/. The exit status is 1 when any target found
+# something. ZOV_FUZZ_FLAGS adds libFuzzer flags (e.g. "-workers=2 -jobs=2").
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:?usage: $0 BUILD_DIR SECONDS [TARGET...]}
+seconds=${2:?usage: $0 BUILD_DIR SECONDS [TARGET...]}
+shift 2
+build=$(cd "$build" && pwd)
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in "$here"/*_fuzzer.cpp; do
+        name=$(basename "$source" .cpp)
+        targets+=("${name%_fuzzer}")
+    done
+fi
+
+# Binary seeds come from the engine's own writers.
+rm -rf "$build/seeds"
+"$build/fuzz/fuzz_seeds" "$build/seeds" || { echo "fuzz: writing the seeds failed" >&2; exit 1; }
+
+failed=()
+for target in "${targets[@]}"; do
+    program="$build/fuzz/${target}_fuzzer"
+    if [ ! -x "$program" ]; then
+        echo "fuzz: no target $target ($program)" >&2
+        failed+=("$target")
+        continue
+    fi
+    corpus="$build/corpus/$target"
+    findings="$build/findings/$target"
+    mkdir -p "$corpus" "$findings"
+    seeds=()
+    [ -d "$here/corpus/$target" ] && seeds+=("$here/corpus/$target")
+    [ -d "$build/seeds/$target" ] && seeds+=("$build/seeds/$target")
+    # The game's own effects are seeds of the effect file too.
+    [ "$target" = effect ] && seeds+=("$here/../content/fx/dx8")
+    flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$findings/")
+    [ -f "$here/dict/$target.dict" ] && flags+=(-dict="$here/dict/$target.dict")
+    echo "=== fuzz $target for ${seconds}s"
+    # shellcheck disable=SC2086
+    if ! "$program" "${flags[@]}" ${ZOV_FUZZ_FLAGS:-} "$corpus" "${seeds[@]}" > "$build/findings/$target.log" 2>&1; then
+        failed+=("$target")
+        echo "fuzz: $target found something; see $build/findings/$target.log and $findings/" >&2
+        tail -n 40 "$build/findings/$target.log" >&2
+    fi
+    grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$build/findings/$target.log" | tail -n 2
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz: findings in: ${failed[*]}" >&2
+    exit 1
+fi
+echo "fuzz: no findings"

@@ -1,0 +1,33 @@
+#include "platform/audio/SampleData.h"
+
+#include "platform/bass/Bass.h"
+
+namespace plat {
+namespace audio {
+
+std::shared_ptr<SampleData> SampleData::Decode(Decoder& decoder, int* error)
+{
+    std::shared_ptr<SampleData> data(new SampleData);
+    data->rate = decoder.Rate();
+    data->channels = decoder.Channels();
+    data->bits = decoder.Bits();
+    const size_t chunk = 4096;
+    size_t frames = 0;
+    for (;;) {
+        data->frames.resize((frames + chunk) * data->channels);
+        size_t got = decoder.Read(data->frames.data() + frames * data->channels, chunk);
+        frames += got;
+        if (got < chunk)
+            break;
+    }
+    data->frames.resize(frames * data->channels);
+    data->frames.shrink_to_fit();
+    if (frames == 0) {
+        *error = BASS_ERROR_EMPTY;
+        return nullptr;
+    }
+    return data;
+}
+
+} // namespace audio
+} // namespace plat

@@ -1,0 +1,502 @@
+// The sound face on our mixer: the device state, the last error of each
+// thread, and the translation of handles, bytes and seconds.
+#include "platform/bass/Bass.h"
+
+#include "platform/audio/ByteSource.h"
+#include "platform/audio/Decoder.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/NullOutput.h"
+#include "platform/audio/SampleData.h"
+#include "platform/bass/AudioBackend.h"
+#include "platform/sdl/SdlAudioOutput.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+using plat::audio::AudioOutput;
+using plat::audio::ByteSource;
+using plat::audio::Decoder;
+using plat::audio::Mixer;
+using plat::audio::OutputBackend;
+
+struct Device {
+    std::mutex mutex; // guards the fields below; the mixer locks itself
+    std::atomic<bool> initialized{false};
+    bool started = false;
+    OutputBackend backend = OutputBackend::Automatic;
+    std::unique_ptr<AudioOutput> output;
+    std::string outputName;
+    bool fallback = false;
+    std::string fallbackReason;
+    float distf = 1.0f, rollf = 1.0f, doppf = 1.0f;
+    std::atomic<uint32_t> applies{0};
+    Mixer mixer;
+};
+
+// Never destroyed: the engine's audio manager frees the device from its own
+// destructor at exit, after this file's statics would be gone.
+Device& TheDevice()
+{
+    static Device* device = new Device;
+    return *device;
+}
+
+thread_local int gError = BASS_OK;
+
+BOOL Fail(int code)
+{
+    gError = code;
+    return FALSE;
+}
+
+BOOL Done(int code)
+{
+    gError = code;
+    return code == BASS_OK ? TRUE : FALSE;
+}
+
+const QWORD kBadPosition = static_cast<QWORD>(-1);
+
+bool Ready()
+{
+    if (TheDevice().initialized)
+        return true;
+    gError = BASS_ERROR_INIT;
+    return false;
+}
+
+// The bytes of a file or of memory, as BASS_SampleLoad and
+// BASS_StreamCreateFile name them.
+std::unique_ptr<ByteSource> OpenBytes(BOOL mem, const void* file, QWORD offset, QWORD length)
+{
+    if (!file) {
+        gError = BASS_ERROR_FILEOPEN;
+        return nullptr;
+    }
+    if (mem) {
+        if (length == 0) {
+            gError = BASS_ERROR_ILLPARAM;
+            return nullptr;
+        }
+        return ByteSource::FromMemory(static_cast<const uint8_t*>(file) + offset, static_cast<size_t>(length));
+    }
+    std::unique_ptr<ByteSource> source = ByteSource::FromFile(static_cast<const char*>(file), offset, length);
+    if (!source)
+        gError = BASS_ERROR_FILEOPEN;
+    return source;
+}
+
+// Bytes count 16-bit frames of the channel's own format.
+bool FrameBytes(DWORD handle, uint32_t* bytes, uint32_t* rate)
+{
+    uint32_t channels = 0;
+    int code = TheDevice().mixer.GetFormat(handle, rate, &channels);
+    gError = code;
+    *bytes = channels * 2;
+    return code == BASS_OK && *bytes > 0;
+}
+
+} // namespace
+
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid)
+{
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.initialized)
+        return Fail(BASS_ERROR_ALREADY);
+    if (device == -1)
+        device = 1;
+    if (device < 0)
+        return Fail(BASS_ERROR_DEVICE);
+    // The mix always runs at 44100 Hz; the output converts when it must.
+    d.fallback = false;
+    d.fallbackReason.clear();
+    if (d.backend == OutputBackend::Manual) {
+        d.outputName = "manual";
+    } else if (device == 0 || d.backend == OutputBackend::Silent) {
+        d.output.reset(new plat::audio::NullOutput(d.mixer));
+    } else {
+        std::string reason;
+        d.output = plat::audio::SdlAudioOutput::Open(d.mixer, device, &reason);
+        if (!d.output) {
+            // No sound card is no reason to stop the program: play silently.
+            d.fallback = true;
+            d.fallbackReason = reason;
+            d.output.reset(new plat::audio::NullOutput(d.mixer));
+        }
+    }
+    if (d.output)
+        d.outputName = d.output->GetName();
+    d.started = true;
+    d.applies = 0;
+    d.initialized = true;
+    return Done(BASS_OK);
+}
+
+BOOL BASS_Free()
+{
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.initialized)
+        return Fail(BASS_ERROR_INIT);
+    d.initialized = false;
+    d.output.reset();
+    d.mixer.Clear();
+    d.started = false;
+    return Done(BASS_OK);
+}
+
+BOOL BASS_Start()
+{
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.initialized)
+        return Fail(BASS_ERROR_INIT);
+    if (d.output)
+        d.output->SetRunning(true);
+    d.started = true;
+    return Done(BASS_OK);
+}
+
+BOOL BASS_Pause()
+{
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.initialized)
+        return Fail(BASS_ERROR_INIT);
+    if (d.output)
+        d.output->SetRunning(false);
+    d.started = false;
+    return Done(BASS_OK);
+}
+
+BOOL BASS_Stop()
+{
+    return BASS_Pause();
+}
+
+int BASS_ErrorGetCode()
+{
+    return gError;
+}
+
+const char* BASS_GetDeviceDescription(DWORD device)
+{
+    static std::mutex mutex;
+    static std::string names[16];
+    if (device == 0)
+        return "No sound";
+    if (device >= 16)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    names[device] = plat::audio::SdlAudioOutput::DeviceName(static_cast<int>(device));
+    return names[device].empty() ? nullptr : names[device].c_str();
+}
+
+BOOL BASS_SetConfig(DWORD option, DWORD value)
+{
+    return TheDevice().mixer.SetGlobalVolume(option, value) ? Done(BASS_OK) : Fail(BASS_ERROR_ILLPARAM);
+}
+
+DWORD BASS_GetConfig(DWORD option)
+{
+    uint32_t value = 0;
+    if (!TheDevice().mixer.GetGlobalVolume(option, &value)) {
+        gError = BASS_ERROR_ILLPARAM;
+        return static_cast<DWORD>(-1);
+    }
+    gError = BASS_OK;
+    return value;
+}
+
+BOOL BASS_Set3DFactors(float distf, float rollf, float doppf)
+{
+    if (!Ready())
+        return FALSE;
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    // Negative leaves a factor as it is.
+    if (distf >= 0.0f)
+        d.distf = distf;
+    if (rollf >= 0.0f)
+        d.rollf = rollf;
+    if (doppf >= 0.0f)
+        d.doppf = doppf;
+    return Done(BASS_OK);
+}
+
+BOOL BASS_Get3DFactors(float* distf, float* rollf, float* doppf)
+{
+    if (!Ready())
+        return FALSE;
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (distf)
+        *distf = d.distf;
+    if (rollf)
+        *rollf = d.rollf;
+    if (doppf)
+        *doppf = d.doppf;
+    return Done(BASS_OK);
+}
+
+void BASS_Apply3D()
+{
+    if (TheDevice().initialized)
+        ++TheDevice().applies;
+}
+
+HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags)
+{
+    if (!Ready())
+        return 0;
+    std::unique_ptr<ByteSource> source = OpenBytes(mem, file, offset, length);
+    if (!source)
+        return 0;
+    int error = BASS_OK;
+    // Decoded outside every lock: the loading thread does this while the
+    // main thread plays.
+    std::unique_ptr<Decoder> decoder = Decoder::Open(std::move(source), &error);
+    if (!decoder)
+        return Fail(error);
+    std::shared_ptr<plat::audio::SampleData> data = plat::audio::SampleData::Decode(*decoder, &error);
+    if (!data)
+        return Fail(error);
+    HSAMPLE handle = 0;
+    return Done(TheDevice().mixer.AddSample(data, max, flags, &handle)) ? handle : 0;
+}
+
+BOOL BASS_SampleFree(HSAMPLE handle)
+{
+    return Done(TheDevice().mixer.FreeSample(handle));
+}
+
+HCHANNEL BASS_SampleGetChannel(HSAMPLE handle, BOOL onlynew)
+{
+    HCHANNEL channel = 0;
+    return Done(TheDevice().mixer.NewSampleChannel(handle, &channel)) ? channel : 0;
+}
+
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags)
+{
+    if (!Ready())
+        return 0;
+    std::unique_ptr<ByteSource> source = OpenBytes(mem, file, offset, length);
+    if (!source)
+        return 0;
+    int error = BASS_OK;
+    std::unique_ptr<Decoder> decoder = Decoder::Open(std::move(source), &error);
+    if (!decoder)
+        return Fail(error);
+    HSTREAM handle = 0;
+    return Done(TheDevice().mixer.AddStream(std::move(decoder), flags, &handle)) ? handle : 0;
+}
+
+BOOL BASS_StreamFree(HSTREAM handle)
+{
+    return Done(TheDevice().mixer.FreeStream(handle));
+}
+
+BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info)
+{
+    if (!info)
+        return Fail(BASS_ERROR_ILLPARAM);
+    return Done(TheDevice().mixer.GetInfo(handle, info));
+}
+
+BOOL BASS_ChannelSetFlags(DWORD handle, DWORD flags)
+{
+    return Done(TheDevice().mixer.SetFlags(handle, flags));
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
+{
+    return Done(TheDevice().mixer.Play(handle, restart != FALSE));
+}
+
+BOOL BASS_ChannelStop(DWORD handle)
+{
+    return Done(TheDevice().mixer.Stop(handle));
+}
+
+BOOL BASS_ChannelPause(DWORD handle)
+{
+    return Done(TheDevice().mixer.Pause(handle));
+}
+
+DWORD BASS_ChannelIsActive(DWORD handle)
+{
+    gError = BASS_OK;
+    return TheDevice().mixer.IsActive(handle);
+}
+
+BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int pan)
+{
+    return Done(TheDevice().mixer.SetAttributes(handle, freq, volume, pan));
+}
+
+BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* volume, int* pan)
+{
+    return Done(TheDevice().mixer.GetAttributes(handle, freq, volume, pan));
+}
+
+BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int volume, int pan, DWORD time)
+{
+    return Done(TheDevice().mixer.SlideAttributes(handle, freq, volume, pan, time));
+}
+
+BOOL BASS_ChannelIsSliding(DWORD handle)
+{
+    bool sliding = false;
+    return Done(TheDevice().mixer.IsSliding(handle, &sliding)) && sliding ? TRUE : FALSE;
+}
+
+BOOL BASS_ChannelSet3DAttributes(DWORD handle, int mode, float min, float max, int iangle, int oangle, int outvol)
+{
+    plat::audio::MixChannel::Attributes3D attributes;
+    Device& d = TheDevice();
+    int code = d.mixer.Get3DAttributes(handle, &attributes);
+    if (code != BASS_OK)
+        return Fail(code);
+    // Negative values leave an attribute as it is.
+    if (mode >= 0)
+        attributes.mode = static_cast<uint32_t>(mode);
+    if (min >= 0.0f)
+        attributes.min = min;
+    if (max >= 0.0f)
+        attributes.max = max;
+    if (iangle >= 0)
+        attributes.iangle = static_cast<uint32_t>(iangle);
+    if (oangle >= 0)
+        attributes.oangle = static_cast<uint32_t>(oangle);
+    if (outvol >= 0)
+        attributes.outvol = static_cast<uint32_t>(outvol);
+    return Done(d.mixer.Set3DAttributes(handle, attributes));
+}
+
+BOOL BASS_ChannelGet3DAttributes(DWORD handle, DWORD* mode, float* min, float* max, DWORD* iangle, DWORD* oangle,
+                                 DWORD* outvol)
+{
+    plat::audio::MixChannel::Attributes3D a;
+    int code = TheDevice().mixer.Get3DAttributes(handle, &a);
+    if (code != BASS_OK)
+        return Fail(code);
+    if (mode)
+        *mode = a.mode;
+    if (min)
+        *min = a.min;
+    if (max)
+        *max = a.max;
+    if (iangle)
+        *iangle = a.iangle;
+    if (oangle)
+        *oangle = a.oangle;
+    if (outvol)
+        *outvol = a.outvol;
+    return Done(BASS_OK);
+}
+
+QWORD BASS_ChannelGetPosition(DWORD handle)
+{
+    uint32_t bytes = 0, rate = 0;
+    uint64_t frame = 0;
+    if (!FrameBytes(handle, &bytes, &rate) || !Done(TheDevice().mixer.GetPosition(handle, &frame)))
+        return kBadPosition;
+    return frame * bytes;
+}
+
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
+{
+    uint32_t bytes = 0, rate = 0;
+    if (!FrameBytes(handle, &bytes, &rate))
+        return FALSE;
+    return Done(TheDevice().mixer.SetPosition(handle, pos / bytes));
+}
+
+QWORD BASS_ChannelGetLength(DWORD handle)
+{
+    uint32_t bytes = 0, rate = 0;
+    uint64_t frames = 0;
+    if (!FrameBytes(handle, &bytes, &rate) || !Done(TheDevice().mixer.GetLength(handle, &frames)))
+        return kBadPosition;
+    return frames * bytes;
+}
+
+QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos)
+{
+    uint32_t bytes = 0, rate = 0;
+    if (!FrameBytes(handle, &bytes, &rate))
+        return kBadPosition;
+    if (pos < 0.0f) {
+        gError = BASS_ERROR_ILLPARAM;
+        return kBadPosition;
+    }
+    return static_cast<QWORD>(static_cast<double>(pos) * rate) * bytes;
+}
+
+float BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)
+{
+    uint32_t bytes = 0, rate = 0;
+    if (!FrameBytes(handle, &bytes, &rate))
+        return -1.0f;
+    return static_cast<float>(static_cast<double>(pos / bytes) / rate);
+}
+
+namespace plat {
+namespace audio {
+
+void SetOutputBackend(OutputBackend backend)
+{
+    std::lock_guard<std::mutex> lock(TheDevice().mutex);
+    TheDevice().backend = backend;
+}
+
+OutputBackend GetOutputBackend()
+{
+    std::lock_guard<std::mutex> lock(TheDevice().mutex);
+    return TheDevice().backend;
+}
+
+std::string GetOutputName()
+{
+    std::lock_guard<std::mutex> lock(TheDevice().mutex);
+    return TheDevice().outputName;
+}
+
+bool IsSilentFallback()
+{
+    std::lock_guard<std::mutex> lock(TheDevice().mutex);
+    return TheDevice().fallback;
+}
+
+std::string GetFallbackReason()
+{
+    std::lock_guard<std::mutex> lock(TheDevice().mutex);
+    return TheDevice().fallbackReason;
+}
+
+uint32_t RenderManual(float* stereo, uint32_t frames)
+{
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.initialized || d.backend != OutputBackend::Manual)
+        return 0;
+    if (d.started)
+        d.mixer.Render(stereo, frames);
+    else
+        std::memset(stereo, 0, sizeof(float) * 2 * frames);
+    return frames;
+}
+
+uint32_t GetApply3DCount()
+{
+    return TheDevice().applies;
+}
+
+} // namespace audio
+} // namespace plat

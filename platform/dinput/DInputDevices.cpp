@@ -1,0 +1,400 @@
+// Keyboard and mouse devices of the input face, kept from the events the
+// window system reports. Immediate state is what those events leave;
+// buffered mouse records are taken only while the device is acquired.
+#include "platform/dinput/DInput8.h"
+#include "platform/dinput/DInputEvents.h"
+#include "platform/win32/detail/WindowSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+const GUID IID_IDirectInput8A = {0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const GUID GUID_SysMouse = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 256};
+const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT), sizeof(DIMOUSESTATE)};
+
+namespace {
+
+bool SameGuid(const GUID& a, const GUID& b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+
+enum class Kind { Keyboard, Mouse };
+
+class Device;
+
+// What every device reads: the input as the events leave it.
+struct World {
+    std::recursive_mutex mutex;
+    bool focused = true;
+    BYTE keys[256] = {};
+    BYTE buttons[4] = {};
+    DWORD sequence = 0;
+    std::vector<Device*> devices;
+    plat::input::CreateFailure failure = plat::input::CreateFailure::None;
+};
+
+World& W()
+{
+    static World* world = new World; // outlives devices released at exit
+    return *world;
+}
+
+class Device : public IDirectInputDevice8A {
+public:
+    explicit Device(Kind kind) : mKind(kind)
+    {
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        W().devices.push_back(this);
+    }
+
+    ULONG AddRef() override { return ++mRefs; }
+    ULONG Release() override
+    {
+        ULONG left = --mRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT SetCooperativeLevel(HWND, DWORD flags) override
+    {
+        const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
+        if (exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0))
+            return DIERR_INVALIDPARAM;
+        if (((flags & DISCL_FOREGROUND) != 0) == ((flags & DISCL_BACKGROUND) != 0))
+            return DIERR_INVALIDPARAM;
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (mAcquired)
+            return DIERR_INVALIDPARAM; // DirectInput refuses changes while acquired
+        mCooperation = flags;
+        return DI_OK;
+    }
+
+    HRESULT SetDataFormat(const DIDATAFORMAT* format) override
+    {
+        if (format != &c_dfDIKeyboard && format != &c_dfDIMouse)
+            return DIERR_INVALIDPARAM;
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (mAcquired)
+            return DIERR_INVALIDPARAM;
+        mFormat = format;
+        return DI_OK;
+    }
+
+    HRESULT SetProperty(REFGUIDPROP property, const DIPROPHEADER* header) override
+    {
+        if (property != DIPROP_BUFFERSIZE || !header || header->dwSize != sizeof(DIPROPDWORD))
+            return DIERR_INVALIDPARAM;
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (mAcquired)
+            return DIERR_INVALIDPARAM;
+        mBufferSize = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+        return DI_OK;
+    }
+
+    HRESULT Acquire() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (!mFormat)
+            return DIERR_INVALIDPARAM;
+        if ((mCooperation & DISCL_FOREGROUND) && !W().focused)
+            return DIERR_OTHERAPPHASPRIO;
+        mLost = false;
+        if (mAcquired)
+            return DI_NOEFFECT;
+        mAcquired = true;
+        mRecords.clear();
+        mOverflow = false;
+        mAccumulated[0] = mAccumulated[1] = mAccumulated[2] = 0;
+        std::memset(mPressedSinceRead, 0, sizeof(mPressedSinceRead));
+        if (Exclusive())
+            plat::detail::SetRelativeMouse(true);
+        return DI_OK;
+    }
+
+    HRESULT Unacquire() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (!mAcquired)
+            return DI_NOEFFECT;
+        Drop();
+        return DI_OK;
+    }
+
+    HRESULT GetDeviceState(DWORD size, void* data) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (HRESULT r = ReadableResult(); r != DI_OK)
+            return r;
+        if (!data || size != mFormat->dwDataSize)
+            return DIERR_INVALIDPARAM;
+        if (mFormat == &c_dfDIKeyboard) {
+            BYTE* keys = static_cast<BYTE*>(data);
+            for (int i = 0; i < 256; ++i)
+                keys[i] = W().keys[i] | mPressedSinceRead[i];
+        } else {
+            DIMOUSESTATE state;
+            state.lX = mAccumulated[0];
+            state.lY = mAccumulated[1];
+            state.lZ = mAccumulated[2];
+            for (int i = 0; i < 4; ++i)
+                state.rgbButtons[i] = W().buttons[i] | mPressedSinceRead[i];
+            mAccumulated[0] = mAccumulated[1] = mAccumulated[2] = 0;
+            std::memcpy(data, &state, sizeof(state));
+        }
+        std::memset(mPressedSinceRead, 0, sizeof(mPressedSinceRead));
+        return DI_OK;
+    }
+
+    HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* records, DWORD* count, DWORD) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (HRESULT r = ReadableResult(); r != DI_OK)
+            return r;
+        if (recordSize != sizeof(DIDEVICEOBJECTDATA) || !count)
+            return DIERR_INVALIDPARAM;
+        if (mBufferSize == 0)
+            return DIERR_NOTBUFFERED;
+        const DWORD n = std::min<DWORD>(*count, static_cast<DWORD>(mRecords.size()));
+        for (DWORD i = 0; i < n; ++i) {
+            if (records)
+                records[i] = mRecords.front();
+            mRecords.pop_front();
+        }
+        *count = n;
+        const bool overflow = mOverflow;
+        mOverflow = false;
+        return overflow ? DI_BUFFEROVERFLOW : DI_OK;
+    }
+
+    Kind kind() const { return mKind; }
+    bool acquired() const { return mAcquired; }
+
+    // Focus went away: a foreground device loses its acquisition.
+    void OnFocusLost()
+    {
+        if (mAcquired && (mCooperation & DISCL_FOREGROUND)) {
+            Drop();
+            mLost = true;
+        }
+    }
+
+    void Record(DWORD offset, DWORD data)
+    {
+        if (!mAcquired || mBufferSize == 0)
+            return;
+        if (mRecords.size() >= mBufferSize) {
+            mOverflow = true; // the newest are dropped, as the buffer is full
+            return;
+        }
+        DIDEVICEOBJECTDATA r = {offset, data, 0, ++W().sequence, 0};
+        mRecords.push_back(r);
+    }
+
+    // A press released again before the next read still reads as down
+    // once: the events of one frame arrive together.
+    void Pressed(int index)
+    {
+        if (mAcquired)
+            mPressedSinceRead[index] = 0x80;
+    }
+
+    void Accumulate(int axis, long amount)
+    {
+        if (mAcquired)
+            mAccumulated[axis] += amount;
+    }
+
+private:
+    ~Device() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(W().mutex);
+        if (mAcquired)
+            Drop();
+        auto& list = W().devices;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+
+    bool Exclusive() const { return mKind == Kind::Mouse && (mCooperation & DISCL_EXCLUSIVE); }
+
+    void Drop()
+    {
+        if (Exclusive())
+            plat::detail::SetRelativeMouse(false);
+        mAcquired = false;
+        mRecords.clear();
+    }
+
+    // DIERR_INPUTLOST once after the focus took the device away, then
+    // DIERR_NOTACQUIRED until it is acquired again.
+    HRESULT ReadableResult()
+    {
+        if (mAcquired)
+            return DI_OK;
+        if (mLost) {
+            mLost = false;
+            return DIERR_INPUTLOST;
+        }
+        return DIERR_NOTACQUIRED;
+    }
+
+    const Kind mKind;
+    std::atomic<ULONG> mRefs{1};
+    DWORD mCooperation = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
+    const DIDATAFORMAT* mFormat = nullptr;
+    DWORD mBufferSize = 0;
+    bool mAcquired = false;
+    bool mLost = false;
+    bool mOverflow = false;
+    std::deque<DIDEVICEOBJECTDATA> mRecords;
+    long mAccumulated[3] = {0, 0, 0};
+    BYTE mPressedSinceRead[256] = {};
+};
+
+class DirectInput : public IDirectInput8A {
+public:
+    ULONG AddRef() override { return ++mRefs; }
+    ULONG Release() override
+    {
+        ULONG left = --mRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, IUnknown*) override
+    {
+        if (!device)
+            return DIERR_INVALIDPARAM;
+        *device = nullptr;
+        using plat::input::CreateFailure;
+        const CreateFailure failure = W().failure;
+        if (SameGuid(guid, GUID_SysKeyboard)) {
+            if (failure == CreateFailure::Keyboard)
+                return DIERR_DEVICENOTREG;
+            *device = new Device(Kind::Keyboard);
+            return DI_OK;
+        }
+        if (SameGuid(guid, GUID_SysMouse)) {
+            if (failure == CreateFailure::Mouse)
+                return DIERR_DEVICENOTREG;
+            *device = new Device(Kind::Mouse);
+            return DI_OK;
+        }
+        return DIERR_DEVICENOTREG;
+    }
+
+private:
+    ~DirectInput() = default;
+    std::atomic<ULONG> mRefs{1};
+};
+
+template <class F>
+void ForEachDevice(Kind kind, F f)
+{
+    for (Device* d : W().devices)
+        if (d->kind() == kind)
+            f(*d);
+}
+
+} // namespace
+
+HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, void** out, IUnknown*)
+{
+    if (!out)
+        return DIERR_INVALIDPARAM;
+    *out = nullptr;
+    if (version != DIRECTINPUT_VERSION || !SameGuid(iid, IID_IDirectInput8A))
+        return DIERR_NOINTERFACE;
+    if (W().failure == plat::input::CreateFailure::DirectInput)
+        return DIERR_OUTOFMEMORY;
+    *out = static_cast<IDirectInput8A*>(new DirectInput);
+    return DI_OK;
+}
+
+namespace plat {
+namespace input {
+
+void KeyEvent(int code, bool down)
+{
+    if (code < 0 || code > 255)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    W().keys[code] = down ? 0x80 : 0;
+    if (down)
+        ForEachDevice(Kind::Keyboard, [&](Device& d) { d.Pressed(code); });
+}
+
+void MouseButtonEvent(int button, bool down)
+{
+    if (button < 0 || button > 3)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    W().buttons[button] = down ? 0x80 : 0;
+    ForEachDevice(Kind::Mouse, [&](Device& d) {
+        d.Record(DIMOFS_BUTTON0 + button, down ? 0x80 : 0);
+        if (down)
+            d.Pressed(button);
+    });
+}
+
+void MouseMotionEvent(int dx, int dy)
+{
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    ForEachDevice(Kind::Mouse, [&](Device& d) {
+        if (dx != 0) {
+            d.Record(DIMOFS_X, static_cast<DWORD>(dx));
+            d.Accumulate(0, dx);
+        }
+        if (dy != 0) {
+            d.Record(DIMOFS_Y, static_cast<DWORD>(dy));
+            d.Accumulate(1, dy);
+        }
+    });
+}
+
+void MouseWheelEvent(int delta)
+{
+    if (delta == 0)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    ForEachDevice(Kind::Mouse, [&](Device& d) {
+        d.Record(DIMOFS_Z, static_cast<DWORD>(delta));
+        d.Accumulate(2, delta);
+    });
+}
+
+void FocusEvent(bool focused)
+{
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    W().focused = focused;
+    if (focused)
+        return;
+    for (Device* d : W().devices)
+        d->OnFocusLost();
+}
+
+void SetCreateFailure(CreateFailure failure)
+{
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    W().failure = failure;
+}
+
+void ResetEvents()
+{
+    std::lock_guard<std::recursive_mutex> lock(W().mutex);
+    std::memset(W().keys, 0, sizeof(W().keys));
+    std::memset(W().buttons, 0, sizeof(W().buttons));
+    W().focused = true;
+    W().failure = CreateFailure::None;
+}
+
+} // namespace input
+} // namespace plat
