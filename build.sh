@@ -6,14 +6,20 @@
 #                              build the fuzz targets with clang and the
 #                              sanitizers (build-fuzz/) and run each for
 #                              SECONDS (default 60); no target: all of them
+#   ./build.sh asan            the tests built with AddressSanitizer and
+#                              UndefinedBehaviorSanitizer, in build-asan/
+#   ./build.sh tsan            the tests built with ThreadSanitizer, in build-tsan/
+# With ZOV_WERROR=ON in the environment, compiler warnings fail the build (CI).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 [ $# -gt 0 ] && shift
 case "$mode" in
-    run|test|fuzz) ;;
-    *) echo "usage: $0 run [ARGS...] | test | fuzz [SECONDS] [TARGET...]" >&2; exit 2 ;;
+    run|test|fuzz) dir=build; sanitize= ;;
+    asan) dir=build-asan; sanitize=address ;;
+    tsan) dir=build-tsan; sanitize=thread ;;
+    *) echo "usage: $0 run [ARGS...] | test | asan | tsan | fuzz [SECONDS] [TARGET...]" >&2; exit 2 ;;
 esac
 
 packages=(g++ cmake make pkg-config
@@ -22,7 +28,7 @@ packages=(g++ cmake make pkg-config
     libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev)
-if [ "$mode" = test ]; then
+if [ "$mode" != run ]; then
     packages+=(xvfb xauth xdotool imagemagick locales sox)
 fi
 if [ "$mode" = fuzz ]; then
@@ -51,13 +57,14 @@ if [ "$mode" = fuzz ]; then
     exec fuzz/run.sh build-fuzz "$seconds" "$@"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOV_SANITIZE="$sanitize" -DZOV_WERROR="${ZOV_WERROR:-OFF}"
+cmake --build "$dir" -j"$jobs"
 
 if [ "$mode" = run ]; then
-    cd build/game
+    cd "$dir/game"
     exec ./lanternfall "$@"
 fi
 
-cd build
+# Sanitizer builds give their tests the sanitizers' options themselves.
+cd "$dir"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600

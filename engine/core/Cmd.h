@@ -80,6 +80,8 @@ public:
     const VarEntry* FindVarEntry(const std::string& name) const;
     Var* FindVar(const std::string& name) const;
     const CommandEntry* FindCommandEntry(const std::string& name) const;
+    // Every variable by lower-cased name.
+    const std::unordered_map<std::string, VarEntry>& GetVarEntries() const { return mVars; }
 
     static std::string ToLower(const std::string& name);
 

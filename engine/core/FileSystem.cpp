@@ -183,6 +183,22 @@ void FileSystem::AddPack(const boost::shared_ptr<Pack>& pack)
     mImpl->mPacks.push_back(pack);
 }
 
+FileSystem::Mounts FileSystem::GetMounts() const
+{
+    std::shared_lock<std::shared_mutex> lock(mImpl->mMutex);
+    Mounts mounts;
+    mounts.paths.assign(mImpl->mSearchPaths.begin(), mImpl->mSearchPaths.end());
+    mounts.packs = mImpl->mPacks;
+    return mounts;
+}
+
+void FileSystem::SetMounts(const Mounts& mounts)
+{
+    std::unique_lock<std::shared_mutex> lock(mImpl->mMutex);
+    mImpl->mSearchPaths.assign(mounts.paths.begin(), mounts.paths.end());
+    mImpl->mPacks = mounts.packs;
+}
+
 Result FileSystem::FindFile(const std::string& name, boost::shared_ptr<Pack>* pack, std::string* path)
 {
     boost::shared_ptr<FileSystem_impl::FileObjectProxyBase> file = mImpl->OpenFile(name, plat::File::ReadOnly);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 
@@ -34,6 +35,15 @@ public:
     void AddSearchPath(const std::string& path, const int& priority);
     // The pack must already be loaded; it stays mounted until exit.
     void AddPack(const boost::shared_ptr<Pack>& pack);
+
+    // The search paths (front first) and the mounted packs, as a whole: a
+    // caller that mounts for a while (a test) saves them and puts them back.
+    struct Mounts {
+        std::vector<std::string> paths;
+        std::vector<boost::shared_ptr<Pack>> packs;
+    };
+    [[nodiscard]] Mounts GetMounts() const;
+    void SetMounts(const Mounts& mounts);
 
     // 0 when the file exists, else ZOV_E_NOTFOUND. pack (may be null)
     // receives the pack that holds the file, empty for a disk file; path

@@ -138,6 +138,16 @@ void ProfileManager::EndFrame()
     }
 }
 
+// Small sums never decay to zero (the decay rounds down), so a fresh start
+// needs them cleared.
+void ProfileManager::ClearSums()
+{
+    for (uint32_t i = 0; i < kMaxEntries; ++i) {
+        mGroups[i].mSum = mDisplayedGroups[i].mSum = 0;
+        mSamples[i].mSum = mDisplayedSamples[i].mSum = 0;
+    }
+}
+
 void ProfileManager::Pause(bool pause)
 {
     if (pause && mPauseHook) {

@@ -44,6 +44,9 @@ public:
     void EndFrame();
     // Pauses or resumes an external profiler, when one is hooked in.
     void Pause(bool pause);
+    // Zeroes every sum, the displayed ones included; names and ids stay.
+    // On the measured thread.
+    void ClearSums();
 
     void SetFrameWeight(int32_t weight) { mFrameWeight = weight; }
     int32_t GetFrameWeight() const { return mFrameWeight; }

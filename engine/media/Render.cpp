@@ -744,4 +744,15 @@ void Render::ForgetAllStates()
     mViewProjectionValid = false;
 }
 
+void Render::Shutdown()
+{
+    ReleaseDevice();
+    std::memset(&mCaps, 0, sizeof(mCaps));
+    std::memset(&mPresentParams, 0, sizeof(mPresentParams));
+    std::memset(&mStatistics, 0, sizeof(mStatistics));
+    mClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+    InitCaches();
+    mHadDevice = false;
+}
+
 } // namespace zov

@@ -59,6 +59,9 @@ public:
     void Clear(const DWORD& flags);
     void EndFrame();
     void ReleaseDevice();
+    // Releases the device and forgets every cached state: the next Init
+    // starts as the first one did.
+    void Shutdown();
     // Queues the frame's counters as text on a dark box.
     void DrawStatistics(const boost::shared_ptr<Font>& font, const boost::shared_ptr<Shader>& shader);
 

@@ -10,6 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_LEAK_CHECK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_LEAK_CHECK 1
+#endif
+#if PLAT_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plat {
 namespace sdl {
 
@@ -26,6 +38,16 @@ bool EnsureVideo()
         return false;
     }
     std::atexit(SDL_Quit);
+#if PLAT_LEAK_CHECK
+    // Leaks are looked for before SDL_Quit (handlers run in reverse): it
+    // unloads the GL driver, whose leftovers could then be neither named nor
+    // told apart from ours.
+    std::atexit([] { __lsan_do_leak_check(); });
+#endif
+    // The GL library stays loaded for the whole run. SDL would otherwise
+    // unload the whole driver with the last GL window and load it again with
+    // the next; a failure shows when a GL window is made.
+    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 

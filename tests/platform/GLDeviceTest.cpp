@@ -2,6 +2,7 @@
 // offscreen driver: EGL on Mesa's software renderer). The pixels are read
 // back through the device's own front-buffer copy. A context that cannot be
 // made fails these tests: they never pass without drawing.
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/EngineVars.h"
@@ -353,7 +354,8 @@ TEST_F(GLDeviceTest, ResetMakesABackBufferOfTheNewSize)
 // from full screen (where the window system restores an older size).
 TEST(GLRenderTest, FramesAndVideoModesOnTheEngineDevice)
 {
-    plat::SetWindowBackend(plat::WindowBackend::Sdl);
+    test::SavedVars vars;
+    test::ScopedWindowBackend sdl(plat::WindowBackend::Sdl);
     zov::g_logfile->SetValue(test::TempPath("glrender.log"));
     zov::r_background->SetValue("0xFF204060");
     zov::Application app;
@@ -398,11 +400,9 @@ TEST(GLRenderTest, FramesAndVideoModesOnTheEngineDevice)
     EXPECT_EQ(rc.right, 1024);
     EXPECT_EQ(rc.bottom, 700);
 
-    render->ReleaseDevice();
+    render->Shutdown();
     DestroyWindow(app.GetWindow());
     test::SetApplication(nullptr);
-    zov::r_background->SetValue("0");
-    plat::SetWindowBackend(plat::WindowBackend::Null);
 }
 
 } // namespace

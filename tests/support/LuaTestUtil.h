@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 
 #include "engine/core/LuaSMManager.h"
 #include "engine/core/LuaScript.h"
@@ -14,7 +15,7 @@
 
 namespace test {
 
-class LuaTest : public ::testing::Test {
+class LuaTest : public RestoringTest {
 protected:
     void SetUp() override
     {

@@ -22,10 +22,10 @@ namespace test {
 }
 
 // The engine's shut-down order: the device, then the window, then the
-// application.
+// application. The render forgets its cached states, as in a fresh process.
 inline void CloseApplication(zov::Application& app)
 {
-    zov::Render::Instance()->ReleaseDevice();
+    zov::Render::Instance()->Shutdown();
     if (app.GetWindow())
         DestroyWindow(app.GetWindow());
     test::SetApplication(nullptr);

@@ -1,4 +1,5 @@
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Cache.h"
@@ -37,7 +38,7 @@ public:
 };
 
 // A scratch folder on the engine's search paths with twenty font files.
-struct CacheTest : ::testing::Test {
+struct CacheTest : test::RestoringTest {
     CacheTest() : dir("cache")
     {
         for (int i = 0; i < 20; ++i)

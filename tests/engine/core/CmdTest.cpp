@@ -1,3 +1,5 @@
+#include "support/SavedState.h"
+
 #include "engine/core/Cmd.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -55,7 +57,7 @@ void Record(const std::string& name, const std::string& args)
 
 // The engine's registry with a few recording commands and a console that
 // keeps every line printed to it.
-class CmdTest : public ::testing::Test {
+class CmdTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

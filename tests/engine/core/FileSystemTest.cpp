@@ -1,4 +1,5 @@
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/FileSystem.h"
@@ -187,6 +188,7 @@ public:
 
 TEST(ResourceLoad, ReadsTheWholeFile)
 {
+    test::SavedMounts mounts;
     test::ScratchFolder dir("res");
     dir.Write("r.bin", std::string("a\0b", 3));
     dir.Write("empty.bin", "");
@@ -205,6 +207,7 @@ TEST(ResourceLoad, ReadsTheWholeFile)
 
 TEST(ResourceLoad, FailuresAndTheirMessages)
 {
+    test::SavedMounts mounts;
     test::ScratchFolder dir("res");
     dir.Write("plain.bin", "x");
     zov::FileSystem::Instance()->AddSearchPath(dir.Prefix(), zov::FileSystem::kHighPriority);
@@ -226,6 +229,7 @@ TEST(ResourceLoad, FailuresAndTheirMessages)
 // table promises more bytes than the pack holds.
 TEST(ResourceLoad, ShortReadIsNeverParsed)
 {
+    test::SavedMounts mounts;
     test::ScratchFolder dir("res");
     std::string image = test::MakePack({{"short.txt", "sample { volume 3 }"}});
     dir.Write("cut.pack", image.substr(0, image.size() - 4));
@@ -254,6 +258,7 @@ public:
 
 TEST(ResourceLoad, ScriptResourceFromAPack)
 {
+    test::SavedMounts mounts;
     test::ScratchFolder dir("res");
     boost::shared_ptr<zov::Pack> pack =
         LoadPack(dir, "s.pack", {{"sounds\\bell.sample", "\xEF\xBB\xBFsample\r\n{\r\n  volume 0.5\r\n}\r\n"}});

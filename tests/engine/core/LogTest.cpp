@@ -1,3 +1,4 @@
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Engine.h"
@@ -38,7 +39,7 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // The engine with its log on a temporary file, started on an in-memory window.
-class LogTest : public ::testing::Test {
+class LogTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

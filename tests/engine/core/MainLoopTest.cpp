@@ -1,3 +1,4 @@
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Engine.h"
@@ -80,7 +81,7 @@ public:
     void Run() { MainLoop(); }
 };
 
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
@@ -97,6 +98,8 @@ protected:
         if (app.GetWindow())
             DestroyWindow(app.GetWindow());
         test::SetApplication(nullptr);
+        // Small sums never decay away: a later test reads the loop's sections from zero.
+        zov::ProfileManager::Instance()->ClearSums();
     }
     ScriptedApp app;
 };
@@ -173,16 +176,22 @@ TEST_F(MainLoopTest, KeysAndMouseReachTheInterfaceOnlyWhenThereIsOne)
     EXPECT_EQ(seen, expected);
 }
 
+// The window system may already be open in this process (an earlier test
+// drew with it), and then no setting makes it fail: the failure is provoked
+// in a fresh process that runs this test alone.
 TEST(ApplicationInit, WindowCreationFailureIsReported)
 {
-    plat::SetWindowBackend(plat::WindowBackend::Sdl);
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    unsetenv("DISPLAY"); // the failure's message box goes to standard error
-    zov::g_logfile->SetValue(test::TempPath("fail.log"));
-    zov::Application app;
-    EXPECT_PRED1(zov::Failed, app.Init(nullptr, "", "FailClass", "fail"));
-    EXPECT_EQ(app.GetWindow(), nullptr);
-    plat::SetWindowBackend(plat::WindowBackend::Null);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto initFails = [] {
+        test::ScopedWindowBackend sdl(plat::WindowBackend::Sdl);
+        test::ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+        test::ScopedEnv display("DISPLAY", nullptr); // the failure's message box goes to standard error
+        zov::g_logfile->SetValue(test::TempPath("fail.log"));
+        zov::Application app;
+        const bool failed = zov::Failed(app.Init(nullptr, "", "FailClass", "fail")) && app.GetWindow() == nullptr;
+        std::_Exit(failed ? 0 : 1);
+    };
+    EXPECT_EXIT(initFails(), ::testing::ExitedWithCode(0), "The window \"fail\" could not be created.");
 }
 
 } // namespace

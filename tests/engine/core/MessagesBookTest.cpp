@@ -130,8 +130,10 @@ TEST(MessagesBook, LoadsThroughTheFileSystem)
 TEST(BooksManager, FirstBookHoldingTheKeyAnswers)
 {
     zov::BooksManager* books = zov::BooksManager::Instance();
-    // Keys of their own: the manager is shared by every test of this process.
-    const std::string unique = "bm" + std::to_string(getpid()) + "_";
+    // Keys of their own: the manager is shared by every test of this process
+    // and keeps its books until exit, also when the test runs again.
+    static int run = 0;
+    const std::string unique = "bm" + std::to_string(getpid()) + "_" + std::to_string(run++) + "_";
     EXPECT_EQ(books->GetEntry(unique + "shared").mText, L"no_entry");
 
     {

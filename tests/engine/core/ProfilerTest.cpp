@@ -360,6 +360,7 @@ TEST_F(ProfilerTest, PauseReachesOnlyAnExternalProfilerThatIsThere)
     pm->Pause(false);
     EXPECT_TRUE(log.Lines().empty());
 
+    gPauses = gResumes = 0;
     pm->SetExternalHooks([] { ++gPauses; }, [] { ++gResumes; });
     pm->Pause(true);
     pm->Pause(false);
@@ -434,6 +435,7 @@ TEST(ProfilerMainLoop, FrameRateVariableSetsTheWeightOfEveryFrame)
     EXPECT_LT(mainLoop, uint64_t(3 * kMs + 50));
     EXPECT_EQ(Displayed(pm->GetDisplayedSamples(), pm->GetDisplayedSampleCount(), "zov::Application::MessageLoop"),
               0u);
+    pm->ClearSums();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Result.h"
@@ -143,6 +144,7 @@ bool SetCommaLocale()
 
 TEST(ScriptReaders, NumbersReadInTheCLocaleWhateverTheUserLocale)
 {
+    test::ScopedEnv locales("LOCPATH"); // where a locale made for the test is found
     struct Restore {
         ~Restore() { std::setlocale(LC_ALL, "C"); }
     } restore;
@@ -228,6 +230,7 @@ TEST(ScriptReaders, FloatsReadExactlyAsAtofInTheCLocale)
     EXPECT_TRUE(std::signbit(zov::ParseFloat("-0")));
 
     // The same under a locale that writes 1,5.
+    test::ScopedEnv locales("LOCPATH"); // where a locale made for the test is found
     struct Restore {
         ~Restore() { std::setlocale(LC_ALL, "C"); }
     } restore;

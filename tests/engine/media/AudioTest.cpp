@@ -2,6 +2,7 @@
 // volumes, slides, the 3D poll, the messages of failed loads, sample
 // scripts, and streams from disk, through search paths and from packs.
 #include "support/AudioTestUtil.h"
+#include "support/SavedState.h"
 #include "support/FileTestUtil.h"
 #include "support/TestApplication.h"
 
@@ -18,12 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
 // A scratch folder on the search paths and the manual device started by the
 // engine, sound on.
-struct AudioTest : ::testing::Test {
+struct AudioTest : test::RestoringTest {
     AudioTest() : dir("audio")
     {
         zov::FileSystem::Instance()->AddSearchPath(dir.Prefix(), zov::FileSystem::kHighPriority);
@@ -63,6 +65,8 @@ struct VolumeCase {
     DWORD sampleLayer, streamLayer, musicLayer;
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
+
 class AudioVolumes : public AudioTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(AudioVolumes, SetVolumesStoresTheTextsAndSetsTruncatedLayerVolumes)
@@ -97,6 +101,8 @@ struct SlideCase {
     uint32_t ticks;
     uint32_t frames; // output frames the slide takes (44.1 a millisecond)
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioSlides : public AudioTest, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -248,6 +254,8 @@ struct FailureCase {
     const char* script;
     std::vector<std::string> errors; // in this order
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioFailures : public AudioTest, public ::testing::WithParamInterface<FailureCase> {};
 

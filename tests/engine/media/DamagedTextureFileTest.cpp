@@ -2,6 +2,7 @@
 // few bytes: every one is refused with a logged error, nothing crashes, and
 // the memory taken stays under a small bound whatever sizes the file claims.
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/ImageTestUtil.h"
 #include "support/MemoryTestUtil.h"
 #include "support/RenderTestUtil.h"
@@ -121,7 +122,7 @@ void PrintTo(const DamagedImage& c, std::ostream* out)
     *out << c.name;
 }
 
-class DamagedImageFiles : public ::testing::TestWithParam<DamagedImage> {
+class DamagedImageFiles : public test::RestoringTest, public ::testing::WithParamInterface<DamagedImage> {
 protected:
     void SetUp() override
     {
@@ -211,7 +212,7 @@ void PrintTo(const DamagedSideFile& c, std::ostream* out)
     *out << c.name;
 }
 
-class DamagedSideFiles : public ::testing::TestWithParam<DamagedSideFile> {
+class DamagedSideFiles : public test::RestoringTest, public ::testing::WithParamInterface<DamagedSideFile> {
 protected:
     void SetUp() override
     {

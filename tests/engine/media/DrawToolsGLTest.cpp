@@ -5,6 +5,7 @@
 // drawtools_scene.png. ZOV_UPDATE_REFERENCE=1 writes the picture anew.
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -61,7 +62,7 @@ bool WritePng(const std::string& path, const Picture& rgba)
     return stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4) != 0;
 }
 
-class DrawToolsGLTest : public ::testing::Test {
+class DrawToolsGLTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
@@ -106,7 +107,7 @@ protected:
     {
         zov::Caches::Instance()->ClearAll();
         if (render)
-            render->ReleaseDevice();
+            render->Shutdown();
         if (app.GetWindow())
             DestroyWindow(app.GetWindow());
         test::SetApplication(nullptr);

@@ -5,6 +5,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -44,7 +46,7 @@ const char* const kEffect = "texture DiffuseTex;\n"
                             "    }\n"
                             "}\n";
 
-class DrawToolsTest : public ::testing::Test {
+class DrawToolsTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
@@ -169,6 +171,12 @@ struct JoinCase {
     int consts1;    // the first push's: 0: an object, 2: none
     int batches;
 };
+
+// gtest prints a case by its name, not as raw bytes.
+void PrintTo(const JoinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const JoinCase kJoinCases[] = {
     {"SameShaderAndConstants", 0, 0, 0, 1},
@@ -298,6 +306,11 @@ struct CornerCase {
     bool exact;
     float corners[8]; // top-left, top-right, bottom-left, bottom-right
 };
+
+void PrintTo(const CornerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const CornerCase kCornerCases[] = {
     // Truncated, then half a pixel back: texels land on pixels.

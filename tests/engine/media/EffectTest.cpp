@@ -4,6 +4,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -47,7 +48,7 @@ technique Sprite
 }
 )";
 
-class EffectTest : public ::testing::Test {
+class EffectTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

@@ -6,6 +6,7 @@
 // ink. Each font's first page is kept as <font>_2.5x.png in the working
 // folder to be looked at.
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -64,7 +65,7 @@ void QuadPixels(float x, float y, float w, float h, int& first, int& last, int& 
     bottom = static_cast<int>(std::trunc(cy + hh)) - 1;
 }
 
-class FontPictureTest : public ::testing::TestWithParam<const char*> {
+class FontPictureTest : public test::RestoringTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {

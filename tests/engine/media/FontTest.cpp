@@ -1,6 +1,7 @@
 // Fonts: glyph rectangles scanned from a hand-made image in memory, and the
 // text layout (new lines, tabs, word wrap, the extent sink).
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -234,6 +236,12 @@ struct WrapCase {
     float x, y;      // its centre
 };
 
+// gtest prints a case by its name, not as raw bytes.
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Wrap width 100: a 40-wide word after a space starting at 70 moves to the
 // next line, at 60 it stays; the space stays at the end of the line.
 const WrapCase kWrapCases[] = {
@@ -282,7 +290,7 @@ TEST(FontLayoutWithoutShader, DrawsNothing)
 
 // The fonts the build renders into the game folder, loaded as the game
 // loads them: script, shader, effect and glyph image through the caches.
-class GeneratedFonts : public ::testing::TestWithParam<const char*> {
+class GeneratedFonts : public test::RestoringTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {

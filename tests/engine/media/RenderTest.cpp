@@ -1,6 +1,7 @@
 // The render device on the recording backend: the device search and its
 // log, the state caches and their Direct3D 8 numbers, texture bindings,
 // frames, video modes, and the reset path after a lost device.
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Engine.h"
@@ -42,7 +43,7 @@ public:
     }
 };
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
@@ -60,7 +61,7 @@ protected:
 
     void TearDown() override
     {
-        render->ReleaseDevice();
+        render->Shutdown();
         zov::World::Instance()->mCamera.reset();
         if (app.GetWindow())
             DestroyWindow(app.GetWindow());

@@ -4,6 +4,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -35,7 +36,7 @@ const char* const kEffects[] = {"2d_alpha_sprite", "2d_alpha_sprite_add", "2d_al
                                 "2d_font",         "2d_font_filtered",    "2d_font_filtered_add",
                                 "2d_mask_sprite",  "2d_noalpha_sprite"};
 
-class ShaderPictureTest : public ::testing::Test {
+class ShaderPictureTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

@@ -4,6 +4,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -24,7 +25,7 @@ namespace {
 using plat::recording::CallsStartingWith;
 using plat::recording::ClearCalls;
 
-class ShaderTest : public ::testing::Test {
+class ShaderTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

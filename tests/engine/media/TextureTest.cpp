@@ -4,6 +4,7 @@
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-class TextureTest : public ::testing::Test {
+class TextureTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

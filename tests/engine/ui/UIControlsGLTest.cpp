@@ -4,6 +4,7 @@
 // committed picture tests/data/ui_controls.png. ZOV_UPDATE_REFERENCE=1
 // writes the picture anew.
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/ImageTestUtil.h"
 #include "support/TestApplication.h"
 
@@ -61,7 +62,7 @@ public:
     void Render() override { ui.Render(zov::Vec2(0, 0), zov::Vec2(1, 1)); }
 };
 
-class UIControlsGLTest : public ::testing::Test {
+class UIControlsGLTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {

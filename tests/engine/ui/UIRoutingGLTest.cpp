@@ -2,6 +2,7 @@
 // mouse click posted to the window reaches the button's Lua handler through
 // the window procedure, and the lamp it recolours is seen in the read-back.
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -74,7 +75,7 @@ std::string Prefix(std::string path)
     return path + "\\";
 }
 
-class UIRoutingGLTest : public ::testing::Test {
+class UIRoutingGLTest : public test::RestoringTest {
 protected:
     void SetUp() override
     {
