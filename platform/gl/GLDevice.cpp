@@ -47,6 +47,10 @@ bool Device::Init()
     // A display mode the window system refuses leaves the window as it is;
     // the device works in it all the same.
     static_cast<void>(ApplyDisplayMode(mParams));
+    // A window's framebuffer never changes; a surface of the device's own is
+    // read when it is made.
+    if (!mOwnSurface)
+        ReadWindowFormat();
     if (!CreateTargets())
         return false;
     gl.GenTextures(1, &mWhite);

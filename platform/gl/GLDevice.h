@@ -21,7 +21,9 @@
 // frame, on the direct path a copy of it that Present makes while someone
 // reads presented frames. Without a copy the frame is read from the window
 // itself: from its front buffer, or from a single-buffered surface (SDL's
-// offscreen driver) that nothing has drawn on since.
+// offscreen driver) that nothing has drawn on since. Not every window system
+// gives a window's front buffer back (X's software GL gives black), so there
+// only the reads after the first one are sure to get the frame.
 //
 // Headless (SDL's offscreen driver), a window's GL surface keeps the size
 // the window was created with, so the device draws into a surface of its

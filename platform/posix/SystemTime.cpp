@@ -47,14 +47,12 @@ struct TickClock {
         if (!__get_cpuid(0x80000007, &a, &b, &c, &d) || !(d & (1u << 8)))
             return;
         // Calibrated against the monotonic clock over 2 ms, once per process.
-        const uint64_t t0 = __rdtsc();
-        const int64_t n0 = MonotonicNanoseconds();
-        int64_t n1 = n0;
-        uint64_t t1 = t0;
-        while (n1 - n0 < 2000000) {
-            t1 = __rdtsc();
-            n1 = MonotonicNanoseconds();
-        }
+        uint64_t t0 = 0, t1 = 0;
+        int64_t n0 = 0, n1 = 0;
+        Reading(t0, n0);
+        do
+            Reading(t1, n1);
+        while (n1 - n0 < 2000000);
         if (t1 <= t0)
             return;
         const long double ticksPerStep = static_cast<long double>(t1 - t0) * 100.0L / (n1 - n0);
@@ -64,6 +62,27 @@ struct TickClock {
         usable = scale > 0;
 #endif
     }
+
+#ifdef PLAT_HAS_TSC
+    // The clock and the counter read together: the clock between two
+    // counter readings, the closest of a few tries. A thread held up
+    // between the two (a busy machine) would otherwise skew the rate by
+    // the whole delay.
+    static void Reading(uint64_t& ticks, int64_t& nanoseconds)
+    {
+        uint64_t best = ~uint64_t(0);
+        for (int i = 0; i < 8; ++i) {
+            const uint64_t before = __rdtsc();
+            const int64_t n = MonotonicNanoseconds();
+            const uint64_t after = __rdtsc();
+            if (i == 0 || (after >= before && after - before < best)) {
+                best = after - before;
+                ticks = before + (after - before) / 2;
+                nanoseconds = n;
+            }
+        }
+    }
+#endif
 
     int64_t Read() const
     {

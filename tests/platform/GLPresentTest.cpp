@@ -3,8 +3,8 @@
 // framebuffer object when the back buffer differs from the window (another
 // size, a copying swap). Each case runs the same checks: the last presented
 // frame can be read, also once the next frame is being drawn; the depth
-// buffer keeps its cleared value until something writes depth; resets keep
-// the path and the pictures.
+// buffer keeps its cleared value until something writes depth; resets, also
+// the one after a loss, keep the path, the pictures and the reads.
 #include "platform/d3d8/D3D8.h"
 #include "platform/host/Platform.h"
 
@@ -27,6 +27,13 @@ struct ScreenVertex {
     D3DCOLOR color;
 };
 const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+struct TexturedVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+const DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct PathCase {
     const char* name;
@@ -243,6 +250,82 @@ TEST_P(GLPresentTest, ResetKeepsThePathAndThePictures)
     SetStates();
     Frame(0xFF204060, 1.0f, [&] { Quad(30, 20, 34, 40, 0.5f, 0xFFFFFFFF); });
     EXPECT_TRUE(Shows(Screen(), 0xFF204060, 30, 20, 34, 40, 0xFFFFFFFF));
+}
+
+// What a lost device goes through: its default-pool buffers go (the reset
+// is refused while one is held), the reset succeeds and new ones are made,
+// while managed textures and index buffers live on. Afterwards frames draw
+// from old and new resources, and the last presented frame is read as
+// before the loss: right after its present, and after frames nobody read.
+TEST_P(GLPresentTest, AfterALossAndResetFramesDrawPresentAndReadAsBefore)
+{
+    const D3DCOLOR background = 0xFF202020, cyan = 0xFF00FFFF;
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x, &cyan, 4);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    auto makeVertices = [&] {
+        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(TexturedVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                             kTexturedFvf, D3DPOOL_DEFAULT, &vertices),
+                  D3D_OK);
+    };
+    // The texture over [x0, x1) x [y0, y1), from the buffers.
+    auto sprite = [&](float x0, float y0, float x1, float y1) {
+        BYTE* v = nullptr;
+        ASSERT_EQ(vertices->Lock(0, 0, &v, D3DLOCK_DISCARD), D3D_OK);
+        const TexturedVertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                           {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                           {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                           {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+        std::memcpy(v, corners, sizeof(corners));
+        ASSERT_EQ(vertices->Unlock(), D3D_OK);
+        device->SetTexture(0, texture);
+        device->SetVertexShader(kTexturedFvf);
+        device->SetStreamSource(0, vertices, sizeof(TexturedVertex));
+        device->SetIndices(indices, 0);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    };
+
+    makeVertices();
+    Frame(background, 1.0f, [&] { sprite(2, 2, 10, 10); });
+    EXPECT_TRUE(Shows(Screen(), background, 2, 2, 10, 10, cyan)) << "before the loss";
+
+    // The loss: the buffer is still held, so the reset is refused.
+    D3DPRESENT_PARAMETERS pp = params;
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    vertices->Release();
+    vertices = nullptr;
+    pp = params;
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(plat::DrawsIntoWindow(device), GetParam().direct);
+
+    SetStates();
+    makeVertices();
+    Frame(background, 1.0f, [&] { sprite(20, 10, 30, 22); });
+    EXPECT_TRUE(Shows(Screen(), background, 20, 10, 30, 22, cyan)) << "the first frame after the reset";
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(background, 1.0f, [&] { sprite(static_cast<float>(frame), 0, 16, 16); });
+    EXPECT_TRUE(Shows(Screen(), background, 3, 0, 16, 16, cyan)) << "the last of frames nobody read";
+
+    device->SetTexture(0, nullptr);
+    device->SetStreamSource(0, nullptr, 0);
+    device->SetIndices(nullptr, 0);
+    vertices->Release();
+    indices->Release();
+    texture->Release();
 }
 
 const PathCase kPaths[] = {

@@ -256,6 +256,30 @@ TEST_F(ProfilerTest, IgnoredSectionsStayPairedWithTheirEnd)
     EXPECT_EQ(pm->GetDepth(), 0u);
 }
 
+// A measured section inside an ignored one is still taken off the measured
+// section around both; the ignored one's own time stays with it.
+TEST_F(ProfilerTest, SectionsInsideAnIgnoredOneAreNotChargedToTheOneAround)
+{
+    const uint32_t outer = pm->Register("Outer", "General");
+    const uint32_t inner = pm->Register("Inner", "Render");
+    pm->SetFrameWeight(10000);
+    clock.now = 0;
+    pm->Begin(outer);
+    clock.now = 2 * kMs;
+    pm->Begin(ProfileManager::kNoEntry);
+    clock.now = 3 * kMs;
+    pm->Begin(inner);
+    clock.now = 6 * kMs;
+    pm->End();
+    clock.now = 8 * kMs;
+    pm->End();
+    clock.now = 10 * kMs;
+    pm->End();
+    pm->EndFrame();
+    EXPECT_EQ(Sample("Inner"), uint64_t(3 * kMs));
+    EXPECT_EQ(Sample("Outer"), uint64_t(7 * kMs));
+}
+
 TEST_F(ProfilerTest, AnotherThreadCannotDisturbTheMainThreadsSections)
 {
     const uint32_t mainId = pm->Register("Main", "General");
