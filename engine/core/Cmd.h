@@ -48,12 +48,12 @@ public:
     };
 
     // How deep "exec" may nest command files.
-    static const int kMaxExecDepth = 16;
+    static constexpr int kMaxExecDepth = 16;
     // The most one "exec" typed or run by code may do, the files it runs
     // itself included: files that run each other several times over would
     // otherwise multiply the work with every level.
-    static const int kMaxExecFiles = 256;
-    static const int kMaxExecLines = 16384;
+    static constexpr int kMaxExecFiles = 256;
+    static constexpr int kMaxExecLines = 16384;
 
     Cmd();
     ~Cmd();

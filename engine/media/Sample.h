@@ -15,7 +15,7 @@ namespace zov {
 //   sample { volume 0.8 min_distance 1 max_distance 10 wave a.wav wave b.wav }
 class Sample : public ScriptResource {
 public:
-    static const int kMaxWaves = 8;
+    static constexpr int kMaxWaves = 8;
     // Play flags: any bit of the low byte picks a random wave.
     static const uint32_t kRandomWave = 0xFF;
     static const uint32_t kLoop = 0x100;

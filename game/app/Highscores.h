@@ -23,8 +23,8 @@ public:
             ar& boost::serialization::make_nvp("score", score);
         }
     };
-    static const int kEntries = 10;
-    static const int kModes = 2;
+    static constexpr int kEntries = 10;
+    static constexpr int kModes = 2;
     typedef boost::array<ScoreEntry, kEntries> Table;
 
     // The defaults, then what "highscores.dat" in dataFolder holds.

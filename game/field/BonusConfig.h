@@ -21,7 +21,7 @@
 // stage and bonus level that names them.
 class BonusConfig : public zov::ScriptResource {
 public:
-    static const int kProbabilityCount = MAX_EGGS * MAX_BONUSES;
+    static constexpr int kProbabilityCount = MAX_EGGS * MAX_BONUSES;
 
     BonusConfig();
     // A copy takes every value and parses into itself, never into the

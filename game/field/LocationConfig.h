@@ -33,16 +33,16 @@ class LocationConfig : public zov::ScriptResource {
 public:
     // The field holds at most this many rows and columns; fewer than two
     // leave a link no neighbour.
-    static const int kMinStageSize = 2;
-    static const int kMaxStageRows = 7;
-    static const int kMaxStageColumns = 9;
+    static constexpr int kMinStageSize = 2;
+    static constexpr int kMaxStageRows = 7;
+    static constexpr int kMaxStageColumns = 9;
     // The picture puzzle needs four corners (three pieces at least) and
     // keeps its joins in a 64 x 64 matrix.
-    static const int kMinPieces = 3;
-    static const int kMaxPieces = 64;
-    static const int kDefaultPieces = 7;
+    static constexpr int kMinPieces = 3;
+    static constexpr int kMaxPieces = 64;
+    static constexpr int kDefaultPieces = 7;
     // The map and the play screen play stages 0 to 4.
-    static const int kStagesPerLocation = 5;
+    static constexpr int kStagesPerLocation = 5;
 
     // The values of one stage; the member names are the file keys.
     struct StageValues {
@@ -76,7 +76,7 @@ public:
         // Used for a game-bonus threshold that is not above 0.
         static const int32_t kFallbackGameBonusProgress = 10;
         // The field's fill may never end with fewer kinds than this.
-        static const int kMinEggKinds = 5;
+        static constexpr int kMinEggKinds = 5;
 
         StageConfig();
         StageConfig(const StageConfig& other);
@@ -115,8 +115,8 @@ public:
 
     class BonusLevelConfig : public zov::ScriptResource, public BonusLevelValues {
     public:
-        static const int kMaxRows = 14;
-        static const int kMaxColumns = 24;
+        static constexpr int kMaxRows = 14;
+        static constexpr int kMaxColumns = 24;
 
         BonusLevelConfig();
         BonusLevelConfig(const BonusLevelConfig& other);
