@@ -133,6 +133,7 @@ void EndInput()
     // The recording device writes down every call: forget this input's.
     plat::recording::ClearCalls();
     // What a command file may have changed; the log stays as StartEngine set it.
+    // clang-format off
     static const char* const kVars[] = {"g_developer", "g_cheats", "g_debug_cmd", "g_profile_frame_rate",
                                         "g_texture_cache_folder", "g_texture_cache_enable", "g_debug_temp_var",
                                         "snd_on", "snd_vol_sample", "snd_vol_stream", "snd_vol_music", "snd_poll",
@@ -140,6 +141,7 @@ void EndInput()
                                         "r_device_vp", "r_background", "r_wireframe", "r_drawbboxes",
                                         "r_maxsprites", "r_maxtris", "r_maxlines", "r_debug_frustumculling",
                                         "r_debug_aabbtree", "r_debug_animationframe", "r_debug_particles",
+                                        // clang-format on
                                         "r_debug_perfhud"};
     for (const char* name : kVars) {
         zov::Var* var = zov::Cmd::Instance()->FindVar(name);

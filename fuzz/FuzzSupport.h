@@ -30,8 +30,8 @@ void EndInput();
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition)                                                                          \
-    do {                                                                                               \
-        if (!(condition))                                                                              \
-            ::fuzz::Fail(__FILE__, __LINE__, #condition);                                              \
+#define FUZZ_CHECK(condition)                                                                                     \
+    do {                                                                                                          \
+        if (!(condition))                                                                                         \
+            ::fuzz::Fail(__FILE__, __LINE__, #condition);                                                         \
     } while (0)

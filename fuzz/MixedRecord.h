@@ -32,7 +32,7 @@ struct Label : Part {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int)
     {
-        ar& boost::serialization::base_object<Part>(*this) & text & size;
+        ar& boost::serialization::base_object<Part>(*this) & text& size;
     }
 };
 
@@ -42,7 +42,7 @@ struct Marks : Part {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int)
     {
-        ar& boost::serialization::base_object<Part>(*this) & marks & counts;
+        ar& boost::serialization::base_object<Part>(*this) & marks& counts;
     }
 };
 

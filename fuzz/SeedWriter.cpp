@@ -109,9 +109,10 @@ std::string Dds(const std::string& picture, D3DFORMAT format, UINT levels, bool 
     HRESULT hr;
     if (cube) {
         IDirect3DCubeTexture8* created = nullptr;
-        hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, picture.data(), static_cast<UINT>(picture.size()),
-                                                     D3DX_DEFAULT, levels, 0, format, D3DPOOL_MANAGED,
-                                                     D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &created);
+        hr =
+            D3DXCreateCubeTextureFromFileInMemoryEx(device, picture.data(), static_cast<UINT>(picture.size()),
+                                                    D3DX_DEFAULT, levels, 0, format, D3DPOOL_MANAGED,
+                                                    D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &created);
         texture = created;
     } else {
         IDirect3DTexture8* created = nullptr;

@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ID3DXEffect* fx = nullptr;
         ID3DXBuffer* errors = nullptr;
-        const HRESULT hr = D3DXCreateEffect(zov::Render::Instance()->GetDevice(), data, static_cast<UINT>(size), &fx,
-                                            &errors);
+        const HRESULT hr =
+            D3DXCreateEffect(zov::Render::Instance()->GetDevice(), data, static_cast<UINT>(size), &fx, &errors);
         if (hr < 0) {
             FUZZ_CHECK(!fx);
             if (errors) {

@@ -19,7 +19,8 @@ void EngineTexture(const uint8_t* data, size_t size)
     zov::Texture texture;
     if (zov::Failed(texture.LoadFromMemory(data, static_cast<uint32_t>(size))))
         return;
-    FUZZ_CHECK(texture.GetTextureWidth() >= texture.GetWidth() && texture.GetTextureHeight() >= texture.GetHeight());
+    FUZZ_CHECK(texture.GetTextureWidth() >= texture.GetWidth() &&
+               texture.GetTextureHeight() >= texture.GetHeight());
     std::vector<uint32_t> pixels(static_cast<size_t>(texture.GetWidth()) * texture.GetHeight());
     (void)texture.ReadLevel(0, pixels.data(), pixels.size() * sizeof(pixels[0]));
 }
@@ -41,9 +42,10 @@ void FittedTexture(const uint8_t* data, size_t size)
 void CubeTexture(const uint8_t* data, size_t size)
 {
     IDirect3DCubeTexture8* cube = nullptr;
-    if (D3DXCreateCubeTextureFromFileInMemoryEx(zov::Render::Instance()->GetDevice(), data, static_cast<UINT>(size),
-                                                D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &cube) >= 0)
+    if (D3DXCreateCubeTextureFromFileInMemoryEx(zov::Render::Instance()->GetDevice(), data,
+                                                static_cast<UINT>(size), D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                                D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
+                                                nullptr, &cube) >= 0)
         cube->Release();
 }
 

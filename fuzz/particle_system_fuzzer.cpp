@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::StartDevice();
     fuzz::WriteScratchFile("glow.tga", test::MakeTga(4, 4, test::Solid(4, 4, 0x80FFFFFF)));
-    fuzz::WriteScratchFile("flat.fx", "texture DiffuseTex;\n"
-                                      "technique T { pass { Texture[0] = DiffuseTex; ColorOp[0] = Modulate; } }\n");
+    fuzz::WriteScratchFile("flat.fx",
+                           "texture DiffuseTex;\n"
+                           "technique T { pass { Texture[0] = DiffuseTex; ColorOp[0] = Modulate; } }\n");
     fuzz::WriteScratchFile("glow.shader", "shader { effect flat map DiffuseTex glow }");
     return 0;
 }

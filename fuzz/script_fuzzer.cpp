@@ -74,12 +74,14 @@ public:
     ValueScript()
     {
         RegisterBlockKeywords("values");
+        // clang-format off
         RegisterKeyword("f", [this](unsigned int& pos, const std::string& t) { return zov::StringToFloat(f, pos, t); });
         RegisterKeyword("i", [this](unsigned int& pos, const std::string& t) { return zov::StringToInt(i, pos, t); });
         RegisterKeyword("u",
                         [this](unsigned int& pos, const std::string& t) { return zov::StringToUnsigned(u, pos, t); });
         RegisterKeyword("b", [this](unsigned int& pos, const std::string& t) { return zov::StringToBool(b, pos, t); });
         RegisterKeyword("s", [this](unsigned int& pos, const std::string& t) { return zov::StringToString(s, pos, t); });
+        // clang-format on
     }
 
     float f = 0.0f;

@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::StartDevice();
     fuzz::WriteScratchFile("a.tga", test::MakeTga(3, 3, test::Solid(3, 3, 0xFFFF0000)));
     fuzz::WriteScratchFile("b.tga", test::MakeTga(4, 4, test::Solid(4, 4, 0xFF00FF00)));
-    fuzz::WriteScratchFile("flat.fx", "texture DiffuseTex;\ntexture Other;\n"
-                                      "technique T { pass { Texture[0] = DiffuseTex; ColorOp[0] = Modulate; } }\n");
+    fuzz::WriteScratchFile("flat.fx",
+                           "texture DiffuseTex;\ntexture Other;\n"
+                           "technique T { pass { Texture[0] = DiffuseTex; ColorOp[0] = Modulate; } }\n");
     fuzz::WriteScratchFile("world.fx", "texture DiffuseTex;\n"
                                        "technique T {\n"
                                        "  pass { Texture[1] = DiffuseTex; VertexShader = XYZ | Diffuse | Tex1; }\n"

@@ -82,7 +82,8 @@ void Application::Shutdown()
 
 bool Application::RunFrame(MSG& msg)
 {
-    static const uint32_t mainLoopId = ProfileManager::Instance()->Register("zov::Application::MainLoop", "General");
+    static const uint32_t mainLoopId =
+        ProfileManager::Instance()->Register("zov::Application::MainLoop", "General");
     static const uint32_t messageLoopId =
         ProfileManager::Instance()->Register("zov::Application::MessageLoop", "General");
     ProfileManager* profiler = ProfileManager::Instance();

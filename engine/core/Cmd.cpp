@@ -134,18 +134,24 @@ void Cmd::RegisterCommand(const std::string& name, const Handler& handler, const
 
 void Cmd::RegisterEngineCommands()
 {
-    RegisterCommand("bind", [](std::string args) { Input::Instance()->Bind(false, args); }, CF_NONE);
-    RegisterCommand("bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, CF_NONE);
-    RegisterCommand("console_toggle",
-                    [](std::string) {
-                        boost::shared_ptr<Console> console = Engine::Instance()->GetConsole();
-                        if (console)
-                            console->Toggle();
-                    },
-                    CF_NONE);
-    RegisterCommand("exec", [this](std::string args) { ExecFile(args); }, CF_NONE);
-    RegisterCommand("profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, CF_NONE);
-    RegisterCommand("profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, CF_NONE);
+    RegisterCommand(
+        "bind", [](std::string args) { Input::Instance()->Bind(false, args); }, CF_NONE);
+    RegisterCommand(
+        "bindc", [](std::string args) { Input::Instance()->Bind(true, args); }, CF_NONE);
+    RegisterCommand(
+        "console_toggle",
+        [](std::string) {
+            boost::shared_ptr<Console> console = Engine::Instance()->GetConsole();
+            if (console)
+                console->Toggle();
+        },
+        CF_NONE);
+    RegisterCommand(
+        "exec", [this](std::string args) { ExecFile(args); }, CF_NONE);
+    RegisterCommand(
+        "profile_pause", [](std::string) { ProfileManager::Instance()->Pause(true); }, CF_NONE);
+    RegisterCommand(
+        "profile_resume", [](std::string) { ProfileManager::Instance()->Pause(false); }, CF_NONE);
 }
 
 std::string Cmd::ReadToken(const std::string& text, unsigned int& pos)

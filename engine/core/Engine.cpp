@@ -38,7 +38,8 @@ Result Engine::Init(HWND hwnd)
     mWindow = hwnd;
     RECT rc = {0, 0, 0, 0};
     GetClientRect(hwnd, &rc);
-    Viewport::Instance()->SetSize(static_cast<unsigned>(rc.right - rc.left), static_cast<unsigned>(rc.bottom - rc.top));
+    Viewport::Instance()->SetSize(static_cast<unsigned>(rc.right - rc.left),
+                                  static_cast<unsigned>(rc.bottom - rc.top));
 
     {
         std::lock_guard<std::recursive_mutex> lock(mLogMutex);
@@ -103,8 +104,7 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                      static_cast<int>(rc.bottom), static_cast<unsigned>(r));
         return 0;
     }
-    case WM_PAINT:
-        return 0;
+    case WM_PAINT: return 0;
     case WM_KEYDOWN: {
         // The engine's own console, while open, holds the keyboard.
         UIInterface* ui = IsConsoleOpen() && mConsoleOverlay ? mConsoleOverlay->GetInterface() : nullptr;
@@ -123,8 +123,7 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ui->ProcessKey(ch);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) {
         UIInterface* ui = GetApplication()->GetInterface();

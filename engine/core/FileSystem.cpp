@@ -158,9 +158,13 @@ public:
     std::shared_mutex mMutex;
 };
 
-FileSystem::FileSystem() : mImpl(new FileSystem_impl) {}
+FileSystem::FileSystem() : mImpl(new FileSystem_impl)
+{
+}
 
-FileSystem::~FileSystem() {}
+FileSystem::~FileSystem()
+{
+}
 
 void FileSystem::AddSearchPath(const std::string& path, const int& priority)
 {

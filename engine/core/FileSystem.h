@@ -49,7 +49,8 @@ public:
     // receives the pack that holds the file, empty for a disk file; path
     // (may be null) the name it was found under: the disk path, or the
     // pack's entry name, search path included.
-    [[nodiscard]] Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr, std::string* path = nullptr);
+    [[nodiscard]] Result FindFile(const std::string& name, boost::shared_ptr<Pack>* pack = nullptr,
+                                  std::string* path = nullptr);
     // Copies the whole file into buffer, which must hold GetFileSize bytes;
     // a failed or short read gives ZOV_E_CANTLOAD.
     [[nodiscard]] Result ReadFile(const std::string& name, void* buffer);

@@ -41,8 +41,8 @@ Log::Log(const std::string& path) : mPath(path)
         return;
     SYSTEMTIME t;
     GetLocalTime(&t);
-    std::fprintf(f, "Log started on %02d:%02d:%02d at %02d/%02d/%02d\n\n", t.wHour, t.wMinute, t.wSecond,
-                 t.wMonth, t.wDay, t.wYear % 100);
+    std::fprintf(f, "Log started on %02d:%02d:%02d at %02d/%02d/%02d\n\n", t.wHour, t.wMinute, t.wSecond, t.wMonth,
+                 t.wDay, t.wYear % 100);
     std::fclose(f);
 }
 
@@ -71,14 +71,14 @@ void Log::Print(const int& level, const std::string& text)
     std::fclose(f);
 }
 
-#define ZOV_LOG_ENTRY(name, level)                                                                     \
-    void name(const char* format, ...)                                                                 \
-    {                                                                                                  \
-        va_list args;                                                                                  \
-        va_start(args, format);                                                                        \
-        std::string text = Format(format, args);                                                       \
-        va_end(args);                                                                                  \
-        Engine::Instance()->Log(level, text);                                                          \
+#define ZOV_LOG_ENTRY(name, level)                                                                                \
+    void name(const char* format, ...)                                                                            \
+    {                                                                                                             \
+        va_list args;                                                                                             \
+        va_start(args, format);                                                                                   \
+        std::string text = Format(format, args);                                                                  \
+        va_end(args);                                                                                             \
+        Engine::Instance()->Log(level, text);                                                                     \
     }
 
 ZOV_LOG_ENTRY(LogInfo, LL_INFO)

@@ -29,8 +29,9 @@ bool CallLua(const char* name, const Args&... args)
 template <class... Args>
 bool CallLuaUnchecked(const char* name, const Args&... args)
 {
-    return LuaScript::Instance()->ProtectedCall(
-        name, [&](lua_State* L) { luabind::call_function<void>(L, name, args...); });
+    return LuaScript::Instance()->ProtectedCall(name, [&](lua_State* L) {
+        luabind::call_function<void>(L, name, args...);
+    });
 }
 
 // Calls a function that answers a value: true and *result set when the

@@ -42,12 +42,9 @@ int CallState(lua_State* L)
 std::string NextState(lua_State* L, const luabind::object& result)
 {
     switch (luabind::type(result)) {
-    case LUA_TNIL:
-        return std::string();
-    case LUA_TSTRING:
-        return luabind::object_cast<std::string>(result);
-    default:
-        throw luabind::cast_failed(L, typeid(std::string));
+    case LUA_TNIL: return std::string();
+    case LUA_TSTRING: return luabind::object_cast<std::string>(result);
+    default: throw luabind::cast_failed(L, typeid(std::string));
     }
 }
 

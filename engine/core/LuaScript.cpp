@@ -25,7 +25,7 @@ LuaScript::Registrar gUIRegistrar = nullptr;
 // starts a fixed distance into its block. Every block is therefore shifted so
 // that this payload lands on a 16-byte boundary; the shift is measured once.
 const size_t kAlign = 16;
-size_t gBlockShift = 0;  // from a 16-byte boundary to the start of each block
+size_t gBlockShift = 0; // from a 16-byte boundary to the start of each block
 struct BlockHeader {
     void* raw;
 };

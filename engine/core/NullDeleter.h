@@ -7,7 +7,9 @@ namespace zov {
 // releasing the last pointer leaves the object alone.
 struct NullDeleter {
     template <class T>
-    void operator()(T*) const {}
+    void operator()(T*) const
+    {
+    }
 };
 
 } // namespace zov

@@ -74,7 +74,9 @@ private:
     uint64_t mPos;
 };
 
-Pack::Pack() : Resource("Pack"), mMemoryMode(false), mImage(nullptr), mImageSize(0) {}
+Pack::Pack() : Resource("Pack"), mMemoryMode(false), mImage(nullptr), mImageSize(0)
+{
+}
 
 Pack::~Pack()
 {
@@ -190,8 +192,9 @@ Pack::Position Pack::Find(const std::string& name) const
     if (mEntries.empty())
         return End();
     std::string key = LowerName(name);
-    std::vector<Entry>::const_iterator it = std::lower_bound(
-        mEntries.begin(), mEntries.end(), key, [](const Entry& e, const std::string& k) { return KeyLess(e.name, k); });
+    std::vector<Entry>::const_iterator it =
+        std::lower_bound(mEntries.begin(), mEntries.end(), key,
+                         [](const Entry& e, const std::string& k) { return KeyLess(e.name, k); });
     if (it != mEntries.end() && it->name == key)
         return static_cast<Position>(it - mEntries.begin());
     return End();

@@ -75,10 +75,11 @@ private:
     class TableSource;
 
     [[nodiscard]] Result ReadTable(TableSource& source, const std::string& where);
-    [[nodiscard]] Result ScanFolder(const std::string& root, const std::string& relative, std::vector<FileToPack>& files);
+    [[nodiscard]] Result ScanFolder(const std::string& root, const std::string& relative,
+                                    std::vector<FileToPack>& files);
     // Writes into out, open and empty, and closes it; path names it in messages.
     [[nodiscard]] Result WritePack(const std::string& root, const std::string& path, plat::File& out,
-                     const std::vector<FileToPack>& files);
+                                   const std::vector<FileToPack>& files);
 
     std::vector<Entry> mEntries;
     bool mMemoryMode;

@@ -20,9 +20,8 @@ int64_t ReadCounter()
 // The vendor profiler libraries that the pause hooks would come from do not
 // exist on this platform: the hooks start empty and the measuring stays ours.
 ProfileManager::ProfileManager()
-    : mGroupCount(0), mDisplayedGroupCount(0), mSampleCount(0), mDisplayedSampleCount(0), mDepth(0),
-      mOverflow(0), mFrameWeight(100), mPauseHook(nullptr), mResumeHook(nullptr),
-      mThread(std::this_thread::get_id())
+    : mGroupCount(0), mDisplayedGroupCount(0), mSampleCount(0), mDisplayedSampleCount(0), mDepth(0), mOverflow(0),
+      mFrameWeight(100), mPauseHook(nullptr), mResumeHook(nullptr), mThread(std::this_thread::get_id())
 {
     for (uint32_t i = 0; i < kMaxEntries; ++i) {
         mGroups[i].mSum = mDisplayedGroups[i].mSum = 0;

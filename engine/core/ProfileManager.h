@@ -112,8 +112,8 @@ public:
 #define ZOV_PROFILE_CAT2(a, b) a##b
 #define ZOV_PROFILE_CAT(a, b) ZOV_PROFILE_CAT2(a, b)
 // The call-site pattern: register once, begin, end with the scope.
-#define ZOV_PROFILE(sample, group)                                                                     \
-    static const uint32_t ZOV_PROFILE_CAT(zovProfileId, __LINE__) =                                    \
-        ::zov::ProfileManager::Instance()->Register(sample, group);                                    \
-    ::zov::ProfileManager::Instance()->Begin(ZOV_PROFILE_CAT(zovProfileId, __LINE__));                \
+#define ZOV_PROFILE(sample, group)                                                                                \
+    static const uint32_t ZOV_PROFILE_CAT(zovProfileId, __LINE__) =                                               \
+        ::zov::ProfileManager::Instance()->Register(sample, group);                                               \
+    ::zov::ProfileManager::Instance()->Begin(ZOV_PROFILE_CAT(zovProfileId, __LINE__));                            \
     ::zov::ScopedProfile ZOV_PROFILE_CAT(zovProfileScope, __LINE__)

@@ -9,9 +9,13 @@
 
 namespace zov {
 
-Resource::Resource(const std::string& typeName) : mTypeName(typeName) {}
+Resource::Resource(const std::string& typeName) : mTypeName(typeName)
+{
+}
 
-Resource::~Resource() {}
+Resource::~Resource()
+{
+}
 
 Result Resource::LoadFile(const std::string& name)
 {

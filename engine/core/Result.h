@@ -16,7 +16,9 @@ constexpr Result ZOV_E_CANTLOAD = static_cast<Result>(0x87770003u);
 constexpr Result ZOV_E_NOTFOUND = static_cast<Result>(0x87770004u);
 constexpr Result ZOV_E_DEVICE = static_cast<Result>(0x87770005u);
 
+// clang-format off
 [[nodiscard]] constexpr bool Failed(Result r) { return r < 0; }
 [[nodiscard]] constexpr bool Succeeded(Result r) { return r >= 0; }
+// clang-format on
 
 } // namespace zov

@@ -11,8 +11,8 @@ class SaveIArchive;
 
 enum class SaveFileResult {
     Done,
-    NotOpened,  // the file (or, saving, its temporary) could not be opened
-    Failed,     // opened, but writing or reading it failed
+    NotOpened, // the file (or, saving, its temporary) could not be opened
+    Failed,    // opened, but writing or reading it failed
 };
 
 // Writes a save file whole or not at all: the archive goes to "<path>.tmp",

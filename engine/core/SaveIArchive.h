@@ -19,8 +19,7 @@
 
 namespace zov {
 
-class SaveIArchive
-    : public boost::archive::binary_iarchive_impl<SaveIArchive, char, std::char_traits<char>> {
+class SaveIArchive : public boost::archive::binary_iarchive_impl<SaveIArchive, char, std::char_traits<char>> {
     typedef boost::archive::binary_iarchive_impl<SaveIArchive, char, std::char_traits<char>> Base;
     typedef boost::archive::basic_binary_iprimitive<SaveIArchive, char, std::char_traits<char>> Primitive;
     friend class boost::archive::detail::interface_iarchive<SaveIArchive>;

@@ -58,8 +58,7 @@ std::vector<uint16_t> ToUtf16(const wchar_t* text, size_t length)
 
 } // namespace
 
-SaveOArchive::SaveOArchive(std::ostream& out)
-    : Base(out, boost::archive::no_header | boost::archive::no_codecvt)
+SaveOArchive::SaveOArchive(std::ostream& out) : Base(out, boost::archive::no_header | boost::archive::no_codecvt)
 {
     WriteHeader();
 }

@@ -14,8 +14,7 @@
 
 namespace zov {
 
-class SaveOArchive
-    : public boost::archive::binary_oarchive_impl<SaveOArchive, char, std::char_traits<char>> {
+class SaveOArchive : public boost::archive::binary_oarchive_impl<SaveOArchive, char, std::char_traits<char>> {
     typedef boost::archive::binary_oarchive_impl<SaveOArchive, char, std::char_traits<char>> Base;
     typedef boost::archive::basic_binary_oprimitive<SaveOArchive, char, std::char_traits<char>> Primitive;
     friend class boost::archive::detail::interface_oarchive<SaveOArchive>;

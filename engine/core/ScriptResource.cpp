@@ -2,7 +2,9 @@
 
 namespace zov {
 
-ScriptResource::ScriptResource(const std::string& typeName) : Resource(typeName) {}
+ScriptResource::ScriptResource(const std::string& typeName) : Resource(typeName)
+{
+}
 
 Result ScriptResource::LoadFromMemory(const void* data, uint32_t size)
 {

@@ -17,9 +17,11 @@ struct Vec2 {
     Vec2 operator-() const { return Vec2(-x, -y); }
     Vec2 operator*(float s) const { return Vec2(x * s, y * s); }
     Vec2 operator/(float s) const { return Vec2(x / s, y / s); }
+    // clang-format off
     Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
     Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
     Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    // clang-format on
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -30,6 +32,9 @@ struct Vec2 {
     Vec2 GetNormalized() const { return *this * FastInvSqrt(LengthSq()); }
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v)
+{
+    return v * s;
+}
 
 } // namespace zov

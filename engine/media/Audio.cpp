@@ -13,7 +13,9 @@
 
 namespace zov {
 
-Audio::Audio() : mPollTimer(0), m3DChanged(false) {}
+Audio::Audio() : mPollTimer(0), m3DChanged(false)
+{
+}
 
 Audio::~Audio()
 {
@@ -44,9 +46,12 @@ Result Audio::Init()
     BASS_Start();
     BASS_Set3DFactors(1.0f, 1.0f, 0.0f);
     BASS_Apply3D();
-    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, static_cast<DWORD>(static_cast<int>(snd_vol_sample->GetFloat() * 100.0f)));
-    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, static_cast<DWORD>(static_cast<int>(snd_vol_stream->GetFloat() * 100.0f)));
-    BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, static_cast<DWORD>(static_cast<int>(snd_vol_music->GetFloat() * 100.0f)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE,
+                   static_cast<DWORD>(static_cast<int>(snd_vol_sample->GetFloat() * 100.0f)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM,
+                   static_cast<DWORD>(static_cast<int>(snd_vol_stream->GetFloat() * 100.0f)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC,
+                   static_cast<DWORD>(static_cast<int>(snd_vol_music->GetFloat() * 100.0f)));
     return ZOV_OK;
 }
 

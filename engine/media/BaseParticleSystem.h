@@ -26,13 +26,13 @@ public:
     // Advances the simulation by dt ticks.
     virtual void Update(int32_t dt) = 0;
 
-    int32_t mMaxParticles;        // particle slots, all sub-systems together
-    Mat4 mEmitterTransformation;  // places new particles (point) and their velocity (direction)
-    bool mStopEmission;           // dead particles stay dead
-    int32_t mAliveCount;          // after the last step
-    float mMaxParticleSize;       // largest live particle after the last step
-    float mScaler;                // size factor of 2D sprites and of the box margin
-    Primitives::AABB mAABB;       // around the live particles, local space, after the last step
+    int32_t mMaxParticles;       // particle slots, all sub-systems together
+    Mat4 mEmitterTransformation; // places new particles (point) and their velocity (direction)
+    bool mStopEmission;          // dead particles stay dead
+    int32_t mAliveCount;         // after the last step
+    float mMaxParticleSize;      // largest live particle after the last step
+    float mScaler;               // size factor of 2D sprites and of the box margin
+    Primitives::AABB mAABB;      // around the live particles, local space, after the last step
 };
 
 } // namespace zov

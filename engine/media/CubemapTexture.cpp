@@ -29,8 +29,7 @@ const D3DCUBEMAP_FACES kNamedFaces[6] = {D3DCUBEMAP_FACE_NEGATIVE_X, D3DCUBEMAP_
 
 } // namespace
 
-CubemapTexture::CubemapTexture()
-    : Resource("Cubemap"), mImageEdge(1), mTextureEdge(1), mLevels(0), mUVScale(1.0f)
+CubemapTexture::CubemapTexture() : Resource("Cubemap"), mImageEdge(1), mTextureEdge(1), mLevels(0), mUVScale(1.0f)
 {
 }
 
@@ -158,8 +157,8 @@ Result CubemapTexture::Create(unsigned imageEdge, unsigned levels, D3DFORMAT for
     Render* render = Render::Instance();
     RenderLock lock(render->GetLock());
     IDirect3DCubeTexture8* created = nullptr;
-    HRESULT hr = D3D8CreateCubeTexture(render->GetDevice(), mTextureEdge, levels, 0, format, D3DPOOL_MANAGED,
-                                       &created);
+    HRESULT hr =
+        D3D8CreateCubeTexture(render->GetDevice(), mTextureEdge, levels, 0, format, D3DPOOL_MANAGED, &created);
     if (Succeeded(hr))
         mCube.reset(created, IUnknownDeleter());
     return hr;
@@ -214,7 +213,8 @@ Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, con
         IDirect3DSurface8* surface = nullptr;
         hr = mCube->GetCubeMapSurface(face, level, &surface);
         if (Succeeded(hr)) {
-            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE,
+                                            0);
             surface->Release();
         }
     }

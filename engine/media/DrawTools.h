@@ -105,9 +105,9 @@ public:
                           const boost::shared_ptr<Shader>& shader, const boost::shared_ptr<ShaderConsts>& consts,
                           const float& u0, const float& v0, const float& u1, const float& v1);
     // A text with its top-left corner at (x, y), in the font's shader.
-    void PushDraw2DText(const Font& font, const float& x, const float& y, const float& scaleX,
-                        const float& scaleY, const std::wstring& text, const ARGB& color,
-                        const boost::shared_ptr<ShaderConsts>& consts, const float& z, const float& rhw);
+    void PushDraw2DText(const Font& font, const float& x, const float& y, const float& scaleX, const float& scaleY,
+                        const std::wstring& text, const ARGB& color, const boost::shared_ptr<ShaderConsts>& consts,
+                        const float& z, const float& rhw);
 
     void FlushLines();
     void FlushTrisAndSprites();

@@ -32,7 +32,9 @@ CacheKeeper gCacheKeeper;
 
 } // namespace
 
-Effect::Effect() : Resource("Effect") {}
+Effect::Effect() : Resource("Effect")
+{
+}
 
 Effect::~Effect()
 {
@@ -87,7 +89,8 @@ Result Effect::LoadFromMemory(const void* data, uint32_t size)
     }
     mTechnique = technique.Name;
     mEffect->SetTechnique(technique.Name);
-    mResetConnection = zov::Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
+    mResetConnection =
+        zov::Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
     return ZOV_OK;
 }
 

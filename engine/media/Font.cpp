@@ -13,8 +13,7 @@ namespace zov {
 
 Cache<Font> g_fontCache;
 
-Font::Font()
-    : ScriptResource("Font"), mLineHeight(0), mTextureWidth(1), mTextureHeight(1), mScriptHeight(0)
+Font::Font() : ScriptResource("Font"), mLineHeight(0), mTextureWidth(1), mTextureHeight(1), mScriptHeight(0)
 {
     using boost::placeholders::_1;
     using boost::placeholders::_2;

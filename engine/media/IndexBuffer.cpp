@@ -23,9 +23,10 @@ HRESULT IndexBuffer::CreateBuffer()
         return ZOV_E_DEVICE;
     IDirect3DIndexBuffer8* buffer = nullptr;
     boost::recursive_try_mutex::scoped_lock lock(render->GetLock());
-    HRESULT hr = device->CreateIndexBuffer(mCount * IndexSize(), D3DUSAGE_WRITEONLY | (mDynamic ? D3DUSAGE_DYNAMIC : 0),
-                                           mIndices32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                           mDynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &buffer);
+    HRESULT hr =
+        device->CreateIndexBuffer(mCount * IndexSize(), D3DUSAGE_WRITEONLY | (mDynamic ? D3DUSAGE_DYNAMIC : 0),
+                                  mIndices32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+                                  mDynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &buffer);
     if (Succeeded(hr) && buffer)
         mBuffer.reset(buffer, IUnknownDeleter());
     return hr;
@@ -38,7 +39,8 @@ Result IndexBuffer::Create(const bool& indices32, const unsigned& count, const b
     mIndices32 = indices32;
     mCount = count;
     if (dynamic)
-        mResetConnection = Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
+        mResetConnection =
+            Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
     return CreateBuffer();
 }
 

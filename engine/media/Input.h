@@ -17,8 +17,8 @@ namespace zov {
 class Input : public Singleton<Input> {
 public:
     // Key codes: 0-255 keyboard scan codes, then the mouse.
-    static constexpr int kMouseLeft = 256;      // buttons 0 to 3: 256 to 259
-    static constexpr int kMouseMoveLeft = 260;  // then right, down, up, wheel up, wheel down
+    static constexpr int kMouseLeft = 256;     // buttons 0 to 3: 256 to 259
+    static constexpr int kMouseMoveLeft = 260; // then right, down, up, wheel up, wheel down
     static constexpr int kKeyCount = 266;
     static constexpr int kNoKey = 266;
 

@@ -4,6 +4,7 @@ namespace zov {
 
 // Searched in this order by "bind"; keyboard codes are the keys' scan codes.
 const Input::KeyName Input::KeyNames[154] = {
+    // clang-format off
     {"0", 11}, {"1", 2}, {"2", 3}, {"3", 4}, {"4", 5}, {"5", 6}, {"6", 7}, {"7", 8}, {"8", 9},
     {"9", 10}, {"a", 30}, {"brz_c1", 115}, {"brz_c2", 126}, {"num_plus", 78}, {"apostr", 40},
     {"apps", 221}, {"jp_at", 145}, {"jp_ax", 150}, {"b", 48}, {"back", 14}, {"bslash", 43},
@@ -31,6 +32,7 @@ const Input::KeyName Input::KeyNames[154] = {
     {"z", 44}, {"mouse_l", 256}, {"mouse_r", 257}, {"mouse_m", 258}, {"mouse_4", 259},
     {"mouse_moveleft", 260}, {"mouse_moveright", 261}, {"mouse_movedown", 262},
     {"mouse_moveup", 263}, {"mouse_wheelup", 264}, {"mouse_wheeldown", 265},
+    // clang-format on
 };
 
 } // namespace zov

@@ -54,7 +54,8 @@ void ParticleSubSystem::RegisterKeywords()
     using boost::placeholders::_2;
     RegisterKeyword("subsystem", &TextScript::Nothing);
     RegisterKeyword("{", &TextScript::Nothing);
-    RegisterKeyword("shader", [this](unsigned int& pos, const std::string& text) { return ParseShader(pos, text); });
+    RegisterKeyword("shader",
+                    [this](unsigned int& pos, const std::string& text) { return ParseShader(pos, text); });
     RegisterKeyword("emitter_pos", boost::bind(&StringToVec3, boost::ref(emitter_pos), _1, _2));
     RegisterKeyword("accelerate_dir", boost::bind(&StringToVec3, boost::ref(accelerate_dir), _1, _2));
     RegisterKeyword("velocity_dir", boost::bind(&StringToVec3, boost::ref(velocity_dir), _1, _2));
@@ -80,7 +81,8 @@ void ParticleSubSystem::RegisterKeywords()
                     boost::bind(&StringToAngle, boost::ref(particleangle_variation), _1, _2));
     RegisterKeyword("starttime_variation", boost::bind(&StringToFloat, boost::ref(starttime_variation), _1, _2));
     RegisterKeyword("size_envelope", boost::bind(&StringToFloatEnvelope, boost::ref(size_envelope), _1, _2));
-    RegisterKeyword("velocity_envelope", boost::bind(&StringToFloatEnvelope, boost::ref(velocity_envelope), _1, _2));
+    RegisterKeyword("velocity_envelope",
+                    boost::bind(&StringToFloatEnvelope, boost::ref(velocity_envelope), _1, _2));
     RegisterKeyword("acceleration_envelope",
                     boost::bind(&StringToFloatEnvelope, boost::ref(acceleration_envelope), _1, _2));
     RegisterKeyword("spin_envelope", boost::bind(&StringToFloatEnvelope, boost::ref(spin_envelope), _1, _2));
@@ -118,7 +120,8 @@ Result ParticleSubSystem::OnParseEnd()
 void ParticleSubSystem::SpawnParticle(Particle& particle, const Mat4& emitter) const
 {
     const Math* math = Math::Instance();
-    const int32_t theta = static_cast<int16_t>(TruncateToInt32(RandomSpread() * static_cast<float>(emissionrange)));
+    const int32_t theta =
+        static_cast<int16_t>(TruncateToInt32(RandomSpread() * static_cast<float>(emissionrange)));
     const float c = math->Cos(theta);
     const float s = math->Sin(theta);
 

@@ -16,10 +16,10 @@ class Shader;
 // it; kept apart from the reader so that copying a sub-system copies these
 // and never the reader's handlers.
 struct ParticleSubSystemData {
-    Vec3 emitter_pos;     // centre of the emission box
-    Vec3 accelerate_dir;  // unit length once read
-    Vec3 velocity_dir;    // unit length once read
-    Vec3 volume;          // full widths of the emission box
+    Vec3 emitter_pos;    // centre of the emission box
+    Vec3 accelerate_dir; // unit length once read
+    Vec3 velocity_dir;   // unit length once read
+    Vec3 volume;         // full widths of the emission box
     uint32_t max_particles = 0;
     int32_t spawn_count = 0; // lives per slot between resets; 0 or less: unlimited
     uint32_t lifetime = 0;   // ticks

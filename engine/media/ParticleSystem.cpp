@@ -31,18 +31,16 @@ ParticleSystem::ParticleSystem()
       mFlags(0), mUpdatePeriod(kDefaultUpdatePeriod), mUpdateTimer(0)
 {
     RegisterBlockKeywords("particle_system");
-    RegisterKeyword("is_2d", [this](unsigned int& pos, const std::string& text) {
-        return ParseFlag(kFlag2D, pos, text);
-    });
+    RegisterKeyword("is_2d",
+                    [this](unsigned int& pos, const std::string& text) { return ParseFlag(kFlag2D, pos, text); });
     RegisterKeyword("hi_precision_update", [this](unsigned int& pos, const std::string& text) {
         return ParseFlag(kFlagHiPrecisionUpdate, pos, text);
     });
     RegisterKeyword("update_period", [this](unsigned int& pos, const std::string& text) {
         return StringToInt(mUpdatePeriod, pos, text);
     });
-    RegisterKeyword("subsystem", [this](unsigned int& pos, const std::string& text) {
-        return ParseSubSystem(pos, text);
-    });
+    RegisterKeyword("subsystem",
+                    [this](unsigned int& pos, const std::string& text) { return ParseSubSystem(pos, text); });
 }
 
 ParticleSystem::~ParticleSystem()

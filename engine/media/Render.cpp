@@ -39,8 +39,8 @@ const DWORD kOne = 0x3F800000;          // 1.0f
 const DWORD kMaxPointSize = 0x42800000; // 64.0f
 const DWORD kAllBits = 0xFFFFFFFF;      // a mask that passes everything
 const D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
-const DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE |
-                           D3DCOLORWRITEENABLE_ALPHA;
+const DWORD kAllChannels =
+    D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA;
 
 // The tables below are sized by their entries, so that the static_asserts
 // catch an entry left out or added twice.
@@ -49,45 +49,50 @@ const DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
 const DWORD kRenderStateMap[] = {
     D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE, D3DRS_LASTPIXEL,
     D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_CULLMODE, D3DRS_ZFUNC, D3DRS_ALPHAREF, D3DRS_ALPHAFUNC,
-    D3DRS_DITHERENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_FOGENABLE, D3DRS_SPECULARENABLE,
-    D3DRS_FOGCOLOR, D3DRS_FOGTABLEMODE, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGDENSITY, D3DRS_RANGEFOGENABLE,
-    D3DRS_STENCILENABLE, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_STENCILFUNC,
-    D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_TEXTUREFACTOR,
-    D3DRS_WRAP0, D3DRS_WRAP1, D3DRS_WRAP2, D3DRS_WRAP3, D3DRS_WRAP4, D3DRS_WRAP5, D3DRS_WRAP6, D3DRS_WRAP7,
-    D3DRS_CLIPPING, D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_FOGVERTEXMODE, D3DRS_COLORVERTEX, D3DRS_LOCALVIEWER,
-    D3DRS_NORMALIZENORMALS, D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_SPECULARMATERIALSOURCE,
-    D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE, D3DRS_VERTEXBLEND, D3DRS_CLIPPLANEENABLE,
-    D3DRS_POINTSIZE, D3DRS_POINTSIZE_MIN, D3DRS_POINTSPRITEENABLE, D3DRS_POINTSCALEENABLE, D3DRS_POINTSCALE_A,
-    D3DRS_POINTSCALE_B, D3DRS_POINTSCALE_C, D3DRS_MULTISAMPLEANTIALIAS, D3DRS_MULTISAMPLEMASK,
+    D3DRS_DITHERENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_FOGENABLE, D3DRS_SPECULARENABLE, D3DRS_FOGCOLOR,
+    D3DRS_FOGTABLEMODE, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGDENSITY, D3DRS_RANGEFOGENABLE, D3DRS_STENCILENABLE,
+    D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_STENCILFUNC, D3DRS_STENCILREF,
+    D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_TEXTUREFACTOR, D3DRS_WRAP0, D3DRS_WRAP1, D3DRS_WRAP2,
+    D3DRS_WRAP3, D3DRS_WRAP4, D3DRS_WRAP5, D3DRS_WRAP6, D3DRS_WRAP7, D3DRS_CLIPPING, D3DRS_LIGHTING, D3DRS_AMBIENT,
+    D3DRS_FOGVERTEXMODE, D3DRS_COLORVERTEX, D3DRS_LOCALVIEWER, D3DRS_NORMALIZENORMALS, D3DRS_DIFFUSEMATERIALSOURCE,
+    D3DRS_SPECULARMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE, D3DRS_VERTEXBLEND,
+    D3DRS_CLIPPLANEENABLE, D3DRS_POINTSIZE, D3DRS_POINTSIZE_MIN, D3DRS_POINTSPRITEENABLE, D3DRS_POINTSCALEENABLE,
+    D3DRS_POINTSCALE_A, D3DRS_POINTSCALE_B, D3DRS_POINTSCALE_C, D3DRS_MULTISAMPLEANTIALIAS, D3DRS_MULTISAMPLEMASK,
     D3DRS_PATCHEDGESTYLE, D3DRS_DEBUGMONITORTOKEN, D3DRS_POINTSIZE_MAX, D3DRS_INDEXEDVERTEXBLENDENABLE,
     D3DRS_COLORWRITEENABLE, D3DRS_TWEENFACTOR, D3DRS_BLENDOP,
     // POSITIONDEGREE up to BLENDOPALPHA: no Direct3D 8 counterpart.
-    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported};
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+    kUnsupported, kUnsupported, kUnsupported};
 static_assert(sizeof(kRenderStateMap) / sizeof(kRenderStateMap[0]) == RS_COUNT, "one entry per render state");
 
-const DWORD kStageStateMap[] = {
-    D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
-    D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11, D3DTSS_TEXCOORDINDEX,
-    D3DTSS_BUMPENVLSCALE, D3DTSS_BUMPENVLOFFSET, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTSS_COLORARG0, D3DTSS_ALPHAARG0,
-    D3DTSS_RESULTARG, kUnsupported};
+const DWORD kStageStateMap[] = {D3DTSS_COLOROP,        D3DTSS_COLORARG1,
+                                D3DTSS_COLORARG2,      D3DTSS_ALPHAOP,
+                                D3DTSS_ALPHAARG1,      D3DTSS_ALPHAARG2,
+                                D3DTSS_BUMPENVMAT00,   D3DTSS_BUMPENVMAT01,
+                                D3DTSS_BUMPENVMAT10,   D3DTSS_BUMPENVMAT11,
+                                D3DTSS_TEXCOORDINDEX,  D3DTSS_BUMPENVLSCALE,
+                                D3DTSS_BUMPENVLOFFSET, D3DTSS_TEXTURETRANSFORMFLAGS,
+                                D3DTSS_COLORARG0,      D3DTSS_ALPHAARG0,
+                                D3DTSS_RESULTARG,      kUnsupported};
 static_assert(sizeof(kStageStateMap) / sizeof(kStageStateMap[0]) == TSS_COUNT, "one entry per stage state");
 
 // Direct3D 8 carries the sampler settings as texture-stage states.
-const DWORD kSamplerStateMap[] = {
-    D3DTSS_ADDRESSU, D3DTSS_ADDRESSV, D3DTSS_ADDRESSW, D3DTSS_BORDERCOLOR, D3DTSS_MAGFILTER, D3DTSS_MINFILTER,
-    D3DTSS_MIPFILTER, D3DTSS_MIPMAPLODBIAS, D3DTSS_MAXMIPLEVEL, D3DTSS_MAXANISOTROPY,
-    kUnsupported, kUnsupported, kUnsupported};
+const DWORD kSamplerStateMap[] = {D3DTSS_ADDRESSU,    D3DTSS_ADDRESSV,      D3DTSS_ADDRESSW,  D3DTSS_BORDERCOLOR,
+                                  D3DTSS_MAGFILTER,   D3DTSS_MINFILTER,     D3DTSS_MIPFILTER, D3DTSS_MIPMAPLODBIAS,
+                                  D3DTSS_MAXMIPLEVEL, D3DTSS_MAXANISOTROPY, kUnsupported,     kUnsupported,
+                                  kUnsupported};
 static_assert(sizeof(kSamplerStateMap) / sizeof(kSamplerStateMap[0]) == SAMP_COUNT, "one entry per sampler state");
 
 // In the order of ESamplerState. The last three never reach the device.
+// clang-format off
 const DWORD kInitialSamplerStates[] = {
     D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, 0 /* black border */, D3DTEXF_POINT, D3DTEXF_POINT,
     D3DTEXF_NONE, 0 /* no LOD bias */, 0 /* largest level */, 1 /* anisotropy */,
     kOne, 0, 0x100};
+// clang-format on
 static_assert(sizeof(kInitialSamplerStates) / sizeof(kInitialSamplerStates[0]) == SAMP_COUNT,
               "one value per sampler state");
 
@@ -314,8 +319,10 @@ Result Render::CreateDevice()
         LogWarning("...creating NVPerfHUD device (only for debugging)");
 
     const std::vector<Named> allTypes = {{D3DDEVTYPE_HAL, "hal"}, {D3DDEVTYPE_REF, "ref"}};
-    const std::vector<Named> allDepths = {
-        {D3DFMT_D32, "d32"}, {D3DFMT_D24S8, "d24s8"}, {D3DFMT_D24X8, "d24x8"}, {D3DFMT_D16, "d16"}};
+    const std::vector<Named> allDepths = {{D3DFMT_D32, "d32"},
+                                          {D3DFMT_D24S8, "d24s8"},
+                                          {D3DFMT_D24X8, "d24x8"},
+                                          {D3DFMT_D16, "d16"}};
     const std::vector<Named> allModes = {{D3DCREATE_HARDWARE_VERTEXPROCESSING, "hardware"},
                                          {D3DCREATE_MIXED_VERTEXPROCESSING, "mixed"},
                                          {D3DCREATE_SOFTWARE_VERTEXPROCESSING, "software"}};
@@ -323,14 +330,18 @@ Result Render::CreateDevice()
     const std::string& type = r_device_type->GetValue();
     const std::string& depth = r_device_depth_stencil->GetValue();
     const std::string& vp = r_device_vp->GetValue();
-    const std::vector<Named> types =
-        Led(type.empty() ? nullptr : &allTypes[type == "hal" ? 0 : 1], allTypes);
-    const std::vector<Named> depths =
-        Led(depth.empty() ? nullptr
-                          : &allDepths[depth == "d32" ? 0 : depth == "d24s8" ? 1 : depth == "d24x8" ? 2 : 3],
-            allDepths);
-    const std::vector<Named> modes =
-        Led(vp.empty() ? nullptr : &allModes[vp == "hardware" ? 0 : vp == "mixed" ? 1 : 2], allModes);
+    const std::vector<Named> types = Led(type.empty() ? nullptr : &allTypes[type == "hal" ? 0 : 1], allTypes);
+    const std::vector<Named> depths = Led(depth.empty() ? nullptr
+                                                        : &allDepths[depth == "d32"     ? 0
+                                                                     : depth == "d24s8" ? 1
+                                                                     : depth == "d24x8" ? 2
+                                                                                        : 3],
+                                          allDepths);
+    const std::vector<Named> modes = Led(vp.empty() ? nullptr
+                                                    : &allModes[vp == "hardware" ? 0
+                                                                : vp == "mixed"  ? 1
+                                                                                 : 2],
+                                         allModes);
 
     for (const Named& t : types) {
         (void)mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t.value, &mCaps); // only logged and tested for warnings
@@ -447,8 +458,9 @@ Result Render::SetVideoMode(bool fullScreen, unsigned width, unsigned height, co
         AdjustWindowRectEx(&rc, style, FALSE, exStyle);
     SetWindowPos(window, fullScreen ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_SHOWWINDOW);
-    LogInfo("Setting videomode: %s, %dx%d@%d, 0x%X", fullScreen ? "fullscreen" : "windowed", static_cast<int>(width),
-            static_cast<int>(height), static_cast<int>(pp.FullScreen_RefreshRateInHz), pp.BackBufferFormat);
+    LogInfo("Setting videomode: %s, %dx%d@%d, 0x%X", fullScreen ? "fullscreen" : "windowed",
+            static_cast<int>(width), static_cast<int>(height), static_cast<int>(pp.FullScreen_RefreshRateInHz),
+            pp.BackBufferFormat);
     return ResetDevice();
 }
 

@@ -13,7 +13,8 @@ namespace zov {
 
 Cache<Sample> g_sampleCache;
 
-Sample::Sample() : ScriptResource("Audio Sample"), mMinDistance(0.0f), mMaxDistance(0.0f), mVolume(1.0f), mWaveCount(0)
+Sample::Sample()
+    : ScriptResource("Audio Sample"), mMinDistance(0.0f), mMaxDistance(0.0f), mVolume(1.0f), mWaveCount(0)
 {
     using boost::placeholders::_1;
     using boost::placeholders::_2;

@@ -13,7 +13,9 @@ const DWORD kMaxPlaybacks = 65535;
 
 } // namespace
 
-SampleWaveFile::SampleWaveFile() : Resource("Sample Wave") {}
+SampleWaveFile::SampleWaveFile() : Resource("Sample Wave")
+{
+}
 
 SampleWaveFile::~SampleWaveFile()
 {

@@ -54,12 +54,15 @@ Shader::Shader() : ScriptResource("Shader"), mTextures(kBuckets), mId(gNextShade
     RegisterKeyword("animmap", [this](unsigned int& pos, const std::string& text) {
         return ParseMap(pos, text, false, true);
     });
-    RegisterKeyword("effect", [this](unsigned int& pos, const std::string& text) { return ParseEffect(pos, text); });
+    RegisterKeyword("effect",
+                    [this](unsigned int& pos, const std::string& text) { return ParseEffect(pos, text); });
     RegisterKeyword("save_rs",
                     [this](unsigned int& pos, const std::string& text) { return ParseSaveStates(pos, text); });
 }
 
-Shader::~Shader() {}
+Shader::~Shader()
+{
+}
 
 long Shader::ParseMap(unsigned int& pos, const std::string& text, bool cube, bool animated)
 {

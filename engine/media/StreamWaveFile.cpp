@@ -16,7 +16,9 @@ const DWORD kStreamFlags = BASS_SAMPLE_LOOP | BASS_SAMPLE_SOFTWARE;
 
 } // namespace
 
-StreamWaveFile::StreamWaveFile() : Resource("Stream Wave") {}
+StreamWaveFile::StreamWaveFile() : Resource("Stream Wave")
+{
+}
 
 StreamWaveFile::~StreamWaveFile()
 {

@@ -289,10 +289,10 @@ Result Texture::LoadFromMemory(const void* data, uint32_t size)
     HRESULT hr;
     {
         RenderLock lock(render->GetLock());
-        hr = D3DXCreateTextureFromFileInMemoryEx(
-            render->GetDevice(), data, size, D3DX_DEFAULT, D3DX_DEFAULT,
-            mLoadInfo ? static_cast<UINT>(mLoadInfo->mipCount) : 0, 0, mLoadInfo ? mLoadInfo->format : D3DFMT_UNKNOWN,
-            D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr, &system);
+        hr = D3DXCreateTextureFromFileInMemoryEx(render->GetDevice(), data, size, D3DX_DEFAULT, D3DX_DEFAULT,
+                                                 mLoadInfo ? static_cast<UINT>(mLoadInfo->mipCount) : 0, 0,
+                                                 mLoadInfo ? mLoadInfo->format : D3DFMT_UNKNOWN, D3DPOOL_SYSTEMMEM,
+                                                 D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr, &system);
     }
     if (Failed(hr))
         return hr;
@@ -400,7 +400,8 @@ Result Texture::CopyLevel(unsigned level, void* buffer, size_t bytes, bool write
         }
         image->UnlockRect();
         if (write)
-            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE,
+                                            0);
     }
     if (surface)
         surface->Release();

@@ -67,7 +67,8 @@ public:
     [[nodiscard]] static Result FindImageFile(FileSystem& files, const std::string& base, std::string& file);
 
     [[nodiscard]] Result Create(unsigned imageWidth, unsigned imageHeight, unsigned levels, D3DFORMAT format);
-    [[nodiscard]] Result CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageWidth, unsigned imageHeight);
+    [[nodiscard]] Result CopyFromSystemTexture(IDirect3DTexture8* system, unsigned imageWidth,
+                                               unsigned imageHeight);
     // The level's image part as rows of A8R8G8B8 pixels (bytes blue, green,
     // red, alpha), no padding: max(width >> level, 1) by max(height >> level, 1).
     // A buffer of fewer bytes than LevelBytes is refused (ZOV_E_INVALID).

@@ -41,7 +41,8 @@ Result VertexBuffer::Create(const unsigned& stride, const unsigned& count, const
     mFvf = fvf;
     mUsage = usage;
     if (dynamic)
-        mResetConnection = Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
+        mResetConnection =
+            Render::Instance()->mDeviceReset.connect([this](bool before) { OnDeviceReset(before); });
     return CreateBuffer();
 }
 

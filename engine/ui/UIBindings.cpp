@@ -60,6 +60,7 @@ luabind::object Downcast(const UIObjectRef& r)
     return ScriptObject(r.control);
 }
 
+// clang-format off
 std::string GetName(const UIObjectRef& r) { return r.control->GetName(); }
 void SetName(UIObjectRef& r, const std::string& v) { r.control->SetName(v); }
 float GetX(const UIObjectRef& r) { return r.control->GetX(); }
@@ -78,6 +79,7 @@ bool GetHasFocus(const UIObjectRef& r) { return r.control->HasFocus(); }
 ARGB GetColor(const UIObjectRef& r) { return r.control->GetColor(); }
 void SetColor(UIObjectRef& r, const ARGB& v) { r.control->SetColor(v); }
 UIRepository* GetRepository(const UIObjectRef& r) { return const_cast<UIRepository*>(r.control->GetRepository()); }
+// clang-format on
 
 luabind::object GetControl(const UIRepository& repository, const std::string& name)
 {
@@ -94,8 +96,8 @@ luabind::object GetFocusObject(const UIInterface& ui)
 // other control is held without ownership.
 void SetFocusObject(UIInterface& ui, const luabind::object& value)
 {
-    UIObjectRef* r = value.is_valid() ? luabind::object_cast_nothrow<UIObjectRef*>(value).get_value_or(nullptr)
-                                      : nullptr;
+    UIObjectRef* r =
+        value.is_valid() ? luabind::object_cast_nothrow<UIObjectRef*>(value).get_value_or(nullptr) : nullptr;
     if (!r || !r->control) {
         ui.SetFocus(boost::shared_ptr<UIFocusable>());
         return;
@@ -106,8 +108,10 @@ void SetFocusObject(UIInterface& ui, const luabind::object& value)
     ui.SetFocus(owned);
 }
 
+// clang-format off
 Vec2 GetChildrenScale(const UIRef<UIComposite>& r) { return r.Get()->GetChildrenScale(); }
 void SetChildrenScale(UIRef<UIComposite>& r, const Vec2& v) { r.Get()->SetChildrenScale(v); }
+// clang-format on
 
 } // namespace
 
@@ -142,35 +146,27 @@ void RegisterUIClasses(lua_State* L)
 {
     using namespace luabind;
     LuaScript::ScopedLock lock;
-    module(L)[
-        class_<UIRepository>("UIRepository")
-            .def("get_control", &GetControl),
-        class_<UIObjectRef>("UIObject")
-            .def("downcast", &Downcast)
-            .property("name", &GetName, &SetName)
-            .property("x", &GetX, &SetX)
-            .property("y", &GetY, &SetY)
-            .property("width", &GetWidth, &SetWidth)
-            .property("height", &GetHeight, &SetHeight)
-            .property("active", &GetActive, &SetActive)
-            .property("render", &GetRender, &SetRender)
-            .property("has_focus", &GetHasFocus)
-            .property("color", &GetColor, &SetColor)
-            .property("repository", &GetRepository)
-    ];
+    module(L)[class_<UIRepository>("UIRepository").def("get_control", &GetControl),
+              class_<UIObjectRef>("UIObject")
+                  .def("downcast", &Downcast)
+                  .property("name", &GetName, &SetName)
+                  .property("x", &GetX, &SetX)
+                  .property("y", &GetY, &SetY)
+                  .property("width", &GetWidth, &SetWidth)
+                  .property("height", &GetHeight, &SetHeight)
+                  .property("active", &GetActive, &SetActive)
+                  .property("render", &GetRender, &SetRender)
+                  .property("has_focus", &GetHasFocus)
+                  .property("color", &GetColor, &SetColor)
+                  .property("repository", &GetRepository)];
     // The control classes in their order: UIEdit, UILabel, UIProgress,
     // UISprite, UIComposite, UIScroll.
     RegisterUIEditClass(L);
     RegisterControlClasses(L);
-    module(L)[
-        class_<UIRef<UIComposite>, UIObjectRef>("UIComposite")
-            .property("children_scale", &GetChildrenScale, &SetChildrenScale)
-    ];
+    module(L)[class_<UIRef<UIComposite>, UIObjectRef>("UIComposite")
+                  .property("children_scale", &GetChildrenScale, &SetChildrenScale)];
     RegisterUIScrollClass(L);
-    module(L)[
-        class_<UIInterface>("UIInterface")
-            .property("focus_object", &GetFocusObject, &SetFocusObject)
-    ];
+    module(L)[class_<UIInterface>("UIInterface").property("focus_object", &GetFocusObject, &SetFocusObject)];
 }
 
 } // namespace zov

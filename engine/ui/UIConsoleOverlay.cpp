@@ -23,7 +23,8 @@ Result UIConsoleOverlay::Load(const std::string& fileName)
     Unload();
     Result r = mRepository.LoadFile(fileName);
     if (Failed(r)) {
-        LogError("Can't load the console interface \"%s\" (hr == 0x%X)", fileName.c_str(), static_cast<unsigned>(r));
+        LogError("Can't load the console interface \"%s\" (hr == 0x%X)", fileName.c_str(),
+                 static_cast<unsigned>(r));
         mRepository.Clear();
         return r;
     }

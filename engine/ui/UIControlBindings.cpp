@@ -23,13 +23,21 @@ namespace zov {
 namespace {
 
 // Lua numbers arrive truncated toward zero to 64 bits; the engine keeps the low bits.
+// clang-format off
 uint32_t Low32(int64_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v)); }
 int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFFu)); }
+// clang-format on
 
-std::string NameOf(const Resource* resource) { return resource ? resource->GetFileName() : std::string(); }
+std::string NameOf(const Resource* resource)
+{
+    return resource ? resource->GetFileName() : std::string();
+}
 
 // Label.
-std::wstring GetText(const UIRef<UILabel>& r) { return r.Get()->GetText(); }
+std::wstring GetText(const UIRef<UILabel>& r)
+{
+    return r.Get()->GetText();
+}
 // A "WString" (a message book's text) or a plain Lua string in UTF-8.
 void SetText(UIRef<UILabel>& r, const luabind::object& value)
 {
@@ -43,6 +51,7 @@ void SetText(UIRef<UILabel>& r, const luabind::object& value)
     }
     r.Get()->SetText(std::wstring());
 }
+// clang-format off
 float GetPosX(const UIRef<UILabel>& r) { return r.Get()->GetLeft(); }
 void SetPosX(UIRef<UILabel>& r, float v) { r.Get()->SetLeft(v); }
 float GetPosY(const UIRef<UILabel>& r) { return r.Get()->GetTop(); }
@@ -55,18 +64,23 @@ float GetYScale(const UIRef<UILabel>& r) { return r.Get()->GetYScale(); }
 void SetYScale(UIRef<UILabel>& r, float v) { r.Get()->SetYScale(v); }
 int GetAlign(const UIRef<UILabel>& r) { return r.Get()->GetAlign(); }
 void SetAlign(UIRef<UILabel>& r, int v) { r.Get()->SetAlign(static_cast<UILabel::AlignMode>(v)); }
+// clang-format on
 
 // Progress bar.
+// clang-format off
 std::string GetProgressShader(const UIRef<UIProgress>& r) { return NameOf(r.Get()->GetShader().get()); }
 void SetProgressShader(UIRef<UIProgress>& r, const std::string& name) { r.Get()->SetShader(g_shaderCache.Get(name)); }
 float GetProgressValue(const UIRef<UIProgress>& r) { return r.Get()->GetProgressValue(); }
 void SetProgressValue(UIRef<UIProgress>& r, float v) { r.Get()->SetProgressValue(v); }
 bool GetVertical(const UIRef<UIProgress>& r) { return r.Get()->GetVertical(); }
 void SetVertical(UIRef<UIProgress>& r, bool v) { r.Get()->SetVertical(v); }
+// clang-format on
 
 // Sprite.
+// clang-format off
 uint32_t GetCurShader(const UIRef<UISprite>& r) { return r.Get()->GetCurrentShader(); }
 void SetCurShader(UIRef<UISprite>& r, int64_t v) { r.Get()->SetCurrentShader(Low32(v)); }
+// clang-format on
 // Past the last frame: nil.
 luabind::object GetSpriteShader(const UIRef<UISprite>& r, int64_t index)
 {
@@ -81,8 +95,10 @@ void SetSpriteShader(UIRef<UISprite>& r, int64_t index, const std::string& name)
 {
     r.Get()->SetShader(Low32(index), g_shaderCache.Get(name));
 }
+// clang-format off
 int GetRoll(const UIRef<UISprite>& r) { return r.Get()->GetRoll(); }
 void SetRoll(UIRef<UISprite>& r, int64_t v) { r.Get()->SetRoll(Low16(v)); }
+// clang-format on
 
 template <class Control>
 void PushRef(lua_State* state, Control* control)
@@ -112,32 +128,27 @@ void UISprite::PushScriptObject(lua_State* state)
 void RegisterControlClasses(lua_State* L)
 {
     using namespace luabind;
-    module(L)[
-        class_<UIRef<UILabel>, UIObjectRef>("UILabel")
-            .enum_("AlignMode")[
-                value("EAM_LEFT", UILabel::EAM_LEFT),
-                value("EAM_CENTER", UILabel::EAM_CENTER),
-                value("EAM_RIGHT", UILabel::EAM_RIGHT),
-                value("EAM_WIDTH", UILabel::EAM_WIDTH),
-                value("EAM_TOTAL_MODES", UILabel::EAM_TOTAL_MODES)
-            ]
-            .property("text", &GetText, &SetText)
-            .property("pos_x", &GetPosX, &SetPosX)
-            .property("pos_y", &GetPosY, &SetPosY)
-            .property("font", &GetFont, &SetFont)
-            .property("x_scale", &GetXScale, &SetXScale)
-            .property("y_scale", &GetYScale, &SetYScale)
-            .property("align_mode", &GetAlign, &SetAlign),
-        class_<UIRef<UIProgress>, UIObjectRef>("UIProgress")
-            .property("shader", &GetProgressShader, &SetProgressShader)
-            .property("progress_value", &GetProgressValue, &SetProgressValue)
-            .property("vertical", &GetVertical, &SetVertical),
-        class_<UIRef<UISprite>, UIObjectRef>("UISprite")
-            .property("cur_shader", &GetCurShader, &SetCurShader)
-            .def("get_shader", &GetSpriteShader)
-            .def("set_shader", &SetSpriteShader)
-            .property("roll", &GetRoll, &SetRoll)
-    ];
+    module(
+        L)[class_<UIRef<UILabel>, UIObjectRef>("UILabel")
+               .enum_("AlignMode")[value("EAM_LEFT", UILabel::EAM_LEFT), value("EAM_CENTER", UILabel::EAM_CENTER),
+                                   value("EAM_RIGHT", UILabel::EAM_RIGHT), value("EAM_WIDTH", UILabel::EAM_WIDTH),
+                                   value("EAM_TOTAL_MODES", UILabel::EAM_TOTAL_MODES)]
+               .property("text", &GetText, &SetText)
+               .property("pos_x", &GetPosX, &SetPosX)
+               .property("pos_y", &GetPosY, &SetPosY)
+               .property("font", &GetFont, &SetFont)
+               .property("x_scale", &GetXScale, &SetXScale)
+               .property("y_scale", &GetYScale, &SetYScale)
+               .property("align_mode", &GetAlign, &SetAlign),
+           class_<UIRef<UIProgress>, UIObjectRef>("UIProgress")
+               .property("shader", &GetProgressShader, &SetProgressShader)
+               .property("progress_value", &GetProgressValue, &SetProgressValue)
+               .property("vertical", &GetVertical, &SetVertical),
+           class_<UIRef<UISprite>, UIObjectRef>("UISprite")
+               .property("cur_shader", &GetCurShader, &SetCurShader)
+               .def("get_shader", &GetSpriteShader)
+               .def("set_shader", &SetSpriteShader)
+               .property("roll", &GetRoll, &SetRoll)];
 }
 
 } // namespace zov

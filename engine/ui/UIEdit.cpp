@@ -47,8 +47,10 @@ std::wstring ClipboardText()
 
 UIEdit::UIEdit() : mMaxChars(kDefaultMaxChars), mLocalTime(0), mPasting(false)
 {
-    RegisterKeyword("edit.font", [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
-    RegisterKeyword("edit.text", [this](unsigned int& pos, const std::string& text) { return ReadText(pos, text); });
+    RegisterKeyword("edit.font",
+                    [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
+    RegisterKeyword("edit.text",
+                    [this](unsigned int& pos, const std::string& text) { return ReadText(pos, text); });
     RegisterKeyword("edit.real_size",
                     [this](unsigned int& pos, const std::string& text) { return ReadRealSize(pos, text); });
     RegisterKeyword("edit.x_scale", [this](unsigned int& pos, const std::string& text) {
@@ -212,19 +214,14 @@ void UIEdit::OnKey(wchar_t ch)
         if (!mText.empty())
             mText.erase(mText.size() - 1);
         break;
-    case kTab:
-        break;
+    case kTab: break;
     case kLineFeed:
     case kReturn:
         // The handler may change the text; nothing else happens here.
         RaiseEvent("OnTextEntered_");
         return;
-    case kPaste:
-        Paste();
-        break;
-    default:
-        mText += c;
-        break;
+    case kPaste: Paste(); break;
+    default: mText += c; break;
     }
     // A character past the limit is part of the text while the handler runs.
     RaiseEvent("OnTextChanged_");

@@ -34,8 +34,8 @@ UIHScroll::Geometry UIHScroll::GetGeometry() const
     g.trackLength = 2 * mWidth - g.firstArrowWidth - g.secondArrowWidth;
     g.trackCentre = (g.firstArrowCentre + g.secondArrowCentre) / 2;
     g.thumbWidth = DrawnWidth(EST_SCROLL);
-    g.thumbCentre = (mX - mWidth + g.firstArrowWidth) + g.thumbWidth / 2 +
-                    (g.trackLength - g.thumbWidth) * mScrollPosition;
+    g.thumbCentre =
+        (mX - mWidth + g.firstArrowWidth) + g.thumbWidth / 2 + (g.trackLength - g.thumbWidth) * mScrollPosition;
     const ShaderSlot& fill = mShaderSlots[EST_FILL];
     g.fillRepeat = g.trackLength / (2 * mHeight * fill.sizeX) * fill.sizeY;
     return g;

@@ -25,10 +25,16 @@ namespace zov {
 
 namespace {
 
-std::string NameOf(const Resource* resource) { return resource ? resource->GetFileName() : std::string(); }
+std::string NameOf(const Resource* resource)
+{
+    return resource ? resource->GetFileName() : std::string();
+}
 
 // Edit.
-std::wstring GetText(const UIRef<UIEdit>& r) { return r.Get()->GetText(); }
+std::wstring GetText(const UIRef<UIEdit>& r)
+{
+    return r.Get()->GetText();
+}
 // A "WString" or a plain Lua string in UTF-8; raises no event.
 void SetText(UIRef<UIEdit>& r, const luabind::object& value)
 {
@@ -42,6 +48,7 @@ void SetText(UIRef<UIEdit>& r, const luabind::object& value)
     }
     r.Get()->SetText(std::wstring());
 }
+// clang-format off
 float GetPosX(const UIRef<UIEdit>& r) { return r.Get()->GetPosX(); }
 void SetPosX(UIRef<UIEdit>& r, float v) { r.Get()->SetPosX(v); }
 float GetPosY(const UIRef<UIEdit>& r) { return r.Get()->GetPosY(); }
@@ -53,8 +60,12 @@ void SetXScale(UIRef<UIEdit>& r, float v) { r.Get()->SetXScale(v); }
 float GetYScale(const UIRef<UIEdit>& r) { return r.Get()->GetYScale(); }
 void SetYScale(UIRef<UIEdit>& r, float v) { r.Get()->SetYScale(v); }
 uint32_t GetMaxChars(const UIRef<UIEdit>& r) { return r.Get()->GetMaxChars(); }
+// clang-format on
 // Lua numbers arrive truncated toward zero; the limit keeps the low 32 bits.
-void SetMaxChars(UIRef<UIEdit>& r, int64_t v) { r.Get()->SetMaxChars(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+void SetMaxChars(UIRef<UIEdit>& r, int64_t v)
+{
+    r.Get()->SetMaxChars(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 // Scroll bar. Indices arrive truncated toward zero.
 UIScroll::EShaderType Slot(int64_t index)
@@ -62,10 +73,12 @@ UIScroll::EShaderType Slot(int64_t index)
     return index < 0 || index >= UIScroll::EST_MAX_SHADERS ? UIScroll::EST_MAX_SHADERS
                                                            : static_cast<UIScroll::EShaderType>(index);
 }
+// clang-format off
 float GetScrollPosition(const UIRef<UIScroll>& r) { return r.Get()->GetScrollPosition(); }
 void SetScrollPosition(UIRef<UIScroll>& r, float v) { r.Get()->SetScrollPosition(v); }
 float GetScrollStep(const UIRef<UIScroll>& r) { return r.Get()->GetScrollStep(); }
 void SetScrollStep(UIRef<UIScroll>& r, float v) { r.Get()->SetScrollStep(v); }
+// clang-format on
 // Outside the slots: nil.
 luabind::object GetScrollShader(const UIRef<UIScroll>& r, int64_t index)
 {
@@ -80,7 +93,8 @@ luabind::object GetScrollShader(const UIRef<UIScroll>& r, int64_t index)
 void SetScrollShader(UIRef<UIScroll>& r, int64_t index, const std::string& name)
 {
     if (!r.Get()->SetShader(Slot(index), g_shaderCache.Get(name)))
-        LogWarning("Scroll bar %s has no shader slot %lld", r.Get()->GetName().c_str(), static_cast<long long>(index));
+        LogWarning("Scroll bar %s has no shader slot %lld", r.Get()->GetName().c_str(),
+                   static_cast<long long>(index));
 }
 
 // The console prompt's handler: any control that is an edit.
@@ -139,35 +153,30 @@ void RegisterPromptHandler(const std::string& name)
 void RegisterUIEditClass(lua_State* L)
 {
     using namespace luabind;
-    module(L)[
-        class_<UIRef<UIEdit>, UIObjectRef>("UIEdit")
-            .property("text", &GetText, &SetText)
-            .property("pos_x", &GetPosX, &SetPosX)
-            .property("pos_y", &GetPosY, &SetPosY)
-            .property("font", &GetFont, &SetFont)
-            .property("x_scale", &GetXScale, &SetXScale)
-            .property("y_scale", &GetYScale, &SetYScale)
-            .property("max_chars", &GetMaxChars, &SetMaxChars)
-    ];
+    module(L)[class_<UIRef<UIEdit>, UIObjectRef>("UIEdit")
+                  .property("text", &GetText, &SetText)
+                  .property("pos_x", &GetPosX, &SetPosX)
+                  .property("pos_y", &GetPosY, &SetPosY)
+                  .property("font", &GetFont, &SetFont)
+                  .property("x_scale", &GetXScale, &SetXScale)
+                  .property("y_scale", &GetYScale, &SetYScale)
+                  .property("max_chars", &GetMaxChars, &SetMaxChars)];
 }
 
 void RegisterUIScrollClass(lua_State* L)
 {
     using namespace luabind;
-    module(L)[
-        class_<UIRef<UIScroll>, UIObjectRef>("UIScroll")
-            .enum_("EShaderType")[
-                value("EST_FIRST_ARROW", UIScroll::EST_FIRST_ARROW),
-                value("EST_SECOND_ARROW", UIScroll::EST_SECOND_ARROW),
-                value("EST_FILL", UIScroll::EST_FILL),
-                value("EST_SCROLL", UIScroll::EST_SCROLL),
-                value("EST_MAX_SHADERS", UIScroll::EST_MAX_SHADERS)
-            ]
-            .property("scroll_position", &GetScrollPosition, &SetScrollPosition)
-            .property("scroll_step", &GetScrollStep, &SetScrollStep)
-            .def("get_shader", &GetScrollShader)
-            .def("set_shader", &SetScrollShader)
-    ];
+    module(
+        L)[class_<UIRef<UIScroll>, UIObjectRef>("UIScroll")
+               .enum_(
+                   "EShaderType")[value("EST_FIRST_ARROW", UIScroll::EST_FIRST_ARROW),
+                                  value("EST_SECOND_ARROW", UIScroll::EST_SECOND_ARROW),
+                                  value("EST_FILL", UIScroll::EST_FILL), value("EST_SCROLL", UIScroll::EST_SCROLL),
+                                  value("EST_MAX_SHADERS", UIScroll::EST_MAX_SHADERS)]
+               .property("scroll_position", &GetScrollPosition, &SetScrollPosition)
+               .property("scroll_step", &GetScrollStep, &SetScrollStep)
+               .def("get_shader", &GetScrollShader)
+               .def("set_shader", &SetScrollShader)];
 }
 
 } // namespace zov

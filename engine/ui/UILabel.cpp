@@ -46,11 +46,12 @@ struct UILabel::GlyphSink {
     }
 };
 
-UILabel::UILabel()
-    : mRealSize(false), mLx(0), mLy(0), mMaxWidth(-1), mXScale(1), mYScale(1), mAlign(EAM_LEFT)
+UILabel::UILabel() : mRealSize(false), mLx(0), mLy(0), mMaxWidth(-1), mXScale(1), mYScale(1), mAlign(EAM_LEFT)
 {
-    RegisterKeyword("label.font", [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
-    RegisterKeyword("label.text", [this](unsigned int& pos, const std::string& text) { return ReadText(pos, text); });
+    RegisterKeyword("label.font",
+                    [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
+    RegisterKeyword("label.text",
+                    [this](unsigned int& pos, const std::string& text) { return ReadText(pos, text); });
     RegisterKeyword("label.max_width", [this](unsigned int& pos, const std::string& text) {
         return StringToFloat(mMaxWidth, pos, text);
     });
@@ -211,15 +212,9 @@ void UILabel::Place(float halfWidth, float halfHeight)
     UIObject::SetWidth(halfWidth);
     UIObject::SetHeight(halfHeight);
     switch (mAlign) {
-    case EAM_LEFT:
-        UIObject::SetX(mLx + halfWidth);
-        break;
-    case EAM_CENTER:
-        mLx = mX - halfWidth;
-        break;
-    case EAM_RIGHT:
-        SetLeft(oldX + oldHalfWidth - 2 * halfWidth);
-        break;
+    case EAM_LEFT: UIObject::SetX(mLx + halfWidth); break;
+    case EAM_CENTER: mLx = mX - halfWidth; break;
+    case EAM_RIGHT: SetLeft(oldX + oldHalfWidth - 2 * halfWidth); break;
     default: // "width" and unknown modes: nothing moves
         break;
     }

@@ -13,9 +13,11 @@ namespace {
 
 // Mouse messages 0x200 to 0x20A and the events they raise.
 const char* const kMouseEvents[] = {
+    // clang-format off
     "OnMouseMove",        "OnMouseLButtonDown", "OnMouseLButtonUp",          "OnMouseLButtonDoubleClick",
     "OnMouseRButtonDown", "OnMouseRButtonUp",   "OnMouseRButtonDoubleClick", "OnMouseMButtonDown",
     "OnMouseMButtonUp",   "OnMouseMButtonDoubleClick", "OnMouseWheel",
+    // clang-format on
 };
 const unsigned kFirstMouseMessage = 0x200;
 const unsigned kLastMouseMessage = 0x20A;
@@ -33,22 +35,9 @@ float ViewportHeight()
 } // namespace
 
 UIObject::UIObject()
-    : ScriptResource("UIObject"),
-      mParent(nullptr),
-      mNextSibling(nullptr),
-      mX(0),
-      mY(0),
-      mWidth(0),
-      mHeight(0),
-      mFlags(kRender | kActive),
-      mAnchorLeft(0),
-      mAnchorTop(0),
-      mAnchorRight(0),
-      mAnchorBottom(0),
-      mAnchors(0),
-      mColor(0xFFFFFFFF),
-      mName("unnamed_uiobject"),
-      mRepository(nullptr)
+    : ScriptResource("UIObject"), mParent(nullptr), mNextSibling(nullptr), mX(0), mY(0), mWidth(0), mHeight(0),
+      mFlags(kRender | kActive), mAnchorLeft(0), mAnchorTop(0), mAnchorRight(0), mAnchorBottom(0), mAnchors(0),
+      mColor(0xFFFFFFFF), mName("unnamed_uiobject"), mRepository(nullptr)
 {
     RegisterKeys();
 }

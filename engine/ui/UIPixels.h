@@ -9,7 +9,7 @@ namespace zov {
 // pixels (origin top-left, y down), as the controls draw: scale first, then
 // the unscaled offset.
 struct UIPixels {
-    float kx, ky; // pixels per unit
+    float kx, ky;                // pixels per unit
     float halfWidth, halfHeight; // of the viewport, in units
 
     static UIPixels Current()

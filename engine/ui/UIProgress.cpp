@@ -77,9 +77,11 @@ void UIProgress::Render(const ARGB& color, const Vec2& offset, const Vec2& scale
         xc = (mX - mWidth) + w;
     }
     const UIPixels px = UIPixels::Current();
-    zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(
-        px.X(xc, scale.x, offset.x), px.Y(yc, scale.y, offset.y), 2 * w * scale.x * px.kx, 2 * h * scale.y * px.ky,
-        0, c, boost::const_pointer_cast<Shader>(mShader), mShaderConsts, u0, v0, u1, v1, 0, 1, false);
+    zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(px.X(xc, scale.x, offset.x),
+                                                             px.Y(yc, scale.y, offset.y), 2 * w * scale.x * px.kx,
+                                                             2 * h * scale.y * px.ky, 0, c,
+                                                             boost::const_pointer_cast<Shader>(mShader),
+                                                             mShaderConsts, u0, v0, u1, v1, 0, 1, false);
 }
 
 } // namespace zov

@@ -17,7 +17,13 @@ class Shader;
 // concrete bar.
 class UIScroll : public UIObject {
 public:
-    enum EShaderType { EST_FIRST_ARROW = 0, EST_SECOND_ARROW = 1, EST_FILL = 2, EST_SCROLL = 3, EST_MAX_SHADERS = 4 };
+    enum EShaderType {
+        EST_FIRST_ARROW = 0,
+        EST_SECOND_ARROW = 1,
+        EST_FILL = 2,
+        EST_SCROLL = 3,
+        EST_MAX_SHADERS = 4
+    };
 
     // Arrow bits of mArrowsPressed.
     static constexpr uint32_t kFirstArrow = 2;

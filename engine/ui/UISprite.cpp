@@ -12,7 +12,8 @@ UISprite::UISprite() : mRoll(0), mCurrentShaderIndex(0)
 {
     RegisterKeyword("sprite.shader",
                     [this](unsigned int& pos, const std::string& text) { return ReadShader(pos, text); });
-    RegisterKeyword("sprite.roll", [this](unsigned int& pos, const std::string& text) { return ReadRoll(pos, text); });
+    RegisterKeyword("sprite.roll",
+                    [this](unsigned int& pos, const std::string& text) { return ReadRoll(pos, text); });
 }
 
 UISprite::~UISprite()

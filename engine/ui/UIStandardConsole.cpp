@@ -32,17 +32,9 @@ float ViewportHeight()
 } // namespace
 
 UIStandardConsole::UIStandardConsole()
-    : mPromptHandle(&mPromptEdit, NullDeleter()),
-      mMessagesCount(0),
-      mMessagesStartIndex(0),
-      mFadeDistance(0.5f),
-      mFadeTime(250),
-      mCurrentState(ECS_CLOSED),
-      mMoveTime(0),
-      mTimeToHideMiniConsole(0),
-      mMiniConsoleLinesNumber(3),
-      mFocusInterface(nullptr),
-      mFocusTakenFrom(nullptr)
+    : mPromptHandle(&mPromptEdit, NullDeleter()), mMessagesCount(0), mMessagesStartIndex(0), mFadeDistance(0.5f),
+      mFadeTime(250), mCurrentState(ECS_CLOSED), mMoveTime(0), mTimeToHideMiniConsole(0),
+      mMiniConsoleLinesNumber(3), mFocusInterface(nullptr), mFocusTakenFrom(nullptr)
 {
     RegisterKeyword("standard_console.fade_distance", [this](unsigned int& pos, const std::string& text) {
         return StringToFloat(mFadeDistance, pos, text);
@@ -297,9 +289,7 @@ void UIStandardConsole::Update(int64_t dt)
     const float f = mFadeDistance;
     const float T = static_cast<float>(mFadeTime);
     switch (mCurrentState) {
-    case ECS_CLOSED:
-        UIObject::SetY(h);
-        break;
+    case ECS_CLOSED: UIObject::SetY(h); break;
     case ECS_OPENING:
         mMoveTime += static_cast<uint32_t>(dt);
         // A slide of no time ends at once instead of dividing by zero.
@@ -308,9 +298,7 @@ void UIStandardConsole::Update(int64_t dt)
         else
             UIObject::SetY(h * (1 - f * static_cast<float>(mMoveTime) / T));
         break;
-    case ECS_OPEN:
-        UIObject::SetY(h * (1 - f));
-        break;
+    case ECS_OPEN: UIObject::SetY(h * (1 - f)); break;
     case ECS_CLOSING:
         mMoveTime += static_cast<uint32_t>(dt);
         if (mMoveTime > mFadeTime || mFadeTime == 0)

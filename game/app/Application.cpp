@@ -48,9 +48,9 @@ const int kIconResource = 105;
 const int32_t kShortLoadingFrame = 250;
 const DWORD kLoadingRestMs = 20;
 
-const char* const k2DEffects[] = {"2d_alpha_sprite",  "2d_alpha_sprite_add",  "2d_alpha_sprite_sub",
-                                  "2d_font",          "2d_font_filtered",     "2d_font_filtered_add",
-                                  "2d_mask_sprite",   "2d_noalpha_sprite"};
+const char* const k2DEffects[] = {"2d_alpha_sprite", "2d_alpha_sprite_add", "2d_alpha_sprite_sub",
+                                  "2d_font",         "2d_font_filtered",    "2d_font_filtered_add",
+                                  "2d_mask_sprite",  "2d_noalpha_sprite"};
 
 } // namespace
 
@@ -138,7 +138,8 @@ void Application::InitResources()
     zov::Viewport::Instance()->Render();
 
     zov::FileSystem* fs = zov::FileSystem::Instance();
-    fs->AddSearchPath("languages\\" + game_cfg_default_language->GetValue() + "\\", zov::FileSystem::kHighPriority);
+    fs->AddSearchPath("languages\\" + game_cfg_default_language->GetValue() + "\\",
+                      zov::FileSystem::kHighPriority);
     ChooseLanguage();
 
     const std::string cacheName = mDataFolder + "\\texture_cache_" + mLanguage;
@@ -220,7 +221,8 @@ void Application::LoadLoadingScreen()
     mLogo = boost::make_shared<QMRLogo>();
     mLogo->GetUIInterface().mRoot = mLoadingInterface.GetControl("loading_composite");
     if (mLoadingInterface.GetDesignWidth() != 0 && mLoadingInterface.GetDesignHeight() != 0)
-        zov::Viewport::Instance()->SetSize(mLoadingInterface.GetDesignWidth(), mLoadingInterface.GetDesignHeight());
+        zov::Viewport::Instance()->SetSize(mLoadingInterface.GetDesignWidth(),
+                                           mLoadingInterface.GetDesignHeight());
     (void)mLogo->Init();
     mLogo->Enter(EGS_MAX_STATES, 0);
 }

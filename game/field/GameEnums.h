@@ -86,8 +86,4 @@ const int kHelpTopicCount = 32;
 const int kHelpMessageBits = 33;
 
 // The class of a bonus event; no script constants.
-enum EEggBonusClass {
-    EEBC_BAD = 0,
-    EEBC_GOOD = 1,
-    EEBC_POWER = 2
-};
+enum EEggBonusClass { EEBC_BAD = 0, EEBC_GOOD = 1, EEBC_POWER = 2 };

@@ -5,8 +5,8 @@ const std::string CellKindNames[MAX_EGGS] = {
 };
 
 const std::string EggBonusNames[MAX_BONUSES] = {
-    "default", "bomb", "lock", "recolor", "new_bonus", "lighting", "link",
-    "stone", "reflect", "row_destroy", "col_destroy", "link_destroy", "stone_destroy", "lock_destroy",
+    "default", "bomb",    "lock",        "recolor",     "new_bonus",    "lighting",      "link",
+    "stone",   "reflect", "row_destroy", "col_destroy", "link_destroy", "stone_destroy", "lock_destroy",
 };
 
 const std::string HelpTopicKeys[kHelpTopicCount] = {

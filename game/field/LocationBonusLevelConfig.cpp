@@ -62,7 +62,8 @@ void LocationConfig::BonusLevelConfig::RegisterKeywords()
         return LoadBonusConfig(bonus_config, g_bonusConfigCache, name);
     });
     RegisterKeyword("rows", [this](unsigned int& pos, Text text) { return zov::StringToInt(rows, pos, text); });
-    RegisterKeyword("columns", [this](unsigned int& pos, Text text) { return zov::StringToInt(columns, pos, text); });
+    RegisterKeyword("columns",
+                    [this](unsigned int& pos, Text text) { return zov::StringToInt(columns, pos, text); });
 }
 
 void LocationConfig::BonusLevelConfig::SetDefaults()

@@ -43,8 +43,9 @@ void LocationConfig::RegisterKeywords()
     RegisterKeyword("stage_config", [this](unsigned int& pos, Text text) { return ReadStageConfig(pos, text); });
     RegisterKeyword("bonus_level_config",
                     [this](unsigned int& pos, Text text) { return ReadBonusLevelConfig(pos, text); });
-    RegisterKeyword("background_shader",
-                    [this](unsigned int& pos, Text text) { return zov::StringToString(background_shader, pos, text); });
+    RegisterKeyword("background_shader", [this](unsigned int& pos, Text text) {
+        return zov::StringToString(background_shader, pos, text);
+    });
     RegisterKeyword("paper_shader",
                     [this](unsigned int& pos, Text text) { return zov::StringToString(paper_shader, pos, text); });
     RegisterKeyword("color_shader",

@@ -56,7 +56,8 @@ void LocationConfig::StageConfig::RegisterKeywords()
     typedef const std::string& Text;
     RegisterBlockKeywords("stage_config");
     RegisterKeyword("rows", [this](unsigned int& pos, Text text) { return zov::StringToInt(rows, pos, text); });
-    RegisterKeyword("columns", [this](unsigned int& pos, Text text) { return zov::StringToInt(columns, pos, text); });
+    RegisterKeyword("columns",
+                    [this](unsigned int& pos, Text text) { return zov::StringToInt(columns, pos, text); });
     RegisterKeyword("arcade_score", [this](unsigned int& pos, Text text) {
         mHasArcadeScore = true;
         return zov::StringToFloat(arcade_score, pos, text);
@@ -197,7 +198,8 @@ void LocationConfig::StageConfig::ClampValues()
 
     // The arcade bar divides by its goal.
     if (!mHasArcadeScore) {
-        zov::LogWarning("%s: no arcade_score, using %g", origin.c_str(), static_cast<double>(kFallbackArcadeScore));
+        zov::LogWarning("%s: no arcade_score, using %g", origin.c_str(),
+                        static_cast<double>(kFallbackArcadeScore));
         arcade_score = kFallbackArcadeScore;
     } else if (!(arcade_score > 0.0f)) {
         zov::LogWarning("%s: arcade_score %g is not above 0, using %g", origin.c_str(),

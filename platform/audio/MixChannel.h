@@ -66,7 +66,11 @@ private:
         float target = 0.0f;
         uint32_t left = 0;
 
-        void Set(float v) { value = target = v; left = 0; }
+        void Set(float v)
+        {
+            value = target = v;
+            left = 0;
+        }
         void Start(float to, uint32_t frames);
         void Tick()
         {

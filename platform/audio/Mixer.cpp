@@ -7,7 +7,9 @@
 namespace plat {
 namespace audio {
 
-Mixer::Mixer() {}
+Mixer::Mixer()
+{
+}
 
 uint32_t Mixer::NewHandle()
 {

@@ -6,7 +6,9 @@
 namespace plat {
 namespace audio {
 
-NullOutput::NullOutput(Mixer& mixer) : mMixer(mixer), mThread(&NullOutput::Run, this) {}
+NullOutput::NullOutput(Mixer& mixer) : mMixer(mixer), mThread(&NullOutput::Run, this)
+{
+}
 
 NullOutput::~NullOutput()
 {

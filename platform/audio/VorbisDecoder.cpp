@@ -33,7 +33,9 @@ long TellCallback(void* source)
 
 } // namespace
 
-VorbisDecoder::VorbisDecoder() : mState(new State) {}
+VorbisDecoder::VorbisDecoder() : mState(new State)
+{
+}
 
 VorbisDecoder::~VorbisDecoder()
 {

@@ -10,8 +10,10 @@ namespace audio {
 
 namespace {
 
+// clang-format off
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// clang-format on
 
 const uint16_t kFormatPcm = 1;
 const uint16_t kFormatFloat = 3;
@@ -83,8 +85,10 @@ size_t WavDecoder::Read(float* out, size_t frames)
     const uint8_t* p = mRaw.data();
     for (size_t i = 0; i < samples; ++i) {
         switch (mBits) {
+        // clang-format off
         case 8: out[i] = (static_cast<int>(p[0]) - 128) / 128.0f; p += 1; break;
         case 16: out[i] = static_cast<int16_t>(U16(p)) / 32768.0f; p += 2; break;
+        // clang-format on
         case 24: {
             uint32_t v = static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
                          static_cast<uint32_t>(p[2]) << 24;

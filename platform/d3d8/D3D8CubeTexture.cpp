@@ -1,7 +1,7 @@
 // Cube textures: six faces, each a texture of the device's own memory kind,
 // so that their levels lock and copy like any other surface.
-#include "platform/d3d8/detail/D3D8Core.h"
 #include "platform/d3d8/D3D8Cube.h"
+#include "platform/d3d8/detail/D3D8Core.h"
 
 namespace plat {
 namespace d3d {

@@ -28,8 +28,8 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
+            r.m[i][j] =
+                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     return r;
 }
 
@@ -208,8 +208,8 @@ HRESULT DeviceCore::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
     *texture = nullptr;
     Note("CreateTexture(%u, %u, %u, 0x%X, %u, %u)", width, height, levels, usage, format, pool);
     const FormatInfo* info = FindFormat(format);
-    if (!info || !BackendHoldsFormat(format) || width == 0 || height == 0 ||
-        width > mCaps.MaxTextureWidth || height > mCaps.MaxTextureHeight || levels > LevelCountFor(width, height) ||
+    if (!info || !BackendHoldsFormat(format) || width == 0 || height == 0 || width > mCaps.MaxTextureWidth ||
+        height > mCaps.MaxTextureHeight || levels > LevelCountFor(width, height) ||
         (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) || pool > D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     Texture* t = new Texture(mShared, *info, width, height, levels, usage, pool);
@@ -340,8 +340,7 @@ HRESULT DeviceCore::SetViewport(const D3DVIEWPORT8* viewport)
     if (!viewport)
         return D3DERR_INVALIDCALL;
     Note("SetViewport(%u, %u, %u, %u)", viewport->X, viewport->Y, viewport->Width, viewport->Height);
-    if (viewport->Width == 0 || viewport->Height == 0 ||
-        viewport->X + viewport->Width > mParams.BackBufferWidth ||
+    if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > mParams.BackBufferWidth ||
         viewport->Y + viewport->Height > mParams.BackBufferHeight)
         return D3DERR_INVALIDCALL;
     mViewport = *viewport;
@@ -486,8 +485,8 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     if (static_cast<size_t>(startVertex) + d.vertexCount > available)
         return D3DERR_INVALIDCALL;
     // The last vertex must fit whole.
-    if (d.vertexCount && (static_cast<size_t>(startVertex) + d.vertexCount - 1) * mStride +
-                                 LayoutOf(mFvf).size > length)
+    if (d.vertexCount &&
+        (static_cast<size_t>(startVertex) + d.vertexCount - 1) * mStride + LayoutOf(mFvf).size > length)
         return D3DERR_INVALIDCALL;
     d.vertices = mStream->Bytes().data() + static_cast<size_t>(startVertex) * mStride;
     d.vertexRange = d.vertexCount;
@@ -602,7 +601,7 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion)
     plat::RenderBackend backend = plat::GetRenderBackend();
     if (backend == plat::RenderBackend::Automatic)
         backend = plat::GetWindowBackend() == plat::WindowBackend::Null ? plat::RenderBackend::Recording
-                                                                         : plat::RenderBackend::OpenGL;
+                                                                        : plat::RenderBackend::OpenGL;
     if (backend == plat::RenderBackend::Recording)
         return plat::recording::CreateObject();
     return plat::gl::CreateObject();

@@ -10,6 +10,7 @@ namespace d3d {
 namespace {
 
 const FormatInfo kFormats[] = {
+    // clang-format off
     {D3DFMT_A8R8G8B8, "A8R8G8B8", 4, false}, {D3DFMT_X8R8G8B8, "X8R8G8B8", 4, false},
     {D3DFMT_R5G6B5, "R5G6B5", 2, false},     {D3DFMT_X1R5G5B5, "X1R5G5B5", 2, false},
     {D3DFMT_A1R5G5B5, "A1R5G5B5", 2, false}, {D3DFMT_A4R4G4B4, "A4R4G4B4", 2, false},
@@ -17,6 +18,7 @@ const FormatInfo kFormats[] = {
     {D3DFMT_L8, "L8", 1, false},             {D3DFMT_A8L8, "A8L8", 2, false},
     {D3DFMT_DXT1, "DXT1", 8, true},          {D3DFMT_DXT2, "DXT2", 16, true},
     {D3DFMT_DXT3, "DXT3", 16, true},         {D3DFMT_DXT4, "DXT4", 16, true},
+    // clang-format on
     {D3DFMT_DXT5, "DXT5", 16, true},
 };
 
@@ -132,15 +134,12 @@ VertexLayout LayoutOf(DWORD fvf)
     VertexLayout l;
     unsigned offset = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
-    case D3DFVF_XYZ:
-        offset = 12;
-        break;
+    case D3DFVF_XYZ: offset = 12; break;
     case D3DFVF_XYZRHW:
         offset = 16;
         l.transformed = true;
         break;
-    case 0:
-        return l;
+    case 0: return l;
     default: // XYZB1..XYZB5: blend weights are carried, not used
         offset = 12 + 4 * (((fvf & D3DFVF_POSITION_MASK) - 4) / 2);
         break;
@@ -302,9 +301,8 @@ Surface::Surface(const FormatInfo& format, unsigned width, unsigned height)
 }
 
 Surface::Surface(Texture* texture, unsigned level)
-    : mFormat(texture->Format()), mWidth(texture->Levels()[level].width),
-      mHeight(texture->Levels()[level].height), mPitch(texture->Levels()[level].pitch), mTexture(texture),
-      mLevel(level), mLocked(false)
+    : mFormat(texture->Format()), mWidth(texture->Levels()[level].width), mHeight(texture->Levels()[level].height),
+      mPitch(texture->Levels()[level].pitch), mTexture(texture), mLevel(level), mLocked(false)
 {
     // A level surface keeps its texture alive, as its container.
     mTexture->AddRef();

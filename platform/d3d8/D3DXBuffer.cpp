@@ -1,6 +1,6 @@
 // The helper library's byte buffer (effect errors, saved files).
-#include "platform/d3d8/detail/D3D8Core.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/detail/D3D8Core.h"
 
 #include <vector>
 

@@ -23,8 +23,8 @@
 // Names of parameters and techniques are case-sensitive; state names and
 // value names are not. A technique that names a texture stage the device
 // does not have is not valid.
-#include "platform/d3d8/detail/D3D8Core.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/detail/D3D8Core.h"
 #include "platform/d3d8/detail/D3DXEffectDefinition.h"
 #include "platform/d3d8/detail/D3DXEffectParser.h"
 
@@ -61,8 +61,10 @@ public:
         p->texture = texture;
         return D3D_OK;
     }
+    // clang-format off
     HRESULT SetFloat(const char* name, float value) override { return Store(name, ParamType::Float, &Param::f, value); }
     HRESULT SetDword(const char* name, DWORD value) override { return Store(name, ParamType::Dword, &Param::d, value); }
+    // clang-format on
     HRESULT SetVector(const char* name, const D3DXVECTOR4* value) override
     {
         return value ? Store(name, ParamType::Vector, &Param::v, *value) : D3DERR_INVALIDCALL;
@@ -81,8 +83,10 @@ public:
             (*texture)->AddRef();
         return D3D_OK;
     }
+    // clang-format off
     HRESULT GetFloat(const char* name, float* value) override { return Load(name, ParamType::Float, &Param::f, value); }
     HRESULT GetDword(const char* name, DWORD* value) override { return Load(name, ParamType::Dword, &Param::d, value); }
+    // clang-format on
     HRESULT GetVector(const char* name, D3DXVECTOR4* value) override
     {
         return Load(name, ParamType::Vector, &Param::v, value);
@@ -266,7 +270,8 @@ private:
     void Apply(const Assignment& a)
     {
         if (a.target == Target::Texture) {
-            Write(a.target, a.state, a.stage, 0, a.param >= 0 ? mParams[static_cast<size_t>(a.param)].texture : nullptr);
+            Write(a.target, a.state, a.stage, 0,
+                  a.param >= 0 ? mParams[static_cast<size_t>(a.param)].texture : nullptr);
             return;
         }
         DWORD value = a.constant;

@@ -31,11 +31,11 @@ bool Lexer::Next(Token& t, std::string& error)
          (std::isdigit(static_cast<unsigned char>(mText[mPos + 1])) || mText[mPos + 1] == '.'))) {
         size_t start = mPos;
         ++mPos;
-        while (mPos < mText.size() &&
-               (std::isalnum(static_cast<unsigned char>(mText[mPos])) || mText[mPos] == '.' ||
-                ((mText[mPos] == '-' || mText[mPos] == '+') &&
-                 (mText[mPos - 1] == 'e' || mText[mPos - 1] == 'E') &&
-                 !(mPos - start >= 2 && (mText[start + 1] == 'x' || mText[start + 1] == 'X')))))
+        while (
+            mPos < mText.size() &&
+            (std::isalnum(static_cast<unsigned char>(mText[mPos])) || mText[mPos] == '.' ||
+             ((mText[mPos] == '-' || mText[mPos] == '+') && (mText[mPos - 1] == 'e' || mText[mPos - 1] == 'E') &&
+              !(mPos - start >= 2 && (mText[start + 1] == 'x' || mText[start + 1] == 'X')))))
             ++mPos;
         t.type = Token::Number;
         t.text = mText.substr(start, mPos - start);
@@ -65,7 +65,8 @@ void Lexer::SkipBlanks()
                 ++mPos;
         } else if (c == '/' && mPos + 1 < mText.size() && mText[mPos + 1] == '*') {
             mPos += 2;
-            while (mPos < mText.size() && !(mText[mPos] == '*' && mPos + 1 < mText.size() && mText[mPos + 1] == '/')) {
+            while (mPos < mText.size() &&
+                   !(mText[mPos] == '*' && mPos + 1 < mText.size() && mText[mPos + 1] == '/')) {
                 if (mText[mPos] == '\n')
                     ++mLine;
                 ++mPos;

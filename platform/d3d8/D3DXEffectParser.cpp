@@ -168,7 +168,8 @@ bool Parser::ParseTechnique()
         return false;
     while (!Is("}")) {
         if (mToken.type != Token::Name || mToken.text != "pass") {
-            mError = "'pass' expected, found '" + (mToken.type == Token::End ? std::string("end of file") : mToken.text) + "'";
+            mError = "'pass' expected, found '" +
+                     (mToken.type == Token::End ? std::string("end of file") : mToken.text) + "'";
             return false;
         }
         if (!ParsePass(t))
@@ -247,9 +248,8 @@ bool Parser::ParseValue(const StateDef& def, Assignment& a)
             return false;
         }
         const ParamType type = mParams[static_cast<size_t>(index)].type;
-        const bool fits = def.target == Target::Texture
-                              ? type == ParamType::Texture
-                              : (type == ParamType::Float || type == ParamType::Dword);
+        const bool fits = def.target == Target::Texture ? type == ParamType::Texture
+                                                        : (type == ParamType::Float || type == ParamType::Dword);
         if (!fits) {
             mError = "parameter '" + mToken.text + "' has the wrong type for state '" + def.name + "'";
             return false;

@@ -28,15 +28,25 @@ const std::vector<KindTable>& ValueNames()
         {Kind::Fill, {{"POINT", 1}, {"WIREFRAME", 2}, {"SOLID", 3}}},
         {Kind::Shade, {{"FLAT", 1}, {"GOURAUD", 2}, {"PHONG", 3}}},
         {Kind::Blend,
+         // clang-format off
          {{"ZERO", 1}, {"ONE", 2}, {"SRCCOLOR", 3}, {"INVSRCCOLOR", 4}, {"SRCALPHA", 5}, {"INVSRCALPHA", 6},
           {"DESTALPHA", 7}, {"INVDESTALPHA", 8}, {"DESTCOLOR", 9}, {"INVDESTCOLOR", 10}, {"SRCALPHASAT", 11},
           {"BOTHSRCALPHA", 12}, {"BOTHINVSRCALPHA", 13}}},
+        // clang-format on
         {Kind::Cull, {{"NONE", 1}, {"CW", 2}, {"CCW", 3}}},
         {Kind::Cmp,
+         // clang-format off
          {{"NEVER", 1}, {"LESS", 2}, {"EQUAL", 3}, {"LESSEQUAL", 4}, {"GREATER", 5}, {"NOTEQUAL", 6},
           {"GREATEREQUAL", 7}, {"ALWAYS", 8}}},
+        // clang-format on
         {Kind::StencilOp,
-         {{"KEEP", 1}, {"ZERO", 2}, {"REPLACE", 3}, {"INCRSAT", 4}, {"DECRSAT", 5}, {"INVERT", 6}, {"INCR", 7},
+         {{"KEEP", 1},
+          {"ZERO", 2},
+          {"REPLACE", 3},
+          {"INCRSAT", 4},
+          {"DECRSAT", 5},
+          {"INVERT", 6},
+          {"INCR", 7},
           {"DECR", 8}}},
         {Kind::Fog, {{"NONE", 0}, {"EXP", 1}, {"EXP2", 2}, {"LINEAR", 3}}},
         {Kind::MaterialSource, {{"MATERIAL", 0}, {"COLOR1", 1}, {"COLOR2", 2}}},
@@ -45,6 +55,7 @@ const std::vector<KindTable>& ValueNames()
         {Kind::Color, {}},
         {Kind::Float, {}},
         {Kind::TextureOp,
+         // clang-format off
          {{"DISABLE", 1}, {"SELECTARG1", 2}, {"SELECTARG2", 3}, {"MODULATE", 4}, {"MODULATE2X", 5},
           {"MODULATE4X", 6}, {"ADD", 7}, {"ADDSIGNED", 8}, {"ADDSIGNED2X", 9}, {"SUBTRACT", 10}, {"ADDSMOOTH", 11},
           {"BLENDDIFFUSEALPHA", 12}, {"BLENDTEXTUREALPHA", 13}, {"BLENDFACTORALPHA", 14},
@@ -52,21 +63,28 @@ const std::vector<KindTable>& ValueNames()
           {"MODULATEALPHA_ADDCOLOR", 18}, {"MODULATECOLOR_ADDALPHA", 19}, {"MODULATEINVALPHA_ADDCOLOR", 20},
           {"MODULATEINVCOLOR_ADDALPHA", 21}, {"BUMPENVMAP", 22}, {"BUMPENVMAPLUMINANCE", 23}, {"DOTPRODUCT3", 24},
           {"MULTIPLYADD", 25}, {"LERP", 26}}},
+        // clang-format on
         {Kind::TextureArg,
+         // clang-format off
          {{"DIFFUSE", 0}, {"CURRENT", 1}, {"TEXTURE", 2}, {"TFACTOR", 3}, {"SPECULAR", 4}, {"TEMP", 5},
           {"COMPLEMENT", 0x10}, {"ALPHAREPLICATE", 0x20}}},
+        // clang-format on
         {Kind::Filter,
          {{"NONE", 0}, {"POINT", 1}, {"LINEAR", 2}, {"ANISOTROPIC", 3}, {"FLATCUBIC", 4}, {"GAUSSIANCUBIC", 5}}},
         {Kind::Address, {{"WRAP", 1}, {"MIRROR", 2}, {"CLAMP", 3}, {"BORDER", 4}, {"MIRRORONCE", 5}}},
         {Kind::TransformFlags,
          {{"DISABLE", 0}, {"COUNT1", 1}, {"COUNT2", 2}, {"COUNT3", 3}, {"COUNT4", 4}, {"PROJECTED", 256}}},
         {Kind::TexCoordIndex,
-         {{"PASSTHRU", 0}, {"CAMERASPACENORMAL", 0x10000}, {"CAMERASPACEPOSITION", 0x20000},
+         {{"PASSTHRU", 0},
+          {"CAMERASPACENORMAL", 0x10000},
+          {"CAMERASPACEPOSITION", 0x20000},
           {"CAMERASPACEREFLECTIONVECTOR", 0x30000}}},
         {Kind::Fvf,
+         // clang-format off
          {{"XYZ", 0x2}, {"XYZRHW", 0x4}, {"NORMAL", 0x10}, {"PSIZE", 0x20}, {"DIFFUSE", 0x40}, {"SPECULAR", 0x80},
           {"TEX0", 0x000}, {"TEX1", 0x100}, {"TEX2", 0x200}, {"TEX3", 0x300}, {"TEX4", 0x400}, {"TEX5", 0x500},
           {"TEX6", 0x600}, {"TEX7", 0x700}, {"TEX8", 0x800}}},
+        // clang-format on
         {Kind::ColorWrite, {{"RED", 1}, {"GREEN", 2}, {"BLUE", 4}, {"ALPHA", 8}}},
         {Kind::Wrap, {{"U", 1}, {"V", 2}, {"W", 4}}},
     };

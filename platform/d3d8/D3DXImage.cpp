@@ -248,8 +248,8 @@ HRESULT WriteLevel(D3DFORMAT format, const Pixels& p, UINT level, const LockLeve
     return D3D_OK;
 }
 
-HRESULT CopyRawLevel(D3DFORMAT format, const std::vector<uint8_t>& bytes, unsigned width, unsigned height, UINT level,
-                     const LockLevel& lock, const UnlockLevel& unlock)
+HRESULT CopyRawLevel(D3DFORMAT format, const std::vector<uint8_t>& bytes, unsigned width, unsigned height,
+                     UINT level, const LockLevel& lock, const UnlockLevel& unlock)
 {
     const size_t pitch = LevelPitch(format, width);
     const size_t rows = IsCompressed(format) ? (height + 3) / 4 : height;
@@ -350,7 +350,8 @@ using namespace plat::d3dx;
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture8** texture)
+                                            D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
+                                            IDirect3DTexture8** texture)
 {
     Source source;
     HRESULT hr = StartCreate(device, data, size, texture, source);

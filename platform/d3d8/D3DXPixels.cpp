@@ -52,10 +52,12 @@ void Write32(uint8_t* p, uint32_t v)
         p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
+// clang-format off
 unsigned A(uint32_t c) { return c >> 24; }
 unsigned R(uint32_t c) { return (c >> 16) & 0xFF; }
 unsigned G(uint32_t c) { return (c >> 8) & 0xFF; }
 unsigned B(uint32_t c) { return c & 0xFF; }
+// clang-format on
 
 uint32_t FromPixel(D3DFORMAT format, const uint8_t* p)
 {
@@ -275,7 +277,8 @@ void EncodeBlock(D3DFORMAT format, const uint32_t in[16], uint8_t* block)
     for (int i = 0; i < 16; ++i) {
         unsigned best = 0, bestDistance = 256;
         for (unsigned k = 0; k < (a0 == a1 ? 1u : 8u); ++k) {
-            unsigned d = static_cast<unsigned>(std::abs(static_cast<int>(A(in[i])) - static_cast<int>(palette[k])));
+            unsigned d =
+                static_cast<unsigned>(std::abs(static_cast<int>(A(in[i])) - static_cast<int>(palette[k])));
             if (d < bestDistance) {
                 bestDistance = d;
                 best = k;
@@ -378,14 +381,16 @@ Pixels Downsample(const Pixels& in)
             unsigned sum[4] = {0, 0, 0, 0};
             for (unsigned j = 0; j < sy; ++j)
                 for (unsigned i = 0; i < sx; ++i) {
-                    const uint32_t c = in.At(std::min(x * sx + i, in.width - 1), std::min(y * sy + j, in.height - 1));
+                    const uint32_t c =
+                        in.At(std::min(x * sx + i, in.width - 1), std::min(y * sy + j, in.height - 1));
                     sum[0] += A(c);
                     sum[1] += R(c);
                     sum[2] += G(c);
                     sum[3] += B(c);
                 }
             const unsigned n = sx * sy;
-            out.At(x, y) = Argb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n);
+            out.At(x, y) =
+                Argb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n);
         }
     return out;
 }

@@ -35,8 +35,8 @@ HRESULT ReadSurface(IDirect3DSurface8* surface, const D3DSURFACE_DESC& desc, Pix
     if (hr < 0)
         return hr;
     out = Pixels(desc.Width, desc.Height);
-    const bool ok = Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits), static_cast<unsigned>(locked.Pitch),
-                           out);
+    const bool ok =
+        Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits), static_cast<unsigned>(locked.Pitch), out);
     surface->UnlockRect();
     return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
@@ -100,7 +100,8 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* dest, const PALETTEENTRY* 
             part.At(x, y) = (colorKey != 0 && c == colorKey) ? 0 : c;
         }
     const unsigned dw = static_cast<unsigned>(dr.right - dr.left), dh = static_cast<unsigned>(dr.bottom - dr.top);
-    Pixels fitted = (filter == D3DX_FILTER_NONE || filter == D3DX_DEFAULT) ? Place(part, dw, dh) : Scale(part, dw, dh);
+    Pixels fitted =
+        (filter == D3DX_FILTER_NONE || filter == D3DX_DEFAULT) ? Place(part, dw, dh) : Scale(part, dw, dh);
 
     Pixels target;
     if (IsWhole(dr, dd)) {

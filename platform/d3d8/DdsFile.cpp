@@ -164,8 +164,8 @@ bool ParseHeader(const uint8_t* data, size_t size, DdsImage& image, Header& head
     const uint32_t flags = Get32(h + 4);
     const unsigned height = Get32(h + 8), width = Get32(h + 12);
     const uint32_t caps2 = Get32(h + 108);
-    const Layout layout = {Get32(h + 76), Get32(h + 80), Get32(h + 84), Get32(h + 88), Get32(h + 92), Get32(h + 96),
-                           Get32(h + 100)};
+    const Layout layout = {Get32(h + 76), Get32(h + 80), Get32(h + 84), Get32(h + 88),
+                           Get32(h + 92), Get32(h + 96), Get32(h + 100)};
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
         error = "DDS image has an unusable size";
         return false;

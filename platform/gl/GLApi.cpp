@@ -83,10 +83,10 @@ bool Api::Load(std::string& missing)
         return false;
     }
     GetError = ErrorEntry(getError);
-#define PLAT_GL_LOAD(name)                                                                                   \
-    if (!Bind(name, "gl" #name, getError)) {                                                                 \
-        missing = "gl" #name;                                                                                \
-        return false;                                                                                        \
+#define PLAT_GL_LOAD(name)                                                                                        \
+    if (!Bind(name, "gl" #name, getError)) {                                                                      \
+        missing = "gl" #name;                                                                                     \
+        return false;                                                                                             \
     }
     PLAT_GL_FUNCTIONS(PLAT_GL_LOAD)
 #undef PLAT_GL_LOAD

@@ -20,21 +20,27 @@
 namespace plat {
 namespace gl {
 
-#define PLAT_GL_FUNCTIONS(X)                                                                                \
-    X(GetString) X(GetIntegerv) X(GetFloatv) X(Enable) X(Disable) X(Viewport) X(Scissor)                    \
-    X(ClearColor) X(ClearDepth) X(ClearStencil) X(Clear) X(ColorMask) X(DepthMask) X(StencilMask)          \
-    X(DepthFunc) X(DepthRange) X(AlphaFunc) X(BlendFunc) X(BlendEquation) X(CullFace) X(FrontFace)         \
-    X(PolygonMode) X(ShadeModel) X(StencilFunc) X(StencilOp) X(Fogi) X(Fogf) X(Fogfv) X(PointSize)         \
-    X(MatrixMode) X(LoadMatrixf) X(MultMatrixf) X(LoadIdentity) X(ActiveTexture) X(ClientActiveTexture)    \
-    X(BindTexture) X(GenTextures) X(DeleteTextures) X(TexImage2D) X(CompressedTexImage2D)                  \
-    X(TexParameteri) X(TexParameterf) X(TexParameterfv) X(TexEnvi) X(TexEnvf) X(TexEnvfv) X(PixelStorei)   \
-    X(EnableClientState) X(DisableClientState) X(VertexPointer) X(ColorPointer) X(SecondaryColorPointer)   \
-    X(TexCoordPointer) X(NormalPointer) X(DrawArrays) X(DrawElements) X(DrawRangeElements) X(GenBuffers)  \
-    X(BindBuffer)                                                                                           \
-    X(BufferData) X(DeleteBuffers) X(GenFramebuffers) X(BindFramebuffer) X(FramebufferRenderbuffer)        \
-    X(GenRenderbuffers) X(BindRenderbuffer) X(RenderbufferStorage) X(DeleteFramebuffers)                   \
-    X(DeleteRenderbuffers) X(CheckFramebufferStatus) X(BlitFramebuffer) X(ReadPixels) X(ReadBuffer)        \
-    X(DrawBuffer) X(LightModelfv) X(Materialfv) X(ColorMaterial) X(Color4f) X(Finish) X(Flush)
+#define PLAT_GL_FUNCTIONS(X)                                                                                      \
+    X(GetString)                                                                                                  \
+    X(GetIntegerv) X(GetFloatv) X(Enable) X(Disable) X(Viewport) X(Scissor) X(ClearColor) X(ClearDepth)           \
+        X(ClearStencil) X(Clear) X(ColorMask) X(DepthMask) X(StencilMask) X(DepthFunc) X(DepthRange) X(AlphaFunc) \
+            X(BlendFunc) X(BlendEquation) X(CullFace) X(FrontFace) X(PolygonMode) X(ShadeModel) X(StencilFunc)    \
+                X(StencilOp) X(Fogi) X(Fogf) X(Fogfv) X(PointSize) X(MatrixMode) X(LoadMatrixf) X(MultMatrixf)    \
+                    X(LoadIdentity) X(ActiveTexture) X(ClientActiveTexture) X(BindTexture) X(GenTextures)         \
+                        X(DeleteTextures) X(TexImage2D) X(CompressedTexImage2D) X(TexParameteri) X(TexParameterf) \
+                            X(TexParameterfv) X(TexEnvi) X(TexEnvf) X(TexEnvfv) X(PixelStorei)                    \
+                                X(EnableClientState) X(DisableClientState) X(VertexPointer) X(ColorPointer)       \
+                                    X(SecondaryColorPointer) X(TexCoordPointer) X(NormalPointer) X(DrawArrays)    \
+                                        X(DrawElements) X(DrawRangeElements) X(GenBuffers) X(BindBuffer)          \
+                                            X(BufferData) X(DeleteBuffers) X(GenFramebuffers) X(BindFramebuffer)  \
+                                                X(FramebufferRenderbuffer) X(GenRenderbuffers)                    \
+                                                    X(BindRenderbuffer) X(RenderbufferStorage)                    \
+                                                        X(DeleteFramebuffers) X(DeleteRenderbuffers)              \
+                                                            X(CheckFramebufferStatus) X(BlitFramebuffer)          \
+                                                                X(ReadPixels) X(ReadBuffer) X(DrawBuffer)         \
+                                                                    X(LightModelfv) X(Materialfv)                 \
+                                                                        X(ColorMaterial) X(Color4f) X(Finish)     \
+                                                                            X(Flush)
 
 typedef decltype(&::glGetError) GetErrorFunction;
 

@@ -67,7 +67,8 @@ namespace gl {
 class Device : public d3d::DeviceCore {
 public:
     Device(IDirect3D8* d3d, const D3DCAPS8& caps, const D3DDEVICE_CREATION_PARAMETERS& creation,
-           const D3DPRESENT_PARAMETERS& params, HWND hwnd, SDL_GLContext context, const Api& api, const Limits& limits);
+           const D3DPRESENT_PARAMETERS& params, HWND hwnd, SDL_GLContext context, const Api& api,
+           const Limits& limits);
     ~Device() override;
 
     // The first setup after creation; false when the targets cannot be made.

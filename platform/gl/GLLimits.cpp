@@ -77,7 +77,8 @@ bool TryTarget(const Api& gl, GLenum depthFormat)
     gl.BindRenderbuffer(GL_RENDERBUFFER, rb[1]);
     gl.RenderbufferStorage(GL_RENDERBUFFER, depthFormat, 4, 4);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER,
-                               depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                               depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                  : GL_DEPTH_ATTACHMENT,
                                GL_RENDERBUFFER, rb[1]);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.GetError() == GL_NO_ERROR;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -120,7 +121,8 @@ void ProbeWith(Limits& l)
         HasExtension(ext, "GL_ARB_texture_filter_anisotropic"))
         gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &l.maxAnisotropy);
     l.s3tc = HasExtension(ext, "GL_EXT_texture_compression_s3tc");
-    l.mirrorClamp = HasExtension(ext, "GL_ATI_texture_mirror_once") || HasExtension(ext, "GL_EXT_texture_mirror_clamp");
+    l.mirrorClamp =
+        HasExtension(ext, "GL_ATI_texture_mirror_once") || HasExtension(ext, "GL_EXT_texture_mirror_clamp");
     for (int i = 0; i < 4; ++i)
         l.depth[i] = TryTarget(gl, DepthInternalFormat(kDepthFormats[i]));
     while (gl.GetError() != GL_NO_ERROR) {

@@ -2,8 +2,8 @@
 
 #include "platform/gl/GLEnums.h"
 
-#include <cstring>
 #include <cassert>
+#include <cstring>
 
 namespace plat {
 namespace gl {
@@ -86,7 +86,8 @@ void Device::ApplyRenderStates(const d3d::VertexLayout& layout)
     const bool fog = !layout.transformed && rs[D3DRS_FOGENABLE] && fogMode != D3DFOG_NONE;
     SetCap(StateShadow::kFog, fog);
     if (fog) {
-        DWORD key[6] = {fogMode, rs[D3DRS_FOGSTART], rs[D3DRS_FOGEND], rs[D3DRS_FOGDENSITY], rs[D3DRS_FOGCOLOR], 0};
+        DWORD key[6] = {fogMode, rs[D3DRS_FOGSTART], rs[D3DRS_FOGEND], rs[D3DRS_FOGDENSITY], rs[D3DRS_FOGCOLOR],
+                        0};
         if (std::memcmp(key, mShadow.fog, sizeof(key)) != 0) {
             std::memcpy(mShadow.fog, key, sizeof(key));
             gl.Fogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);

@@ -105,7 +105,8 @@ void Device::DestroyBack()
 {
     if (mDepth && mFrontFbo) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, mFrontFbo);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, DepthAttachment(DepthInternalFormat(mParams.AutoDepthStencilFormat)),
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                   DepthAttachment(DepthInternalFormat(mParams.AutoDepthStencilFormat)),
                                    GL_RENDERBUFFER, 0);
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

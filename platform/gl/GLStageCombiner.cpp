@@ -4,8 +4,8 @@
 #include "platform/gl/GLEnums.h"
 #include "platform/gl/GLTexture.h"
 
-#include <cstring>
 #include <cassert>
+#include <cstring>
 
 namespace plat {
 namespace gl {
@@ -18,7 +18,7 @@ Source SourceOf(DWORD arg, bool alpha)
     case D3DTA_TFACTOR: s.source = GL_CONSTANT; break;
     case D3DTA_DIFFUSE:
     case D3DTA_SPECULAR: s.source = GL_PRIMARY_COLOR; break; // specular is added after the stages here
-    default: s.source = GL_PREVIOUS; break;                    // current; the temporary register is not served
+    default: s.source = GL_PREVIOUS; break;                  // current; the temporary register is not served
     }
     const bool complement = (arg & D3DTA_COMPLEMENT) != 0;
     if (alpha || (arg & D3DTA_ALPHAREPLICATE))
@@ -46,17 +46,27 @@ Combine CombineOf(DWORD op, DWORD a1, DWORD a2, DWORD a0, bool alpha)
         c.mode = GL_REPLACE;
         c.arg[0] = c.arg[1];
         break;
+    // clang-format off
     case D3DTOP_MODULATE2X: c.mode = GL_MODULATE; c.scale = 2.0f; break;
     case D3DTOP_MODULATE4X: c.mode = GL_MODULATE; c.scale = 4.0f; break;
+    // clang-format on
     case D3DTOP_ADD: c.mode = GL_ADD; break;
     case D3DTOP_ADDSIGNED: c.mode = GL_ADD_SIGNED; break;
-    case D3DTOP_ADDSIGNED2X: c.mode = GL_ADD_SIGNED; c.scale = 2.0f; break;
+    case D3DTOP_ADDSIGNED2X:
+        c.mode = GL_ADD_SIGNED;
+        c.scale = 2.0f;
+        break;
     case D3DTOP_SUBTRACT: c.mode = GL_SUBTRACT; break;
-    case D3DTOP_BLENDDIFFUSEALPHA: c.mode = GL_INTERPOLATE; c.arg[2] = {GL_PRIMARY_COLOR, alphaOperand}; break;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+        c.mode = GL_INTERPOLATE;
+        c.arg[2] = {GL_PRIMARY_COLOR, alphaOperand};
+        break;
     case D3DTOP_BLENDTEXTUREALPHA:
+    // clang-format off
     case D3DTOP_BLENDTEXTUREALPHAPM: c.mode = GL_INTERPOLATE; c.arg[2] = {GL_TEXTURE, alphaOperand}; break;
     case D3DTOP_BLENDFACTORALPHA: c.mode = GL_INTERPOLATE; c.arg[2] = {GL_CONSTANT, alphaOperand}; break;
     case D3DTOP_BLENDCURRENTALPHA: c.mode = GL_INTERPOLATE; c.arg[2] = {GL_PREVIOUS, alphaOperand}; break;
+    // clang-format on
     case D3DTOP_DOTPRODUCT3: c.mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
     case D3DTOP_LERP:
         c.mode = GL_INTERPOLATE;
@@ -183,9 +193,9 @@ void Device::ApplyStages(const d3d::VertexLayout& layout)
         } else if (Differs(mShadow.bound[u], mWhite)) {
             gl.BindTexture(GL_TEXTURE_2D, mWhite);
         }
-        const StageKey key = {s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], s[D3DTSS_COLORARG0],
-                              s[D3DTSS_ALPHAOP], s[D3DTSS_ALPHAARG1], s[D3DTSS_ALPHAARG2], s[D3DTSS_ALPHAARG0],
-                              mRenderStates[D3DRS_TEXTUREFACTOR]};
+        const StageKey key = {s[D3DTSS_COLOROP],   s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2],
+                              s[D3DTSS_COLORARG0], s[D3DTSS_ALPHAOP],   s[D3DTSS_ALPHAARG1],
+                              s[D3DTSS_ALPHAARG2], s[D3DTSS_ALPHAARG0], mRenderStates[D3DRS_TEXTUREFACTOR]};
         ApplyEnvironment(u, key, base);
         const unsigned set = s[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
         GLfloat matrix[16];

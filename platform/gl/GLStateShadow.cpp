@@ -6,9 +6,9 @@ namespace plat {
 namespace gl {
 
 namespace {
-const GLenum kCapEnums[StateShadow::kCapCount] = {GL_DEPTH_TEST, GL_BLEND,     GL_ALPHA_TEST,     GL_CULL_FACE,
-                                                   GL_STENCIL_TEST, GL_FOG,     GL_LIGHTING,       GL_COLOR_MATERIAL,
-                                                   GL_NORMALIZE,  GL_DITHER,    GL_COLOR_SUM};
+const GLenum kCapEnums[StateShadow::kCapCount] = {GL_DEPTH_TEST,   GL_BLEND,  GL_ALPHA_TEST, GL_CULL_FACE,
+                                                  GL_STENCIL_TEST, GL_FOG,    GL_LIGHTING,   GL_COLOR_MATERIAL,
+                                                  GL_NORMALIZE,    GL_DITHER, GL_COLOR_SUM};
 } // namespace
 
 void StateShadow::Invalidate()

@@ -13,8 +13,10 @@ namespace plat {
 namespace gl {
 
 struct StateShadow {
+    // clang-format off
     enum Cap { kDepthTest, kBlend, kAlphaTest, kCull, kStencil, kFog, kLighting, kColorMaterial, kNormalize, kDither,
                kColorSum, kCapCount };
+    // clang-format on
     int cap[kCapCount];
     GLenum blendSrc, blendDst, blendEquation, depthFunc, alphaFunc, cullFace, polygonMode, shadeModel;
     GLenum stencilFunc, stencilFail, stencilZFail, stencilPass, colorMaterial;

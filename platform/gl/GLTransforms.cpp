@@ -36,9 +36,22 @@ void Device::ApplyTransforms(bool transformed)
     if (transformed) {
         // Screen pixels (x, y) / rhw with y downwards, pixel centres on
         // integers: GL x = x + 0.5 from the viewport's left, y mirrored.
-        const GLfloat p[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0,
+        const GLfloat p[16] = {2.0f / w,
+                               0,
+                               0,
+                               0,
+                               0,
+                               -2.0f / h,
+                               0,
+                               0,
+                               0,
+                               0,
+                               2.0f,
+                               0,
                                (1.0f - 2.0f * vp.X) / w - 1.0f,
-                               1.0f - (1.0f - 2.0f * vp.Y) / h + 2.0f * kTieShift / h, -1.0f, 1.0f};
+                               1.0f - (1.0f - 2.0f * vp.Y) / h + 2.0f * kTieShift / h,
+                               -1.0f,
+                               1.0f};
         gl.DepthRange(0.0, 1.0);
         gl.MatrixMode(GL_PROJECTION);
         gl.LoadMatrixf(p);
@@ -46,8 +59,8 @@ void Device::ApplyTransforms(bool transformed)
         gl.LoadIdentity();
     } else {
         // Clip space of Direct3D to GL's: half a pixel right and up, depth 0..1 to -1..1.
-        const GLfloat adjust[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0,
-                                    1.0f / w, (2.0f * kTieShift - 1.0f) / h, -1, 1};
+        const GLfloat adjust[16] = {1,  0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / w, (2.0f * kTieShift - 1.0f) / h,
+                                    -1, 1};
         gl.DepthRange(vp.MinZ, vp.MaxZ);
         gl.MatrixMode(GL_PROJECTION);
         gl.LoadMatrixf(adjust);

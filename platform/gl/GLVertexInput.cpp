@@ -2,8 +2,8 @@
 
 #include "platform/gl/GLBuffer.h"
 
-#include <cstring>
 #include <cassert>
+#include <cstring>
 
 namespace plat {
 namespace gl {

@@ -35,8 +35,8 @@ bool Device::EnsureSurface()
         SDL_GetWindowSize(mSurface, &w, &h);
     if (mSurface && w == mWindowWidth && h == mWindowHeight)
         return true;
-    SDL_Window* surface = sdl::CreateGLWindow("", std::max(mWindowWidth, 1), std::max(mWindowHeight, 1),
-                                              SDL_WINDOW_HIDDEN);
+    SDL_Window* surface =
+        sdl::CreateGLWindow("", std::max(mWindowWidth, 1), std::max(mWindowHeight, 1), SDL_WINDOW_HIDDEN);
     if (!surface || SDL_GL_MakeCurrent(surface, mContext) != 0) {
         std::fprintf(stderr, "OpenGL surface of %dx%d could not be made: %s\n", mWindowWidth, mWindowHeight,
                      SDL_GetError());

@@ -17,9 +17,9 @@ std::string HostPath(const std::string& path);
 class File {
 public:
     enum Mode {
-        ReadOnly,   // an existing file, not a folder
-        WriteNew,   // created, or truncated when it exists
-        ReadWrite,  // an existing file, for reading and writing
+        ReadOnly,  // an existing file, not a folder
+        WriteNew,  // created, or truncated when it exists
+        ReadWrite, // an existing file, for reading and writing
     };
     enum Origin { Begin, Current, End };
 
@@ -63,9 +63,9 @@ private:
 struct FolderEntry {
     std::string name;
     bool folder = false;
-    bool file = false;    // a regular file (what is neither is some device or pipe)
-    bool hidden = false;  // a name that begins with a dot
-    bool link = false;    // a symbolic link; folder and file describe its target
+    bool file = false;   // a regular file (what is neither is some device or pipe)
+    bool hidden = false; // a name that begins with a dot
+    bool link = false;   // a symbolic link; folder and file describe its target
     uint64_t size = 0;
 };
 

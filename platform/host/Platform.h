@@ -27,8 +27,10 @@ double StrToDoubleC(const char* text, const char** end = nullptr);
 // while files that store wide text store UTF-16 little-endian.
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
+// clang-format off
 inline std::wstring AnsiToWide(const std::string& text) { return Utf8ToWide(text); }
 inline std::string WideToAnsi(const std::wstring& text) { return WideToUtf8(text); }
+// clang-format on
 std::u16string WideToUtf16(const std::wstring& text);
 std::wstring Utf16ToWide(const std::u16string& text);
 

@@ -41,7 +41,9 @@ Session& SessionOf(j_common_ptr common)
 }
 
 // Warnings (damaged data, decoded as well as it goes) are not worth a line each.
-void Quiet(j_common_ptr) {}
+void Quiet(j_common_ptr)
+{
+}
 
 void LimitScans(j_common_ptr common)
 {
@@ -116,8 +118,8 @@ bool Decompress(Session& s, d3dx::Pixels& out, std::vector<JSAMPLE>& row)
         for (unsigned x = 0; x < info.output_width; ++x) {
             const JSAMPLE* p = &row[static_cast<size_t>(x) * info.output_components];
             // CMYK as the common writers store it, inverted: the ink is what is left of each colour.
-            out.At(x, y) = cmyk ? Opaque(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255)
-                                : Opaque(p[0], p[1], p[2]);
+            out.At(x, y) =
+                cmyk ? Opaque(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255) : Opaque(p[0], p[1], p[2]);
         }
     }
     return true;

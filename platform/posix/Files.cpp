@@ -58,7 +58,9 @@ std::string HostPath(const std::string& path)
     return host;
 }
 
-File::File() : mHandle(-1) {}
+File::File() : mHandle(-1)
+{
+}
 
 File::~File()
 {

@@ -14,14 +14,16 @@ struct Language {
     const char* nativeName;
 };
 const Language kLanguages[] = {
-    {"cs", "\xc4\x8c" "e\xc5\xa1tina"},
+    {"cs", "\xc4\x8c"
+           "e\xc5\xa1tina"},
     {"da", "Dansk"},
     {"de", "Deutsch"},
     {"el", "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac"},
     {"en", "English"},
     {"es", "Espa\xc3\xb1ol"},
     {"fi", "Suomi"},
-    {"fr", "Fran\xc3\xa7" "ais"},
+    {"fr", "Fran\xc3\xa7"
+           "ais"},
     {"hu", "Magyar"},
     {"it", "Italiano"},
     {"ja", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
@@ -33,7 +35,8 @@ const Language kLanguages[] = {
     {"pt", "Portugu\xc3\xaas"},
     {"ru", "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9"},
     {"sv", "Svenska"},
-    {"tr", "T\xc3\xbcrk\xc3\xa7" "e"},
+    {"tr", "T\xc3\xbcrk\xc3\xa7"
+           "e"},
     {"uk", "\xd0\xa3\xd0\xba\xd1\x80\xd0\xb0\xd1\x97\xd0\xbd\xd1\x81\xd1\x8c\xd0\xba\xd0\xb0"},
     {"zh", "\xe4\xb8\xad\xe6\x96\x87"},
 };

@@ -87,7 +87,8 @@ std::vector<std::string> TakePendingRestores()
 
 } // namespace detail
 
-SingleInstance::SingleInstance() : mRole(Unavailable), mLockFile(-1), mListenSocket(-1), mWakePipe{-1, -1}, mRequests(0)
+SingleInstance::SingleInstance()
+    : mRole(Unavailable), mLockFile(-1), mListenSocket(-1), mWakePipe{-1, -1}, mRequests(0)
 {
 }
 

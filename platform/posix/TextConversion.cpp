@@ -10,15 +10,20 @@ char32_t DecodeUtf8(const std::string& s, size_t& i)
     unsigned char c = static_cast<unsigned char>(s[i]);
     int extra = 0;
     char32_t cp = 0;
+    // clang-format off
     if (c < 0x80) { ++i; return c; }
     if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
     else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
     else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
     else { ++i; return 0xFFFD; }
     if (i + extra >= s.size()) { ++i; return 0xFFFD; }
+    // clang-format on
     for (int k = 1; k <= extra; ++k) {
         unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((d & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (d & 0x3F);
     }
     i += extra + 1;
@@ -27,7 +32,8 @@ char32_t DecodeUtf8(const std::string& s, size_t& i)
 
 void EncodeUtf8(char32_t cp, std::string& out)
 {
-    if (cp < 0x80) out += static_cast<char>(cp);
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
     else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -91,8 +97,7 @@ std::wstring Utf16ToWide(const std::u16string& text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             out += static_cast<wchar_t>(cp);
             ++i;

@@ -170,7 +170,8 @@ public:
     HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT targetFormat,
                                    D3DFORMAT depthFormat) override
     {
-        AddF("CheckDepthStencilMatch(%u, %u, %u, %u, %u)", adapter, type, adapterFormat, targetFormat, depthFormat);
+        AddF("CheckDepthStencilMatch(%u, %u, %u, %u, %u)", adapter, type, adapterFormat, targetFormat,
+             depthFormat);
         AdapterScript s = Script();
         if (adapter >= s.adapterCount || !IsDepthFormat(depthFormat))
             return D3DERR_INVALIDCALL;
@@ -226,8 +227,8 @@ AdapterScript::AdapterScript() : adapterCount(1)
     desktop.Format = D3DFMT_X8R8G8B8;
     std::memset(&caps, 0, sizeof(caps));
     caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
-    caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP |
-                       D3DPTEXTURECAPS_PROJECTED;
+    caps.TextureCaps =
+        D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_PROJECTED;
     caps.MaxTextureWidth = 4096;
     caps.MaxTextureHeight = 4096;
     caps.MaxTextureRepeat = 8192;

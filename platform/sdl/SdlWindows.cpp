@@ -95,12 +95,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
     if (!hwnd)
         return;
     switch (e.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        detail::SetWindowClientSize(hwnd, e.data1, e.data2);
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        detail::MarkPaint(hwnd);
-        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: detail::SetWindowClientSize(hwnd, e.data1, e.data2); break;
+    case SDL_WINDOWEVENT_EXPOSED: detail::MarkPaint(hwnd); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         input::FocusEvent(true);
         detail::QueueSystemMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -109,17 +105,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
         input::FocusEvent(false);
         detail::QueueSystemMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
         break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        detail::QueueSystemMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        detail::SetWindowClientSize(hwnd, hwnd->width, hwnd->height);
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        detail::QueueSystemMessage(hwnd, WM_CLOSE, 0, 0);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: detail::QueueSystemMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0); break;
+    case SDL_WINDOWEVENT_RESTORED: detail::SetWindowClientSize(hwnd, hwnd->width, hwnd->height); break;
+    case SDL_WINDOWEVENT_CLOSE: detail::QueueSystemMessage(hwnd, WM_CLOSE, 0, 0); break;
+    default: break;
     }
 }
 
@@ -127,12 +116,17 @@ WPARAM ButtonFlags()
 {
     WPARAM f = 0;
     Uint32 b = SDL_GetMouseState(nullptr, nullptr);
-    if (b & SDL_BUTTON_LMASK) f |= MK_LBUTTON;
-    if (b & SDL_BUTTON_RMASK) f |= MK_RBUTTON;
-    if (b & SDL_BUTTON_MMASK) f |= MK_MBUTTON;
+    if (b & SDL_BUTTON_LMASK)
+        f |= MK_LBUTTON;
+    if (b & SDL_BUTTON_RMASK)
+        f |= MK_RBUTTON;
+    if (b & SDL_BUTTON_MMASK)
+        f |= MK_MBUTTON;
     SDL_Keymod m = SDL_GetModState();
-    if (m & KMOD_SHIFT) f |= MK_SHIFT;
-    if (m & KMOD_CTRL) f |= MK_CONTROL;
+    if (m & KMOD_SHIFT)
+        f |= MK_SHIFT;
+    if (m & KMOD_CTRL)
+        f |= MK_CONTROL;
     return f;
 }
 
@@ -174,8 +168,8 @@ SDL_Window* CreateGLWindow(const char* title, int width, int height, unsigned fl
 {
     for (const FramebufferAttributes& a : kFramebuffers) {
         SetFramebufferAttributes(a);
-        if (SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                             flags | SDL_WINDOW_OPENGL))
+        if (SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                             height, flags | SDL_WINDOW_OPENGL))
             return w;
     }
     // What SDL chooses by itself.
@@ -202,8 +196,8 @@ bool CreateNativeWindow(HWND hwnd)
     SDL_Window* w = CreateGLWindow(hwnd->title.c_str(), hwnd->width, hwnd->height, flags);
     if (!w) {
         // Drawing is then impossible, but the window itself still works.
-        w = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             hwnd->width, hwnd->height, flags);
+        w = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, hwnd->width,
+                             hwnd->height, flags);
     }
     if (!w) {
         std::fprintf(stderr, "SDL window creation failed: %s\n", SDL_GetError());
@@ -228,8 +222,8 @@ void SetNativeTitle(HWND hwnd)
 
 void SetNativeGeometry(HWND hwnd)
 {
-    SDL_SetWindowBordered(hwnd->sdl, (hwnd->style & WS_CAPTION) && !(hwnd->style & WS_POPUP) ? SDL_TRUE
-                                                                                            : SDL_FALSE);
+    SDL_SetWindowBordered(hwnd->sdl,
+                          (hwnd->style & WS_CAPTION) && !(hwnd->style & WS_POPUP) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(hwnd->sdl, (hwnd->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     int w = 0, h = 0;
     SDL_GetWindowSize(hwnd->sdl, &w, &h);
@@ -254,8 +248,9 @@ void RestoreNative(HWND hwnd)
 
 void SetNativeIcon(HWND hwnd, const detail::Icon& icon)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
-                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
+                                           icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return;
     SDL_SetWindowIcon(hwnd->sdl, surface);
@@ -292,15 +287,9 @@ void PumpEvents()
             for (HWND w : detail::LiveWindows())
                 detail::QueueSystemMessage(w, WM_CLOSE, 0, 0);
             break;
-        case SDL_WINDOWEVENT:
-            TranslateWindowEvent(e.window);
-            break;
-        case SDL_KEYDOWN:
-            TranslateKey(e.key, true);
-            break;
-        case SDL_KEYUP:
-            TranslateKey(e.key, false);
-            break;
+        case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+        case SDL_KEYDOWN: TranslateKey(e.key, true); break;
+        case SDL_KEYUP: TranslateKey(e.key, false); break;
         case SDL_TEXTINPUT: {
             HWND hwnd = FromId(e.text.windowID);
             std::wstring text = Utf8ToWide(e.text.text);
@@ -325,9 +314,12 @@ void PumpEvents()
             if (!hwnd)
                 break;
             UINT msg = 0;
-            if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-            else if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
             if (!msg)
                 break;
             gMouseX = e.button.x;
@@ -345,15 +337,15 @@ void PumpEvents()
             detail::QueueInput(hwnd, WM_MOUSEWHEEL, wp, PointParam(gMouseX, gMouseY), 0);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
 
 bool DisplayAvailable()
 {
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    const char* driver =
+        SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
         return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

@@ -36,8 +36,12 @@ typedef uint16_t ATOM;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
-struct POINT { LONG x, y; };
-struct RECT { LONG left, top, right, bottom; };
+struct POINT {
+    LONG x, y;
+};
+struct RECT {
+    LONG left, top, right, bottom;
+};
 
 struct MSG {
     HWND hwnd;
@@ -75,7 +79,10 @@ struct OSVERSIONINFOA {
 };
 
 union LARGE_INTEGER {
-    struct { DWORD LowPart; LONG HighPart; } u;
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
     int64_t QuadPart;
 };
 
@@ -154,7 +161,8 @@ union LARGE_INTEGER {
 #define WS_THICKFRAME 0x00040000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW                                                                                       \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_EX_TOPMOST 0x00000008L
 #define CW_USEDEFAULT ((int)0x80000000)
 #define GWL_STYLE (-16)
@@ -239,9 +247,8 @@ union LARGE_INTEGER {
 // Window classes and windows
 ATOM RegisterClassA(const WNDCLASSA* wc);
 BOOL UnregisterClassA(const char* className, HINSTANCE instance);
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU menu,
-                     HINSTANCE instance, void* param);
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 HWND FindWindowA(const char* className, const char* title);
@@ -277,8 +284,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Keyboard
 BOOL GetKeyboardState(BYTE* keyState);
-int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int bufferSize,
-              UINT flags);
+int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, wchar_t* buffer, int bufferSize, UINT flags);
 
 // Clipboard: text only. A handle from GetClipboardData stays valid until
 // CloseClipboard; GlobalLock gives its zero-terminated characters.

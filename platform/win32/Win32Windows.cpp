@@ -88,13 +88,9 @@ void UpdateKeyState(const MSG& m)
     };
     switch (m.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        set(static_cast<int>(m.wParam & 0xFF), true);
-        break;
+    case WM_SYSKEYDOWN: set(static_cast<int>(m.wParam & 0xFF), true); break;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        set(static_cast<int>(m.wParam & 0xFF), false);
-        break;
+    case WM_SYSKEYUP: set(static_cast<int>(m.wParam & 0xFF), false); break;
     case WM_LBUTTONDOWN: set(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: set(VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN: set(VK_RBUTTON, true); break;
@@ -255,11 +251,16 @@ WPARAM MouseKeyFlags()
 {
     const BYTE* k = S().keys;
     WPARAM f = 0;
-    if (k[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
-    if (k[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
-    if (k[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
-    if (k[VK_SHIFT] & 0x80) f |= MK_SHIFT;
-    if (k[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+    if (k[VK_LBUTTON] & 0x80)
+        f |= MK_LBUTTON;
+    if (k[VK_RBUTTON] & 0x80)
+        f |= MK_RBUTTON;
+    if (k[VK_MBUTTON] & 0x80)
+        f |= MK_MBUTTON;
+    if (k[VK_SHIFT] & 0x80)
+        f |= MK_SHIFT;
+    if (k[VK_CONTROL] & 0x80)
+        f |= MK_CONTROL;
     return f;
 }
 
@@ -303,8 +304,8 @@ BOOL UnregisterClassA(const char* className, HINSTANCE)
     return S().classes.erase(className) ? TRUE : FALSE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
-                     int y, int width, int height, HWND, HMENU, HINSTANCE, void*)
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND, HMENU, HINSTANCE, void*)
 {
     WNDCLASSA wc;
     {
@@ -356,8 +357,7 @@ BOOL DestroyWindow(HWND hwnd)
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     hwnd->alive = false;
     auto drop = [hwnd](auto& q) {
-        q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const auto& e) { return e.msg.hwnd == hwnd; }),
-                q.end());
+        q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const auto& e) { return e.msg.hwnd == hwnd; }), q.end());
     };
     drop(S().posted);
     drop(S().input);

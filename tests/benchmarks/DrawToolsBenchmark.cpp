@@ -58,7 +58,8 @@ std::vector<uint32_t> Texels(int t)
         for (int x = 0; x < kSprite; ++x) {
             const int dx = 2 * x - kSprite + 1, dy = 2 * y - kSprite + 1;
             const int d = dx * dx + dy * dy;
-            const uint32_t alpha = d < kSprite * kSprite ? 255u - static_cast<uint32_t>(d * 200 / (kSprite * kSprite)) : 0u;
+            const uint32_t alpha =
+                d < kSprite * kSprite ? 255u - static_cast<uint32_t>(d * 200 / (kSprite * kSprite)) : 0u;
             const uint32_t r = (t * 97) & 0xFF, g = (t * 57 + 80) & 0xFF, b = (t * 31 + 160) & 0xFF;
             texels[y * kSprite + x] = (alpha << 24) | (r << 16) | (g << 8) | b;
         }
@@ -225,7 +226,8 @@ struct HandGL {
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSprite, kSprite, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSprite, kSprite, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                          texels.data());
         }
         gl.Viewport(0, 0, w, h);
         gl.MatrixMode(GL_PROJECTION);
@@ -258,8 +260,12 @@ struct HandGL {
             indices.resize(static_cast<size_t>(n) * 6);
             for (int q = 0; q < n; ++q) {
                 const uint16_t base = static_cast<uint16_t>(4 * q);
-                const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
-                                          uint16_t(base + 1), uint16_t(base + 3)};
+                const uint16_t quad[6] = {base,
+                                          uint16_t(base + 1),
+                                          uint16_t(base + 2),
+                                          uint16_t(base + 2),
+                                          uint16_t(base + 1),
+                                          uint16_t(base + 3)};
                 std::copy(quad, quad + 6, &indices[static_cast<size_t>(q) * 6]);
             }
         }
@@ -285,7 +291,8 @@ struct HandGL {
             while (last < n && TextureOf(last, n, k) == t)
                 ++last;
             gl.BindTexture(GL_TEXTURE_2D, textures[t]);
-            gl.DrawElements(GL_TRIANGLES, (last - first) * 6, GL_UNSIGNED_SHORT, &indices[static_cast<size_t>(first) * 6]);
+            gl.DrawElements(GL_TRIANGLES, (last - first) * 6, GL_UNSIGNED_SHORT,
+                            &indices[static_cast<size_t>(first) * 6]);
             first = last;
         }
         SDL_GL_SwapWindow(window);
@@ -317,8 +324,8 @@ struct SdlRenderer {
         if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl")
             return;
         for (int t = 0; t < kMaxTextures; ++t) {
-            textures[t] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite,
-                                            kSprite);
+            textures[t] =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
             if (!textures[t])
                 return;
             const std::vector<uint32_t> texels = Texels(t);

@@ -109,7 +109,8 @@ struct Scene {
         if (!render->GetDevice() && !StartEngine())
             return;
         std::ofstream("particle_glow.tga", std::ios::binary) << GlowTga();
-        std::ofstream("particle_glow.shader") << "shader { effect 2d_alpha_sprite_add map DiffuseTex particle_glow.tga }";
+        std::ofstream("particle_glow.shader")
+            << "shader { effect 2d_alpha_sprite_add map DiffuseTex particle_glow.tga }";
         shader = zov::g_shaderCache.Get("particle_glow.shader");
         if (!shader || render->SetVideoMode(false, 800, 600, nullptr, nullptr) < 0)
             return;
@@ -177,8 +178,8 @@ struct Scene {
         zov::DrawTools& tools = render->GetDrawTools();
         const boost::shared_ptr<zov::ShaderConsts> none;
         for (const zov::Vec3& p : sprites)
-            tools.PushDraw2DSprite(p.x, p.y, kSize, kSize, 0, zov::ARGB(0xFFFFC060u), shader, none, 0.0f, 0.0f, 1.0f,
-                                   1.0f, 0.0f, 1.0f, true);
+            tools.PushDraw2DSprite(p.x, p.y, kSize, kSize, 0, zov::ARGB(0xFFFFC060u), shader, none, 0.0f, 0.0f,
+                                   1.0f, 1.0f, 0.0f, 1.0f, true);
     }
 
     template <class Work>

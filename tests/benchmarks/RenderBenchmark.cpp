@@ -43,8 +43,8 @@ void BM_GLSpriteFrame(benchmark::State& state)
     wc.lpfnWndProc = &Proc;
     wc.lpszClassName = "RenderBenchmark";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "RenderBenchmark", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "RenderBenchmark", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                                  nullptr, nullptr, nullptr);
     IDirect3D8* d3d = window ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
     IDirect3DDevice8* device = nullptr;
     D3DPRESENT_PARAMETERS pp = {};
@@ -53,8 +53,8 @@ void BM_GLSpriteFrame(benchmark::State& state)
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (!d3d ||
-        zov::Failed(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
+    if (!d3d || zov::Failed(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                              &device))) {
         state.SkipWithError("no OpenGL device");
         return;
     }
@@ -110,8 +110,8 @@ void BM_GLSpriteFrame(benchmark::State& state)
         device->Present(nullptr, nullptr, nullptr, nullptr);
         ++frame;
     }
-    state.counters["sprites/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["sprites/s"] =
+        benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
     device->SetTexture(0, nullptr);
     device->SetStreamSource(0, nullptr, 0);
     device->SetIndices(nullptr, 0);

@@ -176,8 +176,8 @@ TEST_F(ContactSheetGLTest, EveryShippedShaderDrawsAPictureOnTheSheet)
     for (size_t i = 0; i < names.size(); ++i) {
         const float cx = (i % kColumns) * kCellWidth + kCellWidth / 2.0f;
         const float cy = (i / kColumns) * kCellHeight + 4 + kPictureBox / 2;
-        tools.PushDraw2DSprite(cx, cy, kPictureBox + 4, kPictureBox + 4, 0, ARGB(kBackdrop), white, nullptr, 0, 0, 1,
-                               1, 0, 1, false);
+        tools.PushDraw2DSprite(cx, cy, kPictureBox + 4, kPictureBox + 4, 0, ARGB(kBackdrop), white, nullptr, 0, 0,
+                               1, 1, 0, 1, false);
         boost::shared_ptr<zov::Shader> shader = zov::g_shaderCache.Get(names[i]);
         if (!shader) {
             unloadable.push_back(names[i]);
@@ -212,15 +212,17 @@ TEST_F(ContactSheetGLTest, EveryShippedShaderDrawsAPictureOnTheSheet)
     const uint8_t backdrop[3] = {(kBackdrop >> 16) & 0xFF, (kBackdrop >> 8) & 0xFF, kBackdrop & 0xFF};
     for (const Box& box : boxes) {
         const uint8_t* edge = screen.At(box.edgeX, box.edgeY);
-        ASSERT_EQ(std::abs(edge[0] - backdrop[0]) + std::abs(edge[1] - backdrop[1]) + std::abs(edge[2] - backdrop[2]),
+        ASSERT_EQ(std::abs(edge[0] - backdrop[0]) + std::abs(edge[1] - backdrop[1]) +
+                      std::abs(edge[2] - backdrop[2]),
                   0)
             << box.name << ": its backdrop was not drawn";
         size_t shown = 0, all = 0;
         for (unsigned y = box.y0; y < box.y1; ++y)
             for (unsigned x = box.x0; x < box.x1; ++x, ++all) {
                 const uint8_t* p = screen.At(x, y);
-                shown += std::abs(p[0] - backdrop[0]) + std::abs(p[1] - backdrop[1]) + std::abs(p[2] - backdrop[2]) >
-                         24;
+                shown +=
+                    std::abs(p[0] - backdrop[0]) + std::abs(p[1] - backdrop[1]) + std::abs(p[2] - backdrop[2]) >
+                    24;
             }
         EXPECT_GT(shown * 100, all) << box.name << " shows almost nothing; see " << sheet;
     }
@@ -241,8 +243,8 @@ TEST_F(ContactSheetGLTest, APaddedPictureShowsWholeAndOneToOne)
     EXPECT_FLOAT_EQ(map->texture->GetTransform().m[1][1], 0.5859375f);
 
     render->BeginFrame();
-    render->GetDrawTools().PushDraw2DSprite(400, 300, 800, 600, 0, ARGB(0xFFFFFFFF), shader, nullptr, 0, 0, 1, 1, 0,
-                                            1, false);
+    render->GetDrawTools().PushDraw2DSprite(400, 300, 800, 600, 0, ARGB(0xFFFFFFFF), shader, nullptr, 0, 0, 1, 1,
+                                            0, 1, false);
     render->EndFrame();
     const Screen screen = ReadBack();
     ASSERT_GE(screen.width, 800u);

@@ -115,8 +115,7 @@ struct LookupCase {
     bool resolves;
 };
 
-class ContentLookupTest : public ContentReferencesFixtureTest, public ::testing::WithParamInterface<LookupCase> {
-};
+class ContentLookupTest : public ContentReferencesFixtureTest, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(ContentLookupTest, ResolvesAsTheEngineLooksItUp)
 {
@@ -145,6 +144,8 @@ const LookupCase kLookups[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, ContentLookupTest, ::testing::ValuesIn(kLookups),
-                         [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.title); });
+                         [](const ::testing::TestParamInfo<LookupCase>& info) {
+                             return std::string(info.param.title);
+                         });
 
 } // namespace

@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, SampleDecoding,
                          ::testing::Values(WavCase{"Mono8", 1, 8, false}, WavCase{"Mono16", 1, 16, false},
                                            WavCase{"Stereo16", 2, 16, false}, WavCase{"Stereo24", 2, 24, false},
                                            WavCase{"Mono32", 1, 32, false}, WavCase{"StereoFloat", 2, 32, true}),
-                         [](const ::testing::TestParamInfo<WavCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WavCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct BadInput {
     const char* name;
@@ -186,8 +188,8 @@ TEST(SoundStreams, PlayFromAByteRangeOfAFileAndLoop)
     std::string outside = std::string(100, 'x');
     dir.Write("holder.bin", outside + wav + outside);
     test::ManualDevice device;
-    HSTREAM stream = BASS_StreamCreateFile(FALSE, dir.Path("holder.bin").c_str(), outside.size(), wav.size(),
-                                           BASS_SAMPLE_LOOP);
+    HSTREAM stream =
+        BASS_StreamCreateFile(FALSE, dir.Path("holder.bin").c_str(), outside.size(), wav.size(), BASS_SAMPLE_LOOP);
     ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
     std::vector<float> mix = device.Render(441 * 3);

@@ -32,8 +32,8 @@ protected:
         wc.lpfnWndProc = &Proc;
         wc.lpszClassName = "D3DXTest";
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, "D3DXTest", "d3dx", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                 nullptr);
+        window = CreateWindowExA(0, "D3DXTest", "d3dx", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
@@ -62,8 +62,9 @@ protected:
                  D3DFORMAT format = D3DFMT_UNKNOWN, UINT levels = 0)
     {
         return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()),
-                                                   D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, format, D3DPOOL_SYSTEMMEM,
-                                                   D3DX_FILTER_NONE, D3DX_DEFAULT, 0, info, nullptr, texture);
+                                                   D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, format,
+                                                   D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, info,
+                                                   nullptr, texture);
     }
 
     // Level 0 as ARGB words through a conversion to an A8R8G8B8 surface.
@@ -139,7 +140,7 @@ TEST_F(D3DXTest, ImagesOfEveryFormatLoadPaddedWithTheirPixels)
     struct Case {
         const char* file;
         const char* convert; // how it is made from the raw picture
-        bool blocks;          // the block picture instead of the ramps
+        bool blocks;         // the block picture instead of the ramps
         D3DXIMAGE_FILEFORMAT type;
         D3DFORMAT format;
         bool alpha;
@@ -152,8 +153,8 @@ TEST_F(D3DXTest, ImagesOfEveryFormatLoadPaddedWithTheirPixels)
         {"p.bmp", "-alpha off BMP3:", false, D3DXIFF_BMP, D3DFMT_X8R8G8B8, false, 0},
         {"p.jpg", "-alpha off -quality 100 -sampling-factor 1x1 ", false, D3DXIFF_JPG, D3DFMT_X8R8G8B8, false, 12},
         {"p.dds", "-define dds:compression=none ", false, D3DXIFF_DDS, D3DFMT_A8R8G8B8, true, 0},
-        {"b1.dds", "-alpha off -define dds:compression=dxt1 -define dds:mipmaps=0 ", true, D3DXIFF_DDS, D3DFMT_DXT1,
-         false, 0},
+        {"b1.dds", "-alpha off -define dds:compression=dxt1 -define dds:mipmaps=0 ", true, D3DXIFF_DDS,
+         D3DFMT_DXT1, false, 0},
         {"b5.dds", "-define dds:compression=dxt5 -define dds:mipmaps=0 ", true, D3DXIFF_DDS, D3DFMT_DXT5, true, 0},
     };
     for (const Case& c : cases) {
@@ -161,7 +162,8 @@ TEST_F(D3DXTest, ImagesOfEveryFormatLoadPaddedWithTheirPixels)
         const unsigned w = c.blocks ? 8 : 6, h = c.blocks ? 4 : 5;
         const std::string source = dir.Path(c.blocks ? "blocks.rgba" : "picture.rgba");
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        ASSERT_EQ(test::Convert("-size " + size + " -depth 8 rgba:" + source + " " + c.convert + dir.Path(c.file)), "");
+        ASSERT_EQ(test::Convert("-size " + size + " -depth 8 rgba:" + source + " " + c.convert + dir.Path(c.file)),
+                  "");
 
         IDirect3DTexture8* texture = nullptr;
         D3DXIMAGE_INFO info = {};
@@ -269,7 +271,8 @@ TEST_F(D3DXTest, PicturesAsSmallAsTheirFormatsAllowStillLoad)
         ASSERT_EQ(test::Convert("-size 1024x1024 " + std::string(c.convert) + dir.Path(c.file)), "");
         const std::string bytes = test::ReadFile(dir.Path(c.file));
         D3DXIMAGE_INFO header = {};
-        ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &header), D3D_OK);
+        ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &header),
+                  D3D_OK);
         EXPECT_EQ(header.Width, 1024u);
         EXPECT_EQ(header.Height, 1024u);
         IDirect3DTexture8* texture = nullptr;
@@ -290,7 +293,8 @@ TEST_F(D3DXTest, SavedDdsKeepsEveryLevelAndCompressedBytesUnchanged)
     for (unsigned i = 0; i < 16 * 8; ++i)
         picture.push_back(i % 3 ? 0xFF20C040u : 0x80FF8000u);
     const std::string tga = test::MakeTga(16, 8, picture);
-    for (D3DFORMAT format : std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8, D3DFMT_DXT5, D3DFMT_DXT1, D3DFMT_A4R4G4B4, D3DFMT_L8}) {
+    for (D3DFORMAT format :
+         std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8, D3DFMT_DXT5, D3DFMT_DXT1, D3DFMT_A4R4G4B4, D3DFMT_L8}) {
         SCOPED_TRACE(format);
         IDirect3DTexture8* original = nullptr;
         ASSERT_EQ(Load(tga, &original, nullptr, format), D3D_OK);
@@ -332,15 +336,18 @@ TEST_F(D3DXTest, SurfaceCopiesConvertCutAndPad)
                 x < 2 && y < 2 ? 0xFFFF0000u : 0x00FFFFFFu;
     big->UnlockRect();
     // Big into small: cut to the top-left corner, converted.
-    ASSERT_EQ(D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, big, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, big, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
     ASSERT_EQ(small->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(*static_cast<uint16_t*>(locked.pBits), 0xFC00);
     small->UnlockRect();
     // Small back into big: the rest becomes transparent black.
-    ASSERT_EQ(D3DXLoadSurfaceFromSurface(big, nullptr, nullptr, small, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(big, nullptr, nullptr, small, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
     ASSERT_EQ(big->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const uint32_t* row0 = static_cast<const uint32_t*>(locked.pBits);
-    const uint32_t* row3 = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + 3 * locked.Pitch);
+    const uint32_t* row3 =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + 3 * locked.Pitch);
     EXPECT_EQ(row0[1], 0xFFFF0000u);
     EXPECT_EQ(row0[2], 0u);
     EXPECT_EQ(row3[3], 0u);
@@ -507,7 +514,8 @@ TEST_F(D3DXTest, BrokenEffectsReportTheirLineAndReason)
         const char* message;
     } cases[] = {
         {"texture T;\ntechnique A { pass { Bogus = 1; } }", "line 2: unknown state 'Bogus'"},
-        {"technique A {\n pass {\n  SrcBlend = Sideways;\n } }", "line 3: unknown value 'Sideways' for state 'SRCBLEND'"},
+        {"technique A {\n pass {\n  SrcBlend = Sideways;\n } }",
+         "line 3: unknown value 'Sideways' for state 'SRCBLEND'"},
         {"float F = 1;\ntechnique A { pass { Texture[0] = F; } }",
          "line 2: parameter 'F' has the wrong type for state 'TEXTURE'"},
         {"technique A { pass { ColorOp[9] = Modulate; } }", "line 1: a stage from 0 to 7 expected, found '9'"},

@@ -160,7 +160,9 @@ TEST_F(GLDeviceTest, BlendedScreenQuadLandsOnExactPixels)
     // Clockwise on screen: drawn. The same triangle anticlockwise: culled.
     const ScreenVertex quad[6] = {{x0, y0, 0, 1, half}, {x1, y0, 0, 1, half}, {x0, y1, 0, 1, half},
                                   {x1, y0, 0, 1, half}, {x1, y1, 0, 1, half}, {x0, y1, 0, 1, half}};
-    const ScreenVertex culled[3] = {{40, 5, 0, 1, 0xFFFFFFFF}, {40, 20, 0, 1, 0xFFFFFFFF}, {55, 5, 0, 1, 0xFFFFFFFF}};
+    const ScreenVertex culled[3] = {{40, 5, 0, 1, 0xFFFFFFFF},
+                                    {40, 20, 0, 1, 0xFFFFFFFF},
+                                    {55, 5, 0, 1, 0xFFFFFFFF}};
     Frame(0xFF000080, [&] {
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -197,7 +199,9 @@ TEST_F(GLDeviceTest, WireframeTriangleDrawsItsEdgesOnly)
 // square x -1..0, y 0..1 on the top-left quarter of the buffer.
 TEST_F(GLDeviceTest, TransformedQuadFollowsTheViewportMapping)
 {
-    const WorldVertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFF00}, {0, 1, 0.5f, 0xFFFFFF00}, {-1, 0, 0.5f, 0xFFFFFF00},
+    const WorldVertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFF00},
+                                 {0, 1, 0.5f, 0xFFFFFF00},
+                                 {-1, 0, 0.5f, 0xFFFFFF00},
                                  {0, 0, 0.5f, 0xFFFFFF00}};
     Frame(0xFF000000, [&] {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -228,8 +232,10 @@ TEST_F(GLDeviceTest, TextureFilledOnAnotherThreadIsDrawnTexelForPixel)
     loader.join();
     ASSERT_NE(texture, nullptr);
     const float x0 = 30 - 0.5f, y0 = 20 - 0.5f, x1 = 32 - 0.5f, y1 = 22 - 0.5f;
-    const TexturedVertex quad[4] = {{x0, y0, 0, 1, 0xFFFFFFFF, 0, 0}, {x1, y0, 0, 1, 0xFFFFFFFF, 1, 0},
-                                    {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1}, {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
+    const TexturedVertex quad[4] = {{x0, y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                                    {x1, y0, 0, 1, 0xFFFFFFFF, 1, 0},
+                                    {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1},
+                                    {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
     Frame(0xFF000000, [&] {
         device->SetTexture(0, texture);
         device->SetVertexShader(kTexturedFvf);
@@ -250,15 +256,16 @@ TEST_F(GLDeviceTest, TextureFilledOnAnotherThreadIsDrawnTexelForPixel)
 TEST_F(GLDeviceTest, IndexedQuadsAndStaticBuffersDrawLikeUserMemory)
 {
     IDirect3DVertexBuffer8* sprites = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenFvf,
-                                         D3DPOOL_DEFAULT, &sprites),
+    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                         kScreenFvf, D3DPOOL_DEFAULT, &sprites),
               D3D_OK);
     IDirect3DIndexBuffer8* indices = nullptr;
-    ASSERT_EQ(device->CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices),
+              D3D_OK);
     IDirect3DVertexBuffer8* world = nullptr;
-    ASSERT_EQ(
-        device->CreateVertexBuffer(4 * sizeof(WorldVertex), D3DUSAGE_WRITEONLY, kWorldFvf, D3DPOOL_MANAGED, &world),
-        D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(WorldVertex), D3DUSAGE_WRITEONLY, kWorldFvf, D3DPOOL_MANAGED,
+                                         &world),
+              D3D_OK);
     BYTE* data = nullptr;
     ASSERT_EQ(sprites->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
     auto quad = [](ScreenVertex* v, float x0, float y0, float x1, float y1, D3DCOLOR c) {
@@ -276,7 +283,9 @@ TEST_F(GLDeviceTest, IndexedQuadsAndStaticBuffersDrawLikeUserMemory)
     indices->Unlock();
     // The right half of the lower half of the clip square.
     ASSERT_EQ(world->Lock(0, 0, &data, 0), D3D_OK);
-    const WorldVertex corners[4] = {{0, 0, 0.5f, 0xFF0000FF}, {1, 0, 0.5f, 0xFF0000FF}, {0, -1, 0.5f, 0xFF0000FF},
+    const WorldVertex corners[4] = {{0, 0, 0.5f, 0xFF0000FF},
+                                    {1, 0, 0.5f, 0xFF0000FF},
+                                    {0, -1, 0.5f, 0xFF0000FF},
                                     {1, -1, 0.5f, 0xFF0000FF}};
     std::memcpy(data, corners, sizeof(corners));
     world->Unlock();

@@ -72,7 +72,8 @@ protected:
         params.Windowed = TRUE;
         params.EnableAutoDepthStencil = TRUE;
         params.AutoDepthStencilFormat = depth;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+                                    &device),
                   D3D_OK);
         ASSERT_NE(device, nullptr);
         width = params.BackBufferWidth;
@@ -105,7 +106,8 @@ protected:
             pp.EnableAutoDepthStencil = TRUE;
             pp.AutoDepthStencilFormat = depth;
             IDirect3DDevice8* d = nullptr;
-            if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d) != D3D_OK)
+            if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d) !=
+                D3D_OK)
                 continue;
             const bool direct = plat::DrawsIntoWindow(d);
             d->Release();
@@ -133,8 +135,8 @@ protected:
     }
 
     // A frame: clear, draw, present.
-    void Frame(D3DCOLOR background, float z, const std::function<void()>& draw, DWORD clear = D3DCLEAR_TARGET |
-                                                                                               D3DCLEAR_ZBUFFER)
+    void Frame(D3DCOLOR background, float z, const std::function<void()>& draw,
+               DWORD clear = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)
     {
         ASSERT_EQ(device->BeginScene(), D3D_OK);
         ASSERT_EQ(device->Clear(0, nullptr, clear, background, z, 0), D3D_OK);
@@ -231,7 +233,8 @@ TEST_P(GLPresentTest, DepthKeepsItsClearedValueUntilSomethingWritesDepth)
     // Another value is cleared to; colour alone leaves depth as it is.
     Frame(black, 0.3f, [&] { Quad(0, 0, 16, 16, 0.4f, red); });
     EXPECT_TRUE(Shows(Screen(), black, 0, 0, 0, 0, 0));
-    Frame(black, 1.0f, [&] { Quad(0, 0, 16, 16, 0.35f, green); }, D3DCLEAR_TARGET);
+    Frame(
+        black, 1.0f, [&] { Quad(0, 0, 16, 16, 0.35f, green); }, D3DCLEAR_TARGET);
     EXPECT_TRUE(Shows(Screen(), black, 0, 0, 0, 0, 0)) << "0.35 is behind the 0.3 left by the clear before";
 }
 
@@ -269,7 +272,8 @@ TEST_P(GLPresentTest, AfterALossAndResetFramesDrawPresentAndReadAsBefore)
             std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x, &cyan, 4);
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     IDirect3DIndexBuffer8* indices = nullptr;
-    ASSERT_EQ(device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices),
+              D3D_OK);
     BYTE* data = nullptr;
     ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
     const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
@@ -335,7 +339,9 @@ const PathCase kPaths[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLPresentTest, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class GLWindowSizeTest : public GLPresentTest {};
 
@@ -348,7 +354,8 @@ TEST_P(GLWindowSizeTest, PathFollowsTheWindowsSize)
     Frame(0xFF102030, 1.0f, [&] { Quad(1, 1, 5, 5, 0.5f, 0xFFFF00FF); });
     ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER));
     Frame(0xFF102030, 1.0f, [&] { Quad(60, 40, 64, 48, 0.5f, 0xFFFF00FF); });
-    EXPECT_TRUE(Shows(Screen(), 0xFF102030, 60, 40, 64, 48, 0xFFFF00FF)) << "the frame presented as the window grew";
+    EXPECT_TRUE(Shows(Screen(), 0xFF102030, 60, 40, 64, 48, 0xFFFF00FF))
+        << "the frame presented as the window grew";
     Frame(0xFF102030, 1.0f, [&] { Quad(0, 0, 64, 1, 0.5f, 0xFFFF00FF); });
     EXPECT_FALSE(plat::DrawsIntoWindow(device));
     EXPECT_TRUE(Shows(Screen(), 0xFF102030, 0, 0, 64, 1, 0xFFFF00FF));
@@ -374,6 +381,8 @@ TEST_P(GLWindowSizeTest, PathFollowsTheWindowsSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLWindowSizeTest, ::testing::Values(kPaths[0]),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

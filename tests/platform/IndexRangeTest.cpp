@@ -15,9 +15,9 @@
 
 namespace {
 
-const UINT kVertices = 100;    // the stream's length
-const UINT kIndices = 1000;    // the index buffer's length
-const uint16_t kWild = 5000;   // an index past the stream's end
+const UINT kVertices = 100;  // the stream's length
+const UINT kIndices = 1000;  // the index buffer's length
+const uint16_t kWild = 5000; // an index past the stream's end
 const DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 const UINT kStride = 20;
 

@@ -48,8 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NativeLanguageName,
     testing::Values(LocaleCase{"EnglishFromLang", nullptr, nullptr, "en_US.UTF-8", "English"},
                     LocaleCase{"LcAllWins", "de_DE.UTF-8", "fr_FR", "en_US", "Deutsch"},
-                    LocaleCase{"LcMessagesBeforeLang", "", "fr_FR.UTF-8@euro", "en_US", "Fran\xc3\xa7" "ais"},
-                    LocaleCase{"BareCodeIsEnough", nullptr, nullptr, "ru", "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9"},
+                    LocaleCase{"LcMessagesBeforeLang", "", "fr_FR.UTF-8@euro", "en_US",
+                               "Fran\xc3\xa7"
+                               "ais"},
+                    LocaleCase{"BareCodeIsEnough", nullptr, nullptr, "ru",
+                               "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9"},
                     LocaleCase{"CLocaleHasNoLanguage", "C", nullptr, "en_US", nullptr},
                     LocaleCase{"PosixLocaleHasNoLanguage", nullptr, nullptr, "POSIX", nullptr},
                     LocaleCase{"CUtf8HasNoLanguage", nullptr, nullptr, "C.UTF-8", nullptr},

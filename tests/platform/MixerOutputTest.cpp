@@ -12,7 +12,7 @@
 namespace {
 
 const double kSineDb = 20 * std::log10(0.5 / std::sqrt(2.0)); // RMS of a 0.5 sine: -9.03 dB
-const double kHalfDb = 20 * std::log10(0.5);                   // a gain of 0.5: -6.02 dB
+const double kHalfDb = 20 * std::log10(0.5);                  // a gain of 0.5: -6.02 dB
 const double kSilent = -1e9;
 
 struct LevelCase {

@@ -43,7 +43,9 @@ TEST(PlatformText, ConversionsRoundTrip)
 
 TEST(PlatformText, BrokenInputBecomesReplacementCharacters)
 {
-    EXPECT_EQ(plat::Utf8ToWide("a\xff" "b"), L"a\uFFFDb");
+    EXPECT_EQ(plat::Utf8ToWide("a\xff"
+                               "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(plat::Utf8ToWide("a\xc3"), L"a\uFFFD"); // cut short at the end
     EXPECT_EQ(plat::Utf16ToWide(std::u16string(1, u'\xD800')), L"\uFFFD");
 }

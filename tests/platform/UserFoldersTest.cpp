@@ -40,12 +40,11 @@ TEST_P(UserDataFolder, FollowsTheBaseDirectoryRules)
     std::filesystem::remove_all(home);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UserDataFolder,
-    testing::Values(DataFolderCase{"UnsetMeansLocalShareInTheHome", nullptr, "/.local/share"},
-                    DataFolderCase{"RelativeIsIgnored", "relative/data", "/.local/share"},
-                    DataFolderCase{"AbsoluteIsTakenAsItStands", "/My Data/", "/My Data"}),
-    [](const testing::TestParamInfo<DataFolderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, UserDataFolder,
+                         testing::Values(DataFolderCase{"UnsetMeansLocalShareInTheHome", nullptr, "/.local/share"},
+                                         DataFolderCase{"RelativeIsIgnored", "relative/data", "/.local/share"},
+                                         DataFolderCase{"AbsoluteIsTakenAsItStands", "/My Data/", "/My Data"}),
+                         [](const testing::TestParamInfo<DataFolderCase>& info) { return info.param.name; });
 
 TEST(UserRuntimeFolder, IsEmptyWithoutTheSessionsFolder)
 {

@@ -107,7 +107,8 @@ inline bool HaveSox()
 
 // sox's "stats" for a file: each row's name (as "RMS lev dB") to its
 // columns (overall, then one per channel).
-inline std::map<std::string, std::vector<double>> SoxStats(const std::string& path, const std::string& effects = "")
+inline std::map<std::string, std::vector<double>> SoxStats(const std::string& path,
+                                                           const std::string& effects = "")
 {
     std::map<std::string, std::vector<double>> rows;
     std::string command = "sox " + path + " -n " + effects + " stats 2>&1";

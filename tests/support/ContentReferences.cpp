@@ -21,17 +21,18 @@ const char* const kDelimiters = " \r\n\t";
 
 // The files the engine reads as scripts; the others (pictures, sounds,
 // effect sources) give no names.
-const char* const kScriptExtensions[] = {".shader", ".font",  ".interface", ".ps",  ".config",
-                                         ".ini",    ".sample", ".stream",   ".book"};
+const char* const kScriptExtensions[] = {".shader", ".font",   ".interface", ".ps",  ".config",
+                                         ".ini",    ".sample", ".stream",    ".book"};
 
 // A token ending in one of these names a file.
-const char* const kFileExtensions[] = {".shader", ".font", ".interface", ".ps",  ".config", ".book",
-                                       ".sample", ".stream", ".wav",     ".ogg", ".png",    ".tga",
-                                       ".dds",    ".jpg",  ".bmp",       ".fx",  ".fxo",    ".lua"};
+const char* const kFileExtensions[] = {".shader", ".font",   ".interface", ".ps",  ".config", ".book",
+                                       ".sample", ".stream", ".wav",       ".ogg", ".png",    ".tga",
+                                       ".dds",    ".jpg",    ".bmp",       ".fx",  ".fxo",    ".lua"};
 
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -164,10 +165,8 @@ std::string Resolve(zov::FileSystem& files, const ResourceReference& reference)
 {
     const std::string& name = reference.name;
     switch (reference.kind) {
-    case ResourceKind::File:
-        return zov::Failed(files.FindFile(name)) ? "no file \"" + name + "\"" : std::string();
-    case ResourceKind::Texture:
-        return FindTexture(files, name);
+    case ResourceKind::File: return zov::Failed(files.FindFile(name)) ? "no file \"" + name + "\"" : std::string();
+    case ResourceKind::Texture: return FindTexture(files, name);
     case ResourceKind::Cubemap: {
         if (name.find('|') == std::string::npos) {
             std::string found;
@@ -203,8 +202,8 @@ std::vector<ContentFile> ListContent(const std::string& gameDir, const std::stri
             continue;
         }
         if (it->is_regular_file() && IsScript(it->path().filename().string()))
-            content.push_back({EngineName(fs::relative(it->path(), gameDir)), "the game folder",
-                               ReadHostFile(it->path())});
+            content.push_back(
+                {EngineName(fs::relative(it->path(), gameDir)), "the game folder", ReadHostFile(it->path())});
     }
     if (!packPath.empty() && fs::exists(packPath)) {
         zov::Pack pack;

@@ -51,6 +51,7 @@ struct ContentFile {
 void MountGame(zov::FileSystem& files, const std::string& gameDir, const std::string& packPath);
 
 // One line per reference that does not resolve: "file:line: message".
-[[nodiscard]] std::vector<std::string> CheckContent(zov::FileSystem& files, const std::vector<ContentFile>& content);
+[[nodiscard]] std::vector<std::string> CheckContent(zov::FileSystem& files,
+                                                    const std::vector<ContentFile>& content);
 
 } // namespace test

@@ -19,7 +19,9 @@ SavedVars::~SavedVars()
             value.first->SetValue(value.second);
 }
 
-SavedMounts::SavedMounts() : mMounts(zov::FileSystem::Instance()->GetMounts()) {}
+SavedMounts::SavedMounts() : mMounts(zov::FileSystem::Instance()->GetMounts())
+{
+}
 
 SavedMounts::~SavedMounts()
 {

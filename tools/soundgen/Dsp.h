@@ -39,10 +39,11 @@ inline float Oscillate(Wave wave, double phase)
     switch (wave) {
     case Wave::Triangle: return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
     case Wave::Square:
-        return static_cast<float>(0.8 * (std::sin(x) + std::sin(3 * x) / 3 + std::sin(5 * x) / 5 + std::sin(7 * x) / 7));
+        return static_cast<float>(0.8 *
+                                  (std::sin(x) + std::sin(3 * x) / 3 + std::sin(5 * x) / 5 + std::sin(7 * x) / 7));
     case Wave::Saw:
-        return static_cast<float>(0.55 * (std::sin(x) + std::sin(2 * x) / 2 + std::sin(3 * x) / 3 + std::sin(4 * x) / 4 +
-                                          std::sin(5 * x) / 5 + std::sin(6 * x) / 6));
+        return static_cast<float>(0.55 * (std::sin(x) + std::sin(2 * x) / 2 + std::sin(3 * x) / 3 +
+                                          std::sin(4 * x) / 4 + std::sin(5 * x) / 5 + std::sin(6 * x) / 6));
     default: return static_cast<float>(std::sin(x));
     }
 }

@@ -83,8 +83,8 @@ public:
         std::vector<uint8_t> bytes;
     };
 
-    Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& format, unsigned width,
-            unsigned height, unsigned levels, DWORD usage, D3DPOOL pool);
+    Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& format, unsigned width, unsigned height,
+            unsigned levels, DWORD usage, D3DPOOL pool);
     ~Texture() override;
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
@@ -233,10 +233,14 @@ private:
 
 typedef Buffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC> VertexBuffer;
 typedef Buffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC> IndexBuffer;
-template <> D3DRESOURCETYPE VertexBuffer::Type() const;
-template <> void VertexBuffer::FillDesc(D3DVERTEXBUFFER_DESC* desc) const;
-template <> D3DRESOURCETYPE IndexBuffer::Type() const;
-template <> void IndexBuffer::FillDesc(D3DINDEXBUFFER_DESC* desc) const;
+template <>
+D3DRESOURCETYPE VertexBuffer::Type() const;
+template <>
+void VertexBuffer::FillDesc(D3DVERTEXBUFFER_DESC* desc) const;
+template <>
+D3DRESOURCETYPE IndexBuffer::Type() const;
+template <>
+void IndexBuffer::FillDesc(D3DINDEXBUFFER_DESC* desc) const;
 
 // The parts of a flexible vertex format, as byte offsets into one vertex.
 struct VertexLayout {
@@ -256,16 +260,16 @@ UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount);
 struct DrawRequest {
     D3DPRIMITIVETYPE type;
     UINT primitiveCount;
-    UINT vertexCount;       // vertices (non-indexed) or indices (indexed) to draw
+    UINT vertexCount; // vertices (non-indexed) or indices (indexed) to draw
     const VertexLayout* layout;
     DWORD fvf;
     UINT stride;
-    const uint8_t* vertices; // the vertex at index 0 of this draw
-    UINT vertexRange;        // vertices readable from there
+    const uint8_t* vertices;   // the vertex at index 0 of this draw
+    UINT vertexRange;          // vertices readable from there
     UINT minVertex, maxVertex; // the vertices the draw reads, inclusive
-    VertexBuffer* buffer;    // the stream, when the vertices come from one
-    UINT bufferFirstVertex;  // index in the stream of the vertex at index 0
-    const uint8_t* indices;  // null: not indexed
+    VertexBuffer* buffer;      // the stream, when the vertices come from one
+    UINT bufferFirstVertex;    // index in the stream of the vertex at index 0
+    const uint8_t* indices;    // null: not indexed
     UINT indexSize;
     IndexBuffer* indexBuffer;
     UINT indexByteOffset;
@@ -322,7 +326,8 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                  UINT primitiveCount) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                            UINT stride) override;
 
 protected:
     // What a backend adds. Each runs after the common checks passed.

@@ -11,8 +11,10 @@ namespace d3dx {
 namespace effect {
 
 enum class Kind {
+    // clang-format off
     Bool, ZBuffer, Fill, Shade, Blend, Cull, Cmp, StencilOp, Fog, MaterialSource, BlendOp, Dword, Color, Float,
     TextureOp, TextureArg, Filter, Address, TransformFlags, TexCoordIndex, Fvf, ColorWrite, Wrap
+    // clang-format on
 };
 
 // What a pass's state assignment writes to.

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace {
 

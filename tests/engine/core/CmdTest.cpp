@@ -63,9 +63,11 @@ protected:
     {
         zov::Cmd* cmd = zov::Cmd::Instance();
         for (const char* name : {"a", "b"})
-            cmd->RegisterCommand(name, [name](std::string args) { Record(name, args); }, 0);
+            cmd->RegisterCommand(
+                name, [name](std::string args) { Record(name, args); }, 0);
         // A taken name keeps its first command, whatever the case.
-        cmd->RegisterCommand("A", [](std::string args) { Record("second a", args); }, zov::CF_DISABLED);
+        cmd->RegisterCommand(
+            "A", [](std::string args) { Record("second a", args); }, zov::CF_DISABLED);
         gCalls.clear();
         console.reset(new RecordingConsole);
         zov::Engine::Instance()->SetConsole(console);
@@ -154,26 +156,36 @@ TEST_F(CmdTest, VariablesQueriedAndSetUnderTheirFlags)
         const char* cheats;
         int consoleInput;
         const char* name;
-        const char* value;     // the value afterwards
+        const char* value; // the value afterwards
         Strings messages;
-        bool consoleOnly;      // printed by the console channel, not the log
+        bool consoleOnly; // printed by the console channel, not the log
     } rows[] = {
         {"r_background", "0", "0", 0, "r_background", "0", {"r_background is \"0\" (default: \"0\")"}, true},
         {"G_DEVELOPER", "0", "0", 0, "g_developer", "0", {"g_developer is \"0\" (default: \"0\")"}, true},
         {"g_cheats", "0", "0", 1, "g_cheats", "0", {"g_cheats is \"0\" (default: \"0\")"}, true},
         {"r_background 1 2", "0", "0", 0, "r_background", "1", {"r_background changed to \"1\""}, false},
         {"R_Background 7", "0", "0", 1, "r_background", "7", {"r_background changed to \"7\""}, false},
-        {"r_device_type \"hal x\"", "0", "0", 0, "r_device_type", "hal x", {"r_device_type changed to \"hal x\""},
+        {"r_device_type \"hal x\"",
+         "0",
+         "0",
+         0,
+         "r_device_type",
+         "hal x",
+         {"r_device_type changed to \"hal x\""},
          false},
+        // clang-format off
         {"g_texture_cache_folder TextureCache\\", "0", "0", 0, "g_texture_cache_folder", "TextureCache\\",
          {"g_texture_cache_folder changed to \"TextureCache\\\"" }, false},
         {"g_debug_temp_var 5", "0", "0", 0, "g_debug_temp_var", "0",
          {"Variable g_debug_temp_var is for developers only."}, true},
         {"g_debug_temp_var 5", "0", "1", 0, "g_debug_temp_var", "0",
          {"Variable g_debug_temp_var is for developers only."}, true},
+        // clang-format on
         {"g_debug_temp_var 5", "1", "0", 0, "g_debug_temp_var", "5", {"g_debug_temp_var changed to \"5\""}, false},
+        // clang-format off
         {"r_wireframe 1", "0", "0", 0, "r_wireframe", "0",
          {"Variable r_wireframe is a cheat variable. Enable cheats to use this variable."}, true},
+        // clang-format on
         {"r_wireframe 1", "0", "1", 0, "r_wireframe", "1", {"r_wireframe changed to \"1\""}, false},
         {"r_wireframe 1", "1", "0", 0, "r_wireframe", "1", {"r_wireframe changed to \"1\""}, false},
         {"g_cheats 1", "0", "0", 1, "g_cheats", "0", {}, true},
@@ -208,9 +220,12 @@ TEST_F(CmdTest, CommandFlagsRefuseOrSilence)
 {
     zov::Cmd* cmd = zov::Cmd::Instance();
     // Flags are taken from the first registration: give the test commands theirs here.
-    cmd->RegisterCommand("flagdev", [](std::string a) { Record("flagdev", a); }, zov::CF_DEVELOPER);
-    cmd->RegisterCommand("flagcheat", [](std::string a) { Record("flagcheat", a); }, zov::CF_CHEAT);
-    cmd->RegisterCommand("flagoff", [](std::string a) { Record("flagoff", a); }, zov::CF_DISABLED);
+    cmd->RegisterCommand(
+        "flagdev", [](std::string a) { Record("flagdev", a); }, zov::CF_DEVELOPER);
+    cmd->RegisterCommand(
+        "flagcheat", [](std::string a) { Record("flagcheat", a); }, zov::CF_CHEAT);
+    cmd->RegisterCommand(
+        "flagoff", [](std::string a) { Record("flagoff", a); }, zov::CF_DISABLED);
     struct Row {
         const char* line;
         const char* developer;
@@ -246,7 +261,8 @@ TEST_F(CmdTest, DebugCmdLogsTheRebuiltCommand)
 TEST_F(CmdTest, HandlersReceiveTheRebuiltArguments)
 {
     std::vector<std::string> received;
-    zov::Cmd::Instance()->RegisterCommand("rawargs", [&received](std::string a) { received.push_back(a); }, 0);
+    zov::Cmd::Instance()->RegisterCommand(
+        "rawargs", [&received](std::string a) { received.push_back(a); }, 0);
     Run("rawargs");
     Run("rawargs  exec   config.ini");
     zov::Cmd::Instance()->ExecuteCommand("rawargs");
@@ -371,8 +387,8 @@ TEST_F(CmdTest, ExecNestingIsLimited)
     ASSERT_EQ(gCalls.size(), 2u * depth);
     EXPECT_EQ(gCalls[depth - 1], "a(" + std::to_string(depth - 1) + ")");
     EXPECT_EQ(gCalls[depth], "b(" + std::to_string(depth - 1) + ")");
-    EXPECT_EQ(messages.back(), "Can't execute file \"" + names[depth] + "\": more than " + std::to_string(depth) +
-                                   " files nested");
+    EXPECT_EQ(messages.back(),
+              "Can't execute file \"" + names[depth] + "\": more than " + std::to_string(depth) + " files nested");
 }
 
 // Folders made by a test, removed with it.
@@ -470,7 +486,8 @@ TEST_F(CmdTest, OneExecRunsABoundedNumberOfFiles)
                          "Can't execute file \"" + names[levels - 1] + "\": more than " + std::to_string(bound) +
                              " files run by one exec"),
               1);
-    EXPECT_EQ(messages.size(), static_cast<size_t>(bound) + 2); // one "Executing" each, the refused one's, the error
+    EXPECT_EQ(messages.size(),
+              static_cast<size_t>(bound) + 2); // one "Executing" each, the refused one's, the error
 
     // The next exec starts afresh.
     Run("exec " + names[levels - 1]);

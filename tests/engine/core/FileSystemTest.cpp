@@ -85,8 +85,8 @@ TEST(FileSystem, PackFallbackAndDiskPreference)
 {
     test::ScratchFolder dir("fs");
     const std::string lang = dir.Prefix() + "lang\\";
-    boost::shared_ptr<zov::Pack> first = LoadPack(dir, "first.pack",
-                                                  {{lang + "a.txt", "packed a"}, {lang + "only.txt", "first"}});
+    boost::shared_ptr<zov::Pack> first =
+        LoadPack(dir, "first.pack", {{lang + "a.txt", "packed a"}, {lang + "only.txt", "first"}});
     boost::shared_ptr<zov::Pack> second = LoadPack(dir, "second.pack", {{lang + "only.txt", "second"}});
     zov::FileSystem fs;
     fs.AddSearchPath(dir.Prefix(), zov::FileSystem::kLowPriority);

@@ -52,8 +52,8 @@ protected:
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "LogTest";
         RegisterClassA(&wc);
-        hwnd = CreateWindowExA(0, "LogTest", "log", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                               nullptr, nullptr);
+        hwnd = CreateWindowExA(0, "LogTest", "log", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                               nullptr);
         ASSERT_NE(hwnd, nullptr);
         ASSERT_PRED1(zov::Succeeded, zov::Engine::Instance()->Init(hwnd));
         console.reset(new RecordingConsole);
@@ -90,8 +90,9 @@ TEST_F(LogTest, HeaderAndLineFormat)
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Log started on \d\d:\d\d:\d\d at \d\d/\d\d/\d\d)")))
         << lines[0];
     EXPECT_EQ(lines[1], "");
-    EXPECT_TRUE(std::regex_match(lines.back(),
-                                 std::regex(R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\d\]  \[Warning\]   value 7 of x)")))
+    EXPECT_TRUE(
+        std::regex_match(lines.back(),
+                         std::regex(R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\d\]  \[Warning\]   value 7 of x)")))
         << lines.back();
 }
 
@@ -162,7 +163,8 @@ TEST_F(LogTest, LinesFromTwoThreadsStayWhole)
     std::vector<std::string> body = BodyLines();
     ASSERT_EQ(body.size(), 400u);
     for (const std::string& line : body)
-        EXPECT_TRUE(line == "            " + std::string(200, 'a') || line == "            " + std::string(200, 'b'));
+        EXPECT_TRUE(line == "            " + std::string(200, 'a') ||
+                    line == "            " + std::string(200, 'b'));
 }
 
 TEST(LogFile, CreationTruncatesAndDeletionAppendsTheFooter)

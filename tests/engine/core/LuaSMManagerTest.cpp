@@ -59,7 +59,7 @@ TEST_F(StateMachineTest, TimersFireOnlyOnceTheirTimeHasPassed)
                   "}, nil)"),
               "");
     const int id = static_cast<int>(Number("id"));
-    sm->Update(0); // start runs; its timers are set after this update's timer pass
+    sm->Update(0);                      // start runs; its timers are set after this update's timer pass
     EXPECT_EQ(sm->GetTimerCount(), 1u); // the second SetTimer replaced the first
     for (int i = 0; i < 4; ++i)
         sm->Update(25); // 100 ticks: reached, not passed
@@ -91,9 +91,9 @@ TEST_F(StateMachineTest, TimersFireOnlyOnceTheirTimeHasPassed)
     ASSERT_EQ(Run("SM_SetTimer(id, 'go', 3)"), "");
     sm->Update(4);
     EXPECT_EQ(sm->GetTimerCount(), 0u);
-    EXPECT_EQ(log.Lines(), (std::vector<std::pair<int, std::string>>{
-                               {2, "State machine with id " + std::to_string(id) +
-                                       " finished before time event occured!"}}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::pair<int, std::string>>{
+                  {2, "State machine with id " + std::to_string(id) + " finished before time event occured!"}}));
 }
 
 TEST_F(StateMachineTest, LocalTimeAndStateChangesFromLua)
@@ -127,23 +127,29 @@ TEST_F(StateMachineTest, FailingStatesEndOnlyTheirMachine)
               "");
     sm->Update(1);
     EXPECT_EQ(sm->GetState(static_cast<int>(Number("missing"))), "nowhere");
-    EXPECT_TRUE(log.HasError("Call to state machine function failed, reason: unable to make cast, last SM state: start"));
-    EXPECT_EQ(log.Count("Call to state machine function failed, reason: unable to make cast, last SM state: start"), 2);
+    EXPECT_TRUE(
+        log.HasError("Call to state machine function failed, reason: unable to make cast, last SM state: start"));
+    EXPECT_EQ(log.Count(
+                  "Call to state machine function failed, reason: unable to make cast, last SM state: start"),
+              2);
     EXPECT_TRUE(log.HasError("test:5 test:5: bad"));
-    EXPECT_TRUE(log.HasError("Call to state machine function failed, reason: lua runtime error, last SM state: start"));
+    EXPECT_TRUE(
+        log.HasError("Call to state machine function failed, reason: lua runtime error, last SM state: start"));
     // The states value 42 cannot be indexed: a failure like the others.
     EXPECT_TRUE(log.HasError("[C]:-1 attempt to index a number value"));
-    EXPECT_EQ(log.Count("Call to state machine function failed, reason: lua runtime error, last SM state: start"), 2);
+    EXPECT_EQ(log.Count("Call to state machine function failed, reason: lua runtime error, last SM state: start"),
+              2);
     // nil is no failure: the machine simply ends.
     EXPECT_EQ(log.Lines().size(), 6u);
 
     log.Clear();
     sm->Update(1); // the failed ones and the one that answered nil go
     EXPECT_EQ(sm->GetMachineCount(), 2u);
-    EXPECT_EQ(log.Lines(), (std::vector<std::pair<int, std::string>>{
-                               {1, "[C]:-1 attempt to call a nil value"},
-                               {1, "Call to state machine function failed, reason: lua runtime error, last SM state: "
-                                   "nowhere"}}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::pair<int, std::string>>{
+                  {1, "[C]:-1 attempt to call a nil value"},
+                  {1, "Call to state machine function failed, reason: lua runtime error, last SM state: "
+                      "nowhere"}}));
     sm->Update(1);
     EXPECT_EQ(sm->GetMachineCount(), 1u);
     EXPECT_EQ(String("trace"), "healthy;healthy;healthy;");
@@ -186,7 +192,8 @@ TEST_F(StateMachineTest, LoadingThreadAndMainLoopShareTheState)
             {
                 zov::LuaScript::ScopedLock lock;
                 lua_State* state = zov::LuaScript::Instance()->mState;
-                luabind::module(state)[luabind::def("GameValue", +[](int v) { return v * 2; })];
+                luabind::module(state)[luabind::def(
+                    "GameValue", +[](int v) { return v * 2; })];
                 luabind::globals(state)["gLoaded"] = i;
             }
             zov::DoFile((dir.Prefix() + "start.lua").c_str());

@@ -35,10 +35,10 @@ TEST_F(LuaTest, ColourConstructorsAndChannels)
         uint32_t value;
     } rows[] = {
         {"v = ARGB(255, 1, 2, 3)", 0xFF010203u},
-        {"v = ARGB(256, 0, 0, 0)", 0u},                   // low 8 bits of each part
-        {"v = ARGB(-1, 1.9, 2.5, 3)", 0xFF010203u},       // truncated, then low 8 bits
+        {"v = ARGB(256, 0, 0, 0)", 0u},             // low 8 bits of each part
+        {"v = ARGB(-1, 1.9, 2.5, 3)", 0xFF010203u}, // truncated, then low 8 bits
         {"v = ARGB(4294967295)", 0xFFFFFFFFu},
-        {"v = ARGB(4294967296 + 5)", 5u},                 // low 32 bits of the 64-bit integer
+        {"v = ARGB(4294967296 + 5)", 5u}, // low 32 bits of the 64-bit integer
         {"v = ARGB(-1)", 0xFFFFFFFFu},
         {"v = ARGB(0x12345678)", 0x12345678u},
         {"v = ARGB(0) v.a = 255 v.r = 300 v.g = 2 v.b = 3.9", 0xFF2C0203u}, // writes keep the low byte
@@ -243,11 +243,13 @@ TEST_F(LuaTest, DoFileThroughTheFileSystem)
     dir.Write("inner.lua", "order = order .. 'inner;'\n");
     dir.Write("broken.lua", "order = order .. 'broken;'\nthis is not lua\n");
     dir.Write("outer.lua", "order = order .. 'outer;'\n"
+                           // clang-format off
                            "dofile('" + dir.Name() + "\\\\INNER.LUA')\n"
                            "dofile('" + dir.Name() + "\\\\missing.lua')\n"
                            "dofile('" + dir.Name() + "\\\\broken.lua')\n"
                            "dofile('" + dir.Name() + "\\\\packed.lua')\n"
                            "order = order .. 'end;'\n");
+    // clang-format on
     dir.Write("scripts.pack", test::MakePack({{packed, "order = order .. 'packed;'\n"}}));
     boost::shared_ptr<zov::Pack> pack(new zov::Pack);
     ASSERT_EQ(pack->LoadFile(dir.Path("scripts.pack")), zov::ZOV_OK);

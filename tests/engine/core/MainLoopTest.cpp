@@ -124,12 +124,11 @@ TEST_F(MainLoopTest, OneMessagePerFrameAndTheLoopEndsOnQuit)
     };
     app.Run();
     std::vector<std::string> expected = {
-        "update 1", "render 1", "msg 0x200 1",
-        "update 2", "render 2", "msg 0x201 2",
-        "update 3", "render 3",                  // no message: the loop goes on
-        "update 4", "render 4", "msg 0x2 4",     // WM_CLOSE taken: the window is destroyed
-        "update 5",                              // no drawing without a window
-        "update 6",                              // WM_QUIT taken: the loop ends after this frame
+        "update 1", "render 1",    "msg 0x200 1", "update 2",
+        "render 2", "msg 0x201 2", "update 3",    "render 3", // no message: the loop goes on
+        "update 4", "render 4",    "msg 0x2 4",               // WM_CLOSE taken: the window is destroyed
+        "update 5",                                           // no drawing without a window
+        "update 6",                                           // WM_QUIT taken: the loop ends after this frame
     };
     EXPECT_EQ(app.events, expected);
     EXPECT_EQ(app.GetWindow(), nullptr);

@@ -1,9 +1,9 @@
+#include "engine/core/Math.h"
 #include "engine/core/ARGB.h"
 #include "engine/core/Euler.h"
 #include "engine/core/FastSqrt.h"
 #include "engine/core/Mat3.h"
 #include "engine/core/Mat4.h"
-#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
@@ -188,7 +188,9 @@ TEST(EulerMatrix, IsRollThenPitchThenYaw)
         return Rows(r);
     };
     const zov::Euler angles[] = {
-        zov::Euler(1000, 2000, 3000), zov::Euler(-12345, 23456, -30000), zov::Euler(40000, -5000, 65535),
+        zov::Euler(1000, 2000, 3000),
+        zov::Euler(-12345, 23456, -30000),
+        zov::Euler(40000, -5000, 65535),
         zov::Euler(7, -16384, 32767),
     };
     for (const zov::Euler& e : angles) {

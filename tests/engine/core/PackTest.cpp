@@ -186,7 +186,8 @@ TEST(PackBuild, LinkedFoldersAreLeftOutWithAWarningAndLinkedFilesPacked)
     dir.Write("elsewhere/c", "C");
     std::filesystem::create_directory_symlink("..", dir.Path("src/sub/up"));
     std::filesystem::create_directory_symlink(".", dir.Path("src/self"));
-    std::filesystem::create_directory_symlink(std::filesystem::absolute(dir.Path("elsewhere")), dir.Path("src/out"));
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(dir.Path("elsewhere")),
+                                              dir.Path("src/out"));
     std::filesystem::create_symlink("sub/b", dir.Path("src/to_b"));
     test::LogCapture log;
     zov::Pack pack;

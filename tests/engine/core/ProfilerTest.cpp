@@ -66,9 +66,9 @@ TEST_F(ProfilerTest, RegisterGivesSamplePlusTwoHundredFiftySixTimesGroup)
         {"zov::Application::MainLoop", "General", 0},
         {"zov::Render::EndFrame", "Render", 1 + 256},
         {"zov::Log::Print", "General", 2},
-        {"zov::Application::MainLoop", "General", 0},  // the same site again
-        {"zov::Log::Print", "Render", 2 + 256},        // sample names are unique across groups
-        {"zov::log::print", "general", 3 + 256 * 2},   // names are case-sensitive
+        {"zov::Application::MainLoop", "General", 0}, // the same site again
+        {"zov::Log::Print", "Render", 2 + 256},       // sample names are unique across groups
+        {"zov::log::print", "general", 3 + 256 * 2},  // names are case-sensitive
     };
     for (const Row& r : rows)
         EXPECT_EQ(pm->Register(r.sample, r.group), r.id) << r.sample << " / " << r.group;
@@ -156,12 +156,12 @@ TEST_F(ProfilerTest, EndFrameShowsTheSumsThenDecaysThemByTheFrameWeight)
     const uint32_t id = pm->Register("Section", "General");
     struct Row {
         int32_t weight;
-        uint64_t shown;      // the frame's share of 10 ms
-        uint64_t nextFrame;  // what is left after the decay
+        uint64_t shown;     // the frame's share of 10 ms
+        uint64_t nextFrame; // what is left after the decay
     } rows[] = {
-        {200, 2000, 2000 - 40},   // "g_profile_frame_rate" 50
+        {200, 2000, 2000 - 40}, // "g_profile_frame_rate" 50
         {10000, 100000, 0},
-        {20000, 200000, 0},       // more than a full weight still stops at 0
+        {20000, 200000, 0}, // more than a full weight still stops at 0
         {3333, 33330, 33330 - 11108},
     };
     for (const Row& r : rows) {

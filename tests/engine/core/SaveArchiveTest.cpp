@@ -110,8 +110,8 @@ std::string Hex(const std::string& bytes)
     return out;
 }
 
-const Bytes kHeader = {0x16, 0, 0, 0, 's', 'e', 'r', 'i', 'a', 'l', 'i', 'z', 'a', 't', 'i', 'o', 'n', ':',
-                       ':',  'a', 'r', 'c', 'h', 'i', 'v', 'e', 4, 4, 4, 4, 8, 1, 0, 0, 0};
+const Bytes kHeader = {0x16, 0,   0,   0,   's', 'e', 'r', 'i', 'a', 'l', 'i', 'z', 'a', 't', 'i', 'o', 'n', ':',
+                       ':',  'a', 'r', 'c', 'h', 'i', 'v', 'e', 4,   4,   4,   4,   8,   1,   0,   0,   0};
 
 std::string Written(const std::function<void(zov::SaveOArchive&)>& write)
 {
@@ -165,15 +165,17 @@ std::vector<GoldenCase> GoldenCases()
     versioned.value = 5;
     const std::wstring loneSurrogates = {wchar_t(0xDC00), L'A', wchar_t(0xD800)};
     return {
-        Golden("TwoObjectsOfOneClassCarryOnePreamble", {0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}, p1, p2),
+        Golden("TwoObjectsOfOneClassCarryOnePreamble", {0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}, p1,
+               p2),
         Golden("IntAndFloatArraysCarryAPreambleEach",
-               {0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0xC0}, ints,
-               floats),
+               {0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0xC0},
+               ints, floats),
         Golden("BitsetOf33WithOnlyBit32", {0, 0, 0, 0, 0, 0, 1}, bit32),
         Golden("BitsetOf10WithBits0And9", {0, 0, 1, 2}, bits0and9),
         Golden("EmptyWideString", {0, 0, 0, 0}, std::wstring()),
         Golden("WideStringA", {1, 0, 0, 0, 0x41, 0}, std::wstring(L"A")),
-        Golden("WideStringAboveU+FFFFAsSurrogatePair", {2, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE}, std::wstring(L"\U0001F600")),
+        Golden("WideStringAboveU+FFFFAsSurrogatePair", {2, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE},
+               std::wstring(L"\U0001F600")),
         Golden("WideStringKeepsLoneSurrogates", {3, 0, 0, 0, 0x00, 0xDC, 0x41, 0, 0x00, 0xD8}, loneSurrogates),
         Golden("NarrowStringWithA4ByteLength", {3, 0, 0, 0, 'a', 'b', 'c'}, std::string("abc")),
         Golden("BoolEnumerationAndLong", {1, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, true, savetest::Blue, -1L),
@@ -236,13 +238,13 @@ TEST(SaveArchive, BaseClassPointersComeBackAsTheirClassAndEmptyOnesEmpty)
     const boost::shared_ptr<savetest::Shape> none;
     const std::string image = Written([&](zov::SaveOArchive& ar) { ar << square << none; });
     const Bytes pointers = {
-        0, 1,                                  // the pointer class's preamble: untracked, version 1
-        2, 0,                                  // class id, 2 bytes
-        6, 0, 0, 0, 'S', 'q', 'u', 'a', 'r', 'e',  // the export key
-        1, 0, 0, 0, 0, 0,                      // tracked, version 0, object id 0 (4 bytes)
-        1, 0, 1, 0, 0, 0,                      // the base part: tracked, version 0, object id 1
-        7, 0, 0, 0, 0, 0, 0x20, 0x40,          // id, side
-        0xFF, 0xFF,                            // the empty pointer: class id -1
+        0,    1,                                          // the pointer class's preamble: untracked, version 1
+        2,    0,                                          // class id, 2 bytes
+        6,    0,    0, 0, 'S', 'q', 'u',  'a',  'r', 'e', // the export key
+        1,    0,    0, 0, 0,   0,                         // tracked, version 0, object id 0 (4 bytes)
+        1,    0,    1, 0, 0,   0,                         // the base part: tracked, version 0, object id 1
+        7,    0,    0, 0, 0,   0,   0x20, 0x40,           // id, side
+        0xFF, 0xFF,                                       // the empty pointer: class id -1
     };
     EXPECT_EQ(Hex(image), Hex(Image(kHeader) + Image(pointers)));
 

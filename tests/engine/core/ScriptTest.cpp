@@ -134,8 +134,8 @@ bool SetCommaLocale()
         if (std::setlocale(LC_ALL, name))
             return std::localeconv()->decimal_point[0] == ',';
     std::string dir = test::TempPath("locales");
-    std::string command = "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir +
-                          "/de_DE.UTF-8 > /dev/null 2>&1";
+    std::string command =
+        "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return false;
     setenv("LOCPATH", dir.c_str(), 1);
@@ -188,24 +188,50 @@ bool SameFloat(float a, float b)
 // gives in the "C" locale, narrowed to a float, bit for bit.
 const char* const kAtofTexts[] = {
     // the largest float and its neighbourhood: up to half a step above rounds down
+    // clang-format off
     "3.4028235e38", "-3.4028235e38", "3.40282346638528859811704183484516925440e38", "3.4028236e38",
     "3.40282356779733661637539395458142568447e38", "3.40282356779733661637539395458142568448e38",
     "0x1.fffffep127", "0x1.fffffefffp127", "0x1.ffffffp127", "-0x1.ffffffp127", "1e39", "1e400", "-1e400",
+    // clang-format on
     // tiny numbers: denormals, and what rounds to zero
-    "1.4e-45", "7e-46", "1e-46", "0x1p-149", "0x1p-150", "0x1.000001p-150", "4.9e-324", "1e-400", "-1e-400",
+    "1.4e-45",
+    "7e-46",
+    "1e-46",
+    "0x1p-149",
+    "0x1p-150",
+    "0x1.000001p-150",
+    "4.9e-324",
+    "1e-400",
+    "-1e-400",
     // hexadecimal
+    // clang-format off
     "0x1p-2", "0x1p+-2", "0X1P3", "0x1.8p1", "0x.8", "0x", "0x.", "0xg", "0x1p", "0x1p+", "-0x10", "0xinf",
     "0xnan", "0x1e", "0x1e+1",
+    // clang-format on
     // infinity and not-a-number spellings
+    // clang-format off
     "inf", "INF", "-Inf", "infinity", "-INFINITY", "infinit", "infx", "in", "nan", "NaN", "-nan", "nan(123)",
     "nan(", "nan()", "nanx", "+nan",
+    // clang-format on
     // signs, points and exponents
+    // clang-format off
     "", "-", "+", "+-1", "-+1", "--1", "-0", "-0.0", "+.5", ".5", "5.", ".", "-.", "e5", ".e5", "1e", "1e+",
     "1e-", "1.5e2", "1.5E+2", "2e-1", "1e+0038", "1,5", "1.5.5", "123abc", "00012", "1_000", "1'000",
+    // clang-format on
     // spaces before the number, as the "C" locale has them
-    " 1.5", "\t2", "\v\f3", "\r\n-4", "\xa0" "5", "1 2",
+    " 1.5",
+    "\t2",
+    "\v\f3",
+    "\r\n-4",
+    "\xa0"
+    "5",
+    "1 2",
     // long digit strings, rounded once to a double and once more to a float
-    "1.00000005960464477539062500001", "1.000000059604644775390625", "0.1", "16777217", "16777216.9999999999",
+    "1.00000005960464477539062500001",
+    "1.000000059604644775390625",
+    "0.1",
+    "16777217",
+    "16777216.9999999999",
     "0.000000000000000000000000000000000000000000001401298464324817070923729583289916131280261941876515771757068",
     "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171"
     "54045895351438246423432132688946418276846754670353751698604991057655128207624549009038932894407586850845"
@@ -219,8 +245,8 @@ TEST(ScriptReaders, FloatsReadExactlyAsAtofInTheCLocale)
     for (const char* text : kAtofTexts) {
         const float f = static_cast<float>(std::atof(text));
         expected.push_back(f);
-        EXPECT_TRUE(SameFloat(zov::ParseFloat(text), f)) << "\"" << text << "\" gave " << zov::ParseFloat(text)
-                                                          << ", atof " << f;
+        EXPECT_TRUE(SameFloat(zov::ParseFloat(text), f))
+            << "\"" << text << "\" gave " << zov::ParseFloat(text) << ", atof " << f;
     }
     // The reproducers, by value.
     EXPECT_EQ(zov::ParseFloat("3.4028235e38"), FLT_MAX);
@@ -274,7 +300,10 @@ public:
         children.push_back(child.volume);
         return zov::ZOV_OK;
     }
-    zov::Result Load(const std::string& text) { return LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())); }
+    zov::Result Load(const std::string& text)
+    {
+        return LoadFromMemory(text.data(), static_cast<uint32_t>(text.size()));
+    }
 
     float volume = 0;
     std::string name, other;

@@ -8,7 +8,10 @@ namespace {
 
 struct FakeCounter {
     int64_t now = 0;
-    FakeCounter() { plat::SetPerformanceCounterHook([this] { return now; }); }
+    FakeCounter()
+    {
+        plat::SetPerformanceCounterHook([this] { return now; });
+    }
     ~FakeCounter() { plat::SetPerformanceCounterHook(nullptr); }
 };
 
@@ -30,10 +33,10 @@ TEST(Timer, DeltaAndTotalFollowTheCounter)
         int32_t delta;
         int32_t total;
     } steps[] = {
-        {160000, 160, 2160},   // a 16 ms frame
-        {999, 0, 2160},        // under one tick truncates
-        {1, 0, 2161},          // each delta truncates alone; the total keeps the counts
-        {-500000, 0, 1661},    // a counter that goes backwards gives delta 0, not negative
+        {160000, 160, 2160}, // a 16 ms frame
+        {999, 0, 2160},      // under one tick truncates
+        {1, 0, 2161},        // each delta truncates alone; the total keeps the counts
+        {-500000, 0, 1661},  // a counter that goes backwards gives delta 0, not negative
         {10000000, 10000, 11661},
     };
     for (const Step& s : steps) {

@@ -29,10 +29,10 @@ TEST(BoundingBoxes, SetAndAddPointKeepMinAndMaxPerAxis)
     struct Row {
         Vec3 point, min, max;
     } rows[] = {
-        {Vec3(2, 3, 4), Vec3(1, 2, 3), Vec3(4, 5, 6)},      // inside: nothing changes
-        {Vec3(0, 3, 7), Vec3(0, 2, 3), Vec3(4, 5, 7)},      // below on x, above on z
+        {Vec3(2, 3, 4), Vec3(1, 2, 3), Vec3(4, 5, 6)}, // inside: nothing changes
+        {Vec3(0, 3, 7), Vec3(0, 2, 3), Vec3(4, 5, 7)}, // below on x, above on z
         {Vec3(10, -1, 5), Vec3(0, -1, 3), Vec3(10, 5, 7)},
-        {Vec3(1, 2, 3), Vec3(0, -1, 3), Vec3(10, 5, 7)},    // on the boundary
+        {Vec3(1, 2, 3), Vec3(0, -1, 3), Vec3(10, 5, 7)}, // on the boundary
     };
     for (const Row& r : rows) {
         box.AddPoint(r.point);
@@ -54,11 +54,8 @@ TEST(BoundingBoxes, ProjectionIntervalsAgreeBetweenTheTwoBoxes)
         Vec3 axis;
         float min, max;
     } rows[] = {
-        {Vec3(1, 1, 1), 0, 6},
-        {Vec3(-1, 0, 0), -1, 0},
-        {Vec3(0, 0, 2), 0, 6},      // the axis is not normalized
-        {Vec3(1, -1, 0), -2, 1},
-        {Vec3(0, 0, 0), 0, 0},
+        {Vec3(1, 1, 1), 0, 6},   {Vec3(-1, 0, 0), -1, 0}, {Vec3(0, 0, 2), 0, 6}, // the axis is not normalized
+        {Vec3(1, -1, 0), -2, 1}, {Vec3(0, 0, 0), 0, 0},
     };
     for (const Row& r : rows) {
         const zov::Primitive* boxes[] = {&box, &oriented};

@@ -2,8 +2,8 @@
 // volumes, slides, the 3D poll, the messages of failed loads, sample
 // scripts, and streams from disk, through search paths and from packs.
 #include "support/AudioTestUtil.h"
-#include "support/SavedState.h"
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/EngineVars.h"
@@ -65,7 +65,10 @@ struct VolumeCase {
     DWORD sampleLayer, streamLayer, musicLayer;
 };
 
-void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VolumeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AudioVolumes : public AudioTest, public ::testing::WithParamInterface<VolumeCase> {};
 
@@ -81,12 +84,12 @@ TEST_P(AudioVolumes, SetVolumesStoresTheTextsAndSetsTruncatedLayerVolumes)
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_GVOL_MUSIC), c.musicLayer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AudioVolumes,
-                         ::testing::Values(VolumeCase{"HalfThreeQuartersFull", 0.5f, 0.75f, 1.0f, "0.50", "0.75",
-                                                      "1.00", 50, 75, 100},
-                                           VolumeCase{"AlmostFullIsTruncated", 0.999f, 0.0f, 0.333f, "1.00", "0.00",
-                                                      "0.33", 99, 0, 33}),
-                         [](const ::testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, AudioVolumes,
+    ::testing::Values(VolumeCase{"HalfThreeQuartersFull", 0.5f, 0.75f, 1.0f, "0.50", "0.75", "1.00", 50, 75, 100},
+                      VolumeCase{"AlmostFullIsTruncated", 0.999f, 0.0f, 0.333f, "1.00", "0.00", "0.33", 99, 0,
+                                 33}),
+    [](const ::testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioTest, InitTakesTheGlobalVolumesFromTheVariables)
 {
@@ -102,7 +105,10 @@ struct SlideCase {
     uint32_t frames; // output frames the slide takes (44.1 a millisecond)
 };
 
-void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AudioSlides : public AudioTest, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -126,7 +132,9 @@ TEST_P(AudioSlides, TicksBecomeMillisecondsByDivisionByTen)
 INSTANTIATE_TEST_SUITE_P(Times, AudioSlides,
                          ::testing::Values(SlideCase{"TwentyFiveTicksAreTwoMilliseconds", 25, 88},
                                            SlideCase{"TenThousandTicksAreOneSecond", 10000, 44100}),
-                         [](const ::testing::TestParamInfo<SlideCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SlideCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AudioTest, ChannelAttributesPassVolumeTimesHundredAndNegativeLeavesIt)
 {
@@ -204,7 +212,8 @@ TEST_F(AudioTest, FlagsPickTheFirstOrARandomWaveAndLoop)
     // Each wave has its own rate: a channel's rate tells which one plays.
     const int rates[3] = {11025, 22050, 32000};
     for (int i = 0; i < 3; ++i)
-        dir.Write("r" + std::to_string(i) + ".wav", test::MakeWav(test::Sine(440, 0.1, 0.5, rates[i]), 1, rates[i]));
+        dir.Write("r" + std::to_string(i) + ".wav",
+                  test::MakeWav(test::Sine(440, 0.1, 0.5, rates[i]), 1, rates[i]));
     dir.Write("three.sample", "sample { wave r0.wav wave r1.wav wave r2.wav }");
     boost::shared_ptr<zov::Sample> sample = zov::g_sampleCache.Get("three.sample");
     ASSERT_TRUE(sample);
@@ -250,12 +259,15 @@ TEST_F(AudioTest, SoundOffLoadsNoWaveAndPlaysNothing)
 
 struct FailureCase {
     const char* name;
-    const char* file;    // the script's file name
+    const char* file; // the script's file name
     const char* script;
     std::vector<std::string> errors; // in this order
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AudioFailures : public AudioTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -267,7 +279,7 @@ TEST_P(AudioFailures, LogTheChainOfMessages)
     test::LogCapture log;
     std::string name(c.file);
     bool loaded = name.find(".stream") != std::string::npos ? bool(zov::g_streamCache.Get(name))
-                                                             : bool(zov::g_sampleCache.Get(name));
+                                                            : bool(zov::g_sampleCache.Get(name));
     EXPECT_FALSE(loaded);
     std::vector<std::string> errors;
     for (const auto& line : log.Lines())
@@ -281,16 +293,24 @@ TEST_P(AudioFailures, LogTheChainOfMessages)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioFailures,
     ::testing::Values(
-        FailureCase{"MissingSampleWave", "miss.sample", "sample { wave gone.wav }",
+        FailureCase{"MissingSampleWave",
+                    "miss.sample",
+                    "sample { wave gone.wav }",
                     {"Can't open file \"gone.wav\"", "Can't load resource: gone.wav",
                      "Couldn't load sample \"gone.wav\", error code: 0"}},
-        FailureCase{"UndecodableSampleWave", "bad.sample", "sample { wave text.wav }",
+        FailureCase{"UndecodableSampleWave",
+                    "bad.sample",
+                    "sample { wave text.wav }",
                     {"Loading Sample Wave from file \"text.wav\" failed!", "Can't load resource: text.wav",
                      "Couldn't load sample \"text.wav\", error code: 41"}},
-        FailureCase{"MissingMusic", "miss.stream", "stream { wave gone.ogg }",
+        FailureCase{"MissingMusic",
+                    "miss.stream",
+                    "stream { wave gone.ogg }",
                     {"Can't open file \"gone.ogg\"", "Can't load resource: gone.ogg",
                      "Couldn't load stream \"gone.ogg\", error code: 0"}},
-        FailureCase{"UndecodableMusic", "bad.stream", "stream { wave text.wav }",
+        FailureCase{"UndecodableMusic",
+                    "bad.stream",
+                    "stream { wave text.wav }",
                     {"Can't load resource: text.wav", "Couldn't load stream \"text.wav\", error code: 41"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

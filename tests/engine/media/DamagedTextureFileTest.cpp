@@ -2,10 +2,10 @@
 // few bytes: every one is refused with a logged error, nothing crashes, and
 // the memory taken stays under a small bound whatever sizes the file claims.
 #include "support/FileTestUtil.h"
-#include "support/SavedState.h"
 #include "support/ImageTestUtil.h"
 #include "support/MemoryTestUtil.h"
 #include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Caches.h"
@@ -78,7 +78,8 @@ std::string WholeRleGreyTga(unsigned width, unsigned height)
 // A segment: marker, big-endian length, body.
 std::string Segment(unsigned marker, const std::string& body)
 {
-    return "\xFF" + std::string(1, static_cast<char>(marker)) + Be16(static_cast<unsigned>(body.size()) + 2) + body;
+    return "\xFF" + std::string(1, static_cast<char>(marker)) + Be16(static_cast<unsigned>(body.size()) + 2) +
+           body;
 }
 
 // Start of image, then a Huffman table segment whose counts add up to 510
@@ -98,7 +99,8 @@ std::string JpegWithNoScanData(unsigned width, unsigned height)
     return std::string("\xFF\xD8", 2) + Segment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) +
            Segment(0xC4, std::string(1, '\x00') + oneCode + std::string(1, '\0')) +
            Segment(0xC4, std::string(1, '\x10') + oneCode + std::string(1, '\0')) +
-           Segment(0xC0, std::string(1, '\x08') + Be16(height) + Be16(width) + std::string("\x01\x01\x11\x00", 4)) +
+           Segment(0xC0,
+                   std::string(1, '\x08') + Be16(height) + Be16(width) + std::string("\x01\x01\x11\x00", 4)) +
            Segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6)) + "\xFF\xD9";
 }
 
@@ -154,16 +156,12 @@ TEST_P(DamagedImageFiles, AreRefusedWithALoggedErrorWithinTheMemoryBound)
     const bool measured = memory.Start();
 
     switch (c.use) {
-    case Use::Texture:
-        EXPECT_FALSE(zov::g_textureCache.Get(file));
-        break;
+    case Use::Texture: EXPECT_FALSE(zov::g_textureCache.Get(file)); break;
     case Use::AlphaImage:
         EXPECT_FALSE(zov::g_textureCache.Get(dir.Prefix() + "good.tga:" + file));
         EXPECT_EQ(log.Count("Alpha file \"" + file + "\" not loaded!"), 1);
         break;
-    case Use::CubeFile:
-        EXPECT_FALSE(zov::g_cubemapCache.Get(file));
-        break;
+    case Use::CubeFile: EXPECT_FALSE(zov::g_cubemapCache.Get(file)); break;
     case Use::FontImage:
         dir.Write("f.shader", "shader { map FontTex " + file + " }");
         dir.Write("f.font", "font { height 2 shader " + dir.Prefix() + "f.shader charmap ab }");
@@ -192,8 +190,7 @@ const DamagedImage kDamagedImages[] = {
     {"AnRleTgaOf29BytesDeclaring4096By4096AsACube", "sky.tga",
      [] { return Tga(10, 24, 4096, 4096, std::string("\xFF\x10\x20\x30\xFF\x10\x20\x30\xFF\x10\x20", 11)); },
      Use::CubeFile},
-    {"AnRleTgaLargerThanTheLargestTexture", "wide.tga", [] { return WholeRleGreyTga(8192, 8192); },
-     Use::Texture},
+    {"AnRleTgaLargerThanTheLargestTexture", "wide.tga", [] { return WholeRleGreyTga(8192, 8192); }, Use::Texture},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, DamagedImageFiles, ::testing::ValuesIn(kDamagedImages),
@@ -252,8 +249,9 @@ TEST_P(DamagedSideFiles, AreRefusedWithALoggedErrorAndTheTextureIsBuiltAfresh)
     const std::string infoPath = dir.Path("cache/" + zov::LowerName(infoName));
     const std::string good = test::ReadFile(infoPath);
     ASSERT_EQ(good.size(), zov::Texture::kCacheInfoBytes + mask.size());
-    dir.Write("cache/" + zov::LowerName(infoName), Le32(c.imageWidth) + Le32(c.imageHeight) + Le32(c.textureWidth) +
-                                                       Le32(c.textureHeight) + Le32(c.levels) + good.substr(20));
+    dir.Write("cache/" + zov::LowerName(infoName), Le32(c.imageWidth) + Le32(c.imageHeight) +
+                                                       Le32(c.textureWidth) + Le32(c.textureHeight) +
+                                                       Le32(c.levels) + good.substr(20));
 
     test::LogCapture log;
     test::PeakMemory memory;

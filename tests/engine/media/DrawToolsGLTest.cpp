@@ -137,10 +137,12 @@ protected:
 
         render->BeginFrame();
         // Triangles and a line in clip space (identity matrices).
-        DrawTools::TriVertex tri[6] = {
-            {0.35f, -0.35f, 0.5f, 0xFFFF0000, 0, 0}, {0.60f, -0.35f, 0.5f, 0xFF00FF00, 1, 0},
-            {0.475f, 0.0f, 0.5f, 0xFF0000FF, 0, 1},  {0.65f, -0.35f, 0.5f, 0xFFFFFFFF, 0, 0},
-            {0.95f, -0.35f, 0.5f, 0xFFFFFFFF, 1, 0}, {0.80f, 0.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
+        DrawTools::TriVertex tri[6] = {{0.35f, -0.35f, 0.5f, 0xFFFF0000, 0, 0},
+                                       {0.60f, -0.35f, 0.5f, 0xFF00FF00, 1, 0},
+                                       {0.475f, 0.0f, 0.5f, 0xFF0000FF, 0, 1},
+                                       {0.65f, -0.35f, 0.5f, 0xFFFFFFFF, 0, 0},
+                                       {0.95f, -0.35f, 0.5f, 0xFFFFFFFF, 1, 0},
+                                       {0.80f, 0.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
         tools.PushDrawTris(1, tri, white, none);
         tools.PushDrawTris(1, tri + 3, checker, none);
         tools.PushDrawLine(zov::Vec3(-0.9f, -0.95f, 0.5f), zov::Vec3(0.9f, -0.95f, 0.5f), ARGB(0xFFFFFFFF),
@@ -157,8 +159,9 @@ protected:
         tools.PushDraw2DSprite(160, 85, 24, 40, 0, ARGB(0xFFFFFFFF), odd, none, 0, 0, 1, 1, 0, 1, false);
 
         // Text: three lines with a tab in the system font, a title at half size.
-        tools.PushDraw2DText(*system, 8, 104, 1, 1, L"Lanternfall: fonts and sprites\n\tTab 0123456789\n"
-                                                      L"\u0416\u0451\u043B\u0442\u044B\u0439 \u00E9t\u00E9 \u00BFqu\u00E9?",
+        tools.PushDraw2DText(*system, 8, 104, 1, 1,
+                             L"Lanternfall: fonts and sprites\n\tTab 0123456789\n"
+                             L"\u0416\u0451\u043B\u0442\u044B\u0439 \u00E9t\u00E9 \u00BFqu\u00E9?",
                              ARGB(0xFFFFFFFF), none, 0, 1);
         tools.PushDraw2DText(*title, 8, 160, 0.5f, 0.5f, L"Title 64\nsecond line", ARGB(0xFFFFE080), none, 0, 1);
         render->EndFrame();

@@ -166,9 +166,9 @@ TEST_F(DrawToolsTest, RunsKeepThePushOrderOfSpritesAndTriangles)
 
 struct JoinCase {
     const char* name;
-    int shader2;    // 0: a, 1: b, 2: none
-    int consts2;    // 0: the same object, 1: another object, 2: none
-    int consts1;    // the first push's: 0: an object, 2: none
+    int shader2; // 0: a, 1: b, 2: none
+    int consts2; // 0: the same object, 1: another object, 2: none
+    int consts1; // the first push's: 0: an object, 2: none
     int batches;
 };
 
@@ -316,13 +316,31 @@ const CornerCase kCornerCases[] = {
     // Truncated, then half a pixel back: texels land on pixels.
     {"Aligned", 100.7f, 50.2f, 10, 10, 0, false, {94.5f, 44.5f, 104.5f, 44.5f, 94.5f, 54.5f, 104.5f, 54.5f}},
     {"Exact", 100.7f, 50.2f, 10, 10, 0, true, {95.7f, 45.2f, 105.7f, 45.2f, 95.7f, 55.2f, 105.7f, 55.2f}},
-    {"NegativeTruncatesTowardZero", -3.5f, 2.0f, 2, 2, 0, false,
+    {"NegativeTruncatesTowardZero",
+     -3.5f,
+     2.0f,
+     2,
+     2,
+     0,
+     false,
      {-4.5f, 0.5f, -2.5f, 0.5f, -4.5f, 2.5f, -2.5f, 2.5f}},
     // A quarter turn: the rectangle turns as a whole; truncated, then half a pixel on.
-    {"QuarterTurn", 100.25f, 50.25f, 20, 10, 16384, false,
+    {"QuarterTurn",
+     100.25f,
+     50.25f,
+     20,
+     10,
+     16384,
+     false,
      {105.5f, 40.5f, 105.5f, 60.5f, 95.5f, 40.5f, 95.5f, 60.5f}},
     // Exact: the unit square turns, then takes the half extents.
-    {"QuarterTurnExact", 100.25f, 50.25f, 20, 10, 16384, true,
+    {"QuarterTurnExact",
+     100.25f,
+     50.25f,
+     20,
+     10,
+     16384,
+     true,
      {110.5f, 45.5f, 110.5f, 55.5f, 90.5f, 45.5f, 90.5f, 55.5f}},
     // Only the low 16 bits turn: a whole turn is not rotated but still rounds up.
     {"WholeTurn", 100.7f, 50.2f, 10, 10, 65536, false, {95.5f, 45.5f, 105.5f, 45.5f, 95.5f, 55.5f, 105.5f, 55.5f}},

@@ -89,7 +89,7 @@ TEST_F(EffectTest, NamesWithoutExtensionTryFxThenFxo)
         {p + "both\\sprite.fxo", p + "both\\sprite.fxo", true},
         {p + "fx.v2\\sprite", p + "fx.v2\\sprite.fx", true}, // the '.' before the last '\' is no extension
         {p + "none\\sprite", p + "none\\sprite.fxo", false},
-        {"sprite.fx", "sprite.fx", true},                   // no '\': has an extension, found on the search path
+        {"sprite.fx", "sprite.fx", true}, // no '\': has an extension, found on the search path
     };
     zov::FileSystem::Instance()->AddSearchPath(p + "plain\\", zov::FileSystem::kLowPriority);
     for (const auto& c : cases) {

@@ -135,7 +135,8 @@ protected:
 bool IsBackground(uint32_t pixel)
 {
     for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((kBackground >> shift) & 0xFF)) > 2)
+        if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((kBackground >> shift) & 0xFF)) >
+            2)
             return false;
     return true;
 }
@@ -145,7 +146,8 @@ bool IsBackground(uint32_t pixel)
 // rectangle [low, high).
 void OwnTexels(int pixel, int first, int last, int low, int high, int& from, int& to)
 {
-    const float t = low + (pixel - first + 0.5f) * static_cast<float>(high - low) / static_cast<float>(last - first + 1);
+    const float t =
+        low + (pixel - first + 0.5f) * static_cast<float>(high - low) / static_cast<float>(last - first + 1);
     const int tap = static_cast<int>(std::floor(t - 0.5f));
     from = std::max(tap - 1, low);
     to = std::min(tap + 2, high - 1);

@@ -63,8 +63,8 @@ struct Recorder {
     if (!g)
         return ::testing::AssertionFailure() << "no glyph";
     if (g->left != left || g->top != top || g->right != right || g->bottom != bottom)
-        return ::testing::AssertionFailure() << "(" << g->left << ", " << g->top << ", " << g->right << ", "
-                                             << g->bottom << ")";
+        return ::testing::AssertionFailure()
+               << "(" << g->left << ", " << g->top << ", " << g->right << ", " << g->bottom << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -232,8 +232,8 @@ struct WrapCase {
     const char* name;
     const wchar_t* text;
     float wrap;
-    size_t probe;    // glyph whose position is checked
-    float x, y;      // its centre
+    size_t probe; // glyph whose position is checked
+    float x, y;   // its centre
 };
 
 // gtest prints a case by its name, not as raw bytes.

@@ -1,10 +1,10 @@
 // Key bindings driven through the input devices' events: what "bind" says,
 // which lines run in which frame, mouse directions, focus loss.
+#include "engine/media/Input.h"
 #include "engine/core/Cmd.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Script.h"
-#include "engine/media/Input.h"
 
 #include "platform/dinput/DInputEvents.h"
 #include "platform/host/Platform.h"
@@ -48,7 +48,8 @@ protected:
         plat::input::ResetEvents();
         static bool registered = false;
         if (!registered) {
-            zov::Cmd::Instance()->RegisterCommand("ran", [](std::string args) { gRan.push_back(Trim(args)); }, 0);
+            zov::Cmd::Instance()->RegisterCommand(
+                "ran", [](std::string args) { gRan.push_back(Trim(args)); }, 0);
             registered = true;
         }
         gRan.clear();
@@ -373,18 +374,24 @@ TEST_P(InputStart, LogsEachDeviceAndStopsAtTheFirstThatCanNotBeCreated)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputStart,
-    ::testing::Values(
-        StartCase{"AllDevices", plat::input::CreateFailure::None,
-                  {"...creating DirectInput object: OK", "...creating keyboard input device: OK",
-                   "...creating mouse input device: OK"},
-                  false},
-        StartCase{"NoDirectInput", plat::input::CreateFailure::DirectInput, {"Creating DirectInput object failed!"}, true},
-        StartCase{"NoKeyboard", plat::input::CreateFailure::Keyboard,
-                  {"...creating DirectInput object: OK", "Creating keyboard input device failed!"}, true},
-        StartCase{"NoMouse", plat::input::CreateFailure::Mouse,
-                  {"...creating DirectInput object: OK", "...creating keyboard input device: OK",
-                   "Creating mouse input device failed!"},
-                  true}),
+    ::testing::Values(StartCase{"AllDevices",
+                                plat::input::CreateFailure::None,
+                                {"...creating DirectInput object: OK", "...creating keyboard input device: OK",
+                                 "...creating mouse input device: OK"},
+                                false},
+                      StartCase{"NoDirectInput",
+                                plat::input::CreateFailure::DirectInput,
+                                {"Creating DirectInput object failed!"},
+                                true},
+                      StartCase{"NoKeyboard",
+                                plat::input::CreateFailure::Keyboard,
+                                {"...creating DirectInput object: OK", "Creating keyboard input device failed!"},
+                                true},
+                      StartCase{"NoMouse",
+                                plat::input::CreateFailure::Mouse,
+                                {"...creating DirectInput object: OK", "...creating keyboard input device: OK",
+                                 "Creating mouse input device failed!"},
+                                true}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
 TEST(InputShutdown, NamesEveryMissingDeviceAndReportsTheFailure)

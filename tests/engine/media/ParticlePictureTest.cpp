@@ -86,24 +86,27 @@ protected:
         viewport->SetSize(kSize, kSize);
 
         folder.Write("glow.tga", test::MakeTga(32, 32, SoftDisc(32)));
-        folder.Write("glow.shader", "shader { effect " + GamePrefix() + "fx\\dx8\\2d_alpha_sprite_add map DiffuseTex " +
-                                        folder.Prefix() + "glow.tga }");
+        folder.Write("glow.shader", "shader { effect " + GamePrefix() +
+                                        "fx\\dx8\\2d_alpha_sprite_add map DiffuseTex " + folder.Prefix() +
+                                        "glow.tga }");
         folder.Write("burst.ps", "particle_system { is_2d 1 hi_precision_update 1 update_period 100\n"
-                                 " subsystem { shader " + folder.Prefix() + "glow.shader\n"
-                                 "  max_particles 40 spawn_count 1 lifetime 8000 life_variation 2000\n"
-                                 "  starttime_variation 0 emitter_pos 0 0 0 volume 4 4 0\n"
-                                 "  velocity_dir 0 -1 0 velocity 260 velocity_variation 80 emissionrange 180\n"
-                                 "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
-                                 "  motionrand 0 motionrand_variation 0 size 14 size_variation 4\n"
-                                 "  particleangle 0 particleangle_variation 0 spin 0 spin_variation 0\n"
-                                 "  align_to_motion 0\n"
-                                 "  size_envelope { 0 : 1.0 255 : 0.5 }\n"
-                                 "  velocity_envelope { 0 : 1.0 }\n"
-                                 "  acceleration_envelope { 0 : 1.0 }\n"
-                                 "  spin_envelope { 0 : 1.0 }\n"
-                                 "  motionrand_envelope { 0 : 1.0 }\n"
-                                 "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n"
-                                 "}\n");
+                                 " subsystem { shader " +
+                                     folder.Prefix() +
+                                     "glow.shader\n"
+                                     "  max_particles 40 spawn_count 1 lifetime 8000 life_variation 2000\n"
+                                     "  starttime_variation 0 emitter_pos 0 0 0 volume 4 4 0\n"
+                                     "  velocity_dir 0 -1 0 velocity 260 velocity_variation 80 emissionrange 180\n"
+                                     "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
+                                     "  motionrand 0 motionrand_variation 0 size 14 size_variation 4\n"
+                                     "  particleangle 0 particleangle_variation 0 spin 0 spin_variation 0\n"
+                                     "  align_to_motion 0\n"
+                                     "  size_envelope { 0 : 1.0 255 : 0.5 }\n"
+                                     "  velocity_envelope { 0 : 1.0 }\n"
+                                     "  acceleration_envelope { 0 : 1.0 }\n"
+                                     "  spin_envelope { 0 : 1.0 }\n"
+                                     "  motionrand_envelope { 0 : 1.0 }\n"
+                                     "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n"
+                                     "}\n");
     }
 
     void TearDown() override

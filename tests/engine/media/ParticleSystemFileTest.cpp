@@ -97,13 +97,19 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"emitter_pos", "emitter_pos 1 -2.5 3", [](const ParticleSubSystem& s) { return s.emitter_pos == Vec3(1, -2.5f, 3); }},
+    {"emitter_pos", "emitter_pos 1 -2.5 3",
+     [](const ParticleSubSystem& s) { return s.emitter_pos == Vec3(1, -2.5f, 3); }},
     {"accelerate_dir_IsNormalized", "accelerate_dir 0 0 -4",
-     [](const ParticleSubSystem& s) { return std::abs(s.accelerate_dir.z + 1) < 5e-3f && s.accelerate_dir.x == 0; }},
+     [](const ParticleSubSystem& s) {
+         return std::abs(s.accelerate_dir.z + 1) < 5e-3f && s.accelerate_dir.x == 0;
+     }},
     {"velocity_dir_IsNormalized", "velocity_dir 3 4 0",
      // The engine's fast inverse square root is good to a few parts in a thousand.
-     [](const ParticleSubSystem& s) { return std::abs(s.velocity_dir.x - 0.6f) < 5e-3f && std::abs(s.velocity_dir.y - 0.8f) < 5e-3f; }},
-    {"velocity_dir_ZeroStaysZero", "velocity_dir 0 0 0", [](const ParticleSubSystem& s) { return s.velocity_dir == Vec3(); }},
+     [](const ParticleSubSystem& s) {
+         return std::abs(s.velocity_dir.x - 0.6f) < 5e-3f && std::abs(s.velocity_dir.y - 0.8f) < 5e-3f;
+     }},
+    {"velocity_dir_ZeroStaysZero", "velocity_dir 0 0 0",
+     [](const ParticleSubSystem& s) { return s.velocity_dir == Vec3(); }},
     {"volume", "volume 10 20 30", [](const ParticleSubSystem& s) { return s.volume == Vec3(10, 20, 30); }},
     {"max_particles", "max_particles 7", [](const ParticleSubSystem& s) { return s.max_particles == 7; }},
     {"spawn_count", "spawn_count -3", [](const ParticleSubSystem& s) { return s.spawn_count == -3; }},
@@ -118,21 +124,31 @@ const KeyCase kKeyCases[] = {
     {"align_to_motion", "align_to_motion 1", [](const ParticleSubSystem& s) { return s.align_to_motion; }},
     {"life_variation", "life_variation 300", [](const ParticleSubSystem& s) { return s.life_variation == 300; }},
     {"size_variation", "size_variation 2", [](const ParticleSubSystem& s) { return s.size_variation == 2.0f; }},
-    {"velocity_variation", "velocity_variation 5", [](const ParticleSubSystem& s) { return s.velocity_variation == 5.0f; }},
-    {"accelerate_variation", "accelerate_variation 6", [](const ParticleSubSystem& s) { return s.accelerate_variation == 6.0f; }},
+    {"velocity_variation", "velocity_variation 5",
+     [](const ParticleSubSystem& s) { return s.velocity_variation == 5.0f; }},
+    {"accelerate_variation", "accelerate_variation 6",
+     [](const ParticleSubSystem& s) { return s.accelerate_variation == 6.0f; }},
     {"spin_variation", "spin_variation 1", [](const ParticleSubSystem& s) { return s.spin_variation == 182; }},
-    {"motionrand_variation", "motionrand_variation 0.5", [](const ParticleSubSystem& s) { return s.motionrand_variation == 0.5f; }},
-    {"particleangle_variation", "particleangle_variation 10", [](const ParticleSubSystem& s) { return s.particleangle_variation == 1820; }},
-    {"starttime_variation", "starttime_variation 0.75", [](const ParticleSubSystem& s) { return s.starttime_variation == 0.75f; }},
+    {"motionrand_variation", "motionrand_variation 0.5",
+     [](const ParticleSubSystem& s) { return s.motionrand_variation == 0.5f; }},
+    {"particleangle_variation", "particleangle_variation 10",
+     [](const ParticleSubSystem& s) { return s.particleangle_variation == 1820; }},
+    {"starttime_variation", "starttime_variation 0.75",
+     [](const ParticleSubSystem& s) { return s.starttime_variation == 0.75f; }},
     {"size_envelope", "size_envelope { 0 : 0.5 255 : 2 }",
+     // clang-format off
      [](const ParticleSubSystem& s) { return s.size_envelope.mKeys.size() == 2 && s.size_envelope.GetValue(255) == 2.0f; }},
     {"velocity_envelope", "velocity_envelope { 10 : 1 }", [](const ParticleSubSystem& s) { return s.velocity_envelope.GetValue(0) == 1.0f; }},
     {"acceleration_envelope", "acceleration_envelope { 0 : 3 }", [](const ParticleSubSystem& s) { return s.acceleration_envelope.GetValue(99) == 3.0f; }},
     {"spin_envelope", "spin_envelope { 0 : -1 }", [](const ParticleSubSystem& s) { return s.spin_envelope.GetValue(99) == -1.0f; }},
     {"motionrand_envelope", "motionrand_envelope { 0 : 4 }", [](const ParticleSubSystem& s) { return s.motionrand_envelope.GetValue(9) == 4.0f; }},
+    // clang-format on
     {"colors_envelope", "colors_envelope { 0 : 0xFF102030 128 : 0x00000000 }",
-     [](const ParticleSubSystem& s) { return s.colors_envelope.GetValue(0).value == 0xFF102030u && s.colors_envelope.mKeys.size() == 2; }},
-    {"CommentsBetweenKeys", "// a comment\n size /* and another */ 3", [](const ParticleSubSystem& s) { return s.size == 3.0f; }},
+     [](const ParticleSubSystem& s) {
+         return s.colors_envelope.GetValue(0).value == 0xFF102030u && s.colors_envelope.mKeys.size() == 2;
+     }},
+    {"CommentsBetweenKeys", "// a comment\n size /* and another */ 3",
+     [](const ParticleSubSystem& s) { return s.size == 3.0f; }},
 };
 
 class ParticleFileKey : public ParticleFileTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -146,7 +162,9 @@ TEST_P(ParticleFileKey, SetsItsFieldInItsUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleFile, ParticleFileKey, ::testing::ValuesIn(kKeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ParticleFileTest, TheShaderKeyLoadsTheShaderFromItsCache)
 {
@@ -187,7 +205,9 @@ TEST_P(ParticleFileSystemKey, SetsTheSystemsFlagsAndPeriod)
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleFile, ParticleFileSystemKey, ::testing::ValuesIn(kSystemKeyCases),
-                         [](const ::testing::TestParamInfo<SystemKeyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SystemKeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Readers ---------------------------------------------------------------
 
@@ -199,14 +219,10 @@ struct AngleCase {
 };
 
 const AngleCase kAngleCases[] = {
-    {"FullTurnIsZeroIn16Bits", "360", 0, 65536},
-    {"HalfTurnIsMinus32768In16Bits", "180", -32768, 32768},
-    {"QuarterTurn", "90", 16384, 16384},
-    {"NegativeQuarter", "-90", -16384, -16384},
-    {"OneDegreeTruncates", "1", 182, 182},
-    {"TwoTurns", "720", 0, 131072},
-    {"NotANumberIsZero", "abc", 0, 0},
-    {"CommentBeforeTheValue", "/* x */ 45", 8192, 8192},
+    {"FullTurnIsZeroIn16Bits", "360", 0, 65536}, {"HalfTurnIsMinus32768In16Bits", "180", -32768, 32768},
+    {"QuarterTurn", "90", 16384, 16384},         {"NegativeQuarter", "-90", -16384, -16384},
+    {"OneDegreeTruncates", "1", 182, 182},       {"TwoTurns", "720", 0, 131072},
+    {"NotANumberIsZero", "abc", 0, 0},           {"CommentBeforeTheValue", "/* x */ 45", 8192, 8192},
 };
 
 class AngleReader : public ::testing::TestWithParam<AngleCase> {};
@@ -225,7 +241,9 @@ TEST_P(AngleReader, ReadsDegreesAs65536thsOfATurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleFile, AngleReader, ::testing::ValuesIn(kAngleCases),
-                         [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AngleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Vec3Reader, ReadsThreeFloatsXYZ)
 {
@@ -284,7 +302,9 @@ TEST_P(EnvelopeReader, ReadsKeysBetweenBraces)
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleFile, EnvelopeReader, ::testing::ValuesIn(kEnvelopeCases),
-                         [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EnvelopeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ColorEnvelopeReader, ReadsColoursAsUnsignedNumbers)
 {
@@ -303,11 +323,13 @@ TEST_F(ParticleFileTest, ASecondBlockInheritsAllButTheShaderSpawnCountAndAlignme
 {
     ParticleSystem system;
     ASSERT_EQ(Parse(system, "particle_system {\n"
-                            " subsystem { shader " + P() + "glow.shader max_particles 3 lifetime 500 size 7\n"
-                            "   velocity 20 velocity_dir 0 2 0 spawn_count 1 align_to_motion 1\n"
-                            "   size_envelope { 0 : 1 } }\n"
-                            " subsystem { max_particles 4 lifetime 900 }\n"
-                            "}"),
+                            " subsystem { shader " +
+                                P() +
+                                "glow.shader max_particles 3 lifetime 500 size 7\n"
+                                "   velocity 20 velocity_dir 0 2 0 spawn_count 1 align_to_motion 1\n"
+                                "   size_envelope { 0 : 1 } }\n"
+                                " subsystem { max_particles 4 lifetime 900 }\n"
+                                "}"),
               zov::ZOV_OK);
     ASSERT_EQ(system.GetSubSystems().size(), 2u);
     EXPECT_EQ(system.mMaxParticles, 7);
@@ -401,7 +423,8 @@ TEST_F(ParticleFileTest, AnUpdatePeriodOfZeroWithHiPrecisionDropsHiPrecisionWith
 TEST_F(ParticleFileTest, TooManyParticlesAreCutToTheLimit)
 {
     ParticleSystem system;
-    ASSERT_EQ(Parse(system, "particle_system { subsystem { max_particles 4000000000 lifetime 100 } }"), zov::ZOV_OK);
+    ASSERT_EQ(Parse(system, "particle_system { subsystem { max_particles 4000000000 lifetime 100 } }"),
+              zov::ZOV_OK);
     EXPECT_EQ(system.mMaxParticles, static_cast<int32_t>(ParticleSystem::kMaxSubSystemParticles));
     EXPECT_TRUE(Logged(log, 2, "max_particles 4000000000"));
 }
@@ -436,7 +459,9 @@ TEST_P(MalformedParticleFile, IsLoggedAndNotCached)
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleFile, MalformedParticleFile, ::testing::ValuesIn(kMalformedCases),
-                         [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MalformedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Re-reading and concurrency -------------------------------------------
 
@@ -502,7 +527,8 @@ TEST_F(ParticleFileTest, TwoFilesReadAtOnceEachGetTheirOwnInheritedValues)
 
 TEST_F(ParticleFileTest, TheGamesParticleFilesReadWithEveryBlock)
 {
-    const std::filesystem::path effects = std::filesystem::path(ZOV_SOURCE_DIR) / "content" / "resources" / "resources" / "effects";
+    const std::filesystem::path effects =
+        std::filesystem::path(ZOV_SOURCE_DIR) / "content" / "resources" / "resources" / "effects";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(effects)) {
         if (entry.path().extension() != ".ps")

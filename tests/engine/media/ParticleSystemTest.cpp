@@ -121,11 +121,8 @@ struct ColorEnvelopeCase {
 // Keys 0: 0x00FF0080, 128: 0xFF00FF80. A weight w = f x 256 per byte:
 // ((b - a) w + a 256) >> 8.
 const ColorEnvelopeCase kColorEnvelopeCases[] = {
-    {"AtTheFirstKey", 0, 0x00FF0080u},
-    {"AtTheSecondKey", 128, 0xFF00FF80u},
-    {"PastTheLastKey", 200, 0xFF00FF80u},
-    {"Halfway", 64, 0x7F7F7F80u},
-    {"OneStepIn", 1, 0x01FD0180u},
+    {"AtTheFirstKey", 0, 0x00FF0080u}, {"AtTheSecondKey", 128, 0xFF00FF80u}, {"PastTheLastKey", 200, 0xFF00FF80u},
+    {"Halfway", 64, 0x7F7F7F80u},      {"OneStepIn", 1, 0x01FD0180u},
 };
 
 class ColorEnvelope : public ::testing::TestWithParam<ColorEnvelopeCase> {};
@@ -135,8 +132,8 @@ TEST_P(ColorEnvelope, InterpolatesEachByteInEighths)
     zov::Envelope<ARGB> envelope;
     envelope.AddKey(0, ARGB(0x00FF0080u));
     envelope.AddKey(128, ARGB(0xFF00FF80u));
-    EXPECT_EQ(envelope.GetValue(GetParam().position).value, GetParam().value) << std::hex
-                                                                               << envelope.GetValue(GetParam().position).value;
+    EXPECT_EQ(envelope.GetValue(GetParam().position).value, GetParam().value)
+        << std::hex << envelope.GetValue(GetParam().position).value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Envelope, ColorEnvelope, ::testing::ValuesIn(kColorEnvelopeCases),

@@ -134,25 +134,46 @@ TEST_F(RenderTest, DeviceSearchFollowsItsFallbackListsAndLogsEachStep)
 {
     auto none = [](D3DDEVTYPE, DWORD) -> HRESULT { return D3DERR_NOTAVAILABLE; };
     const SearchCase cases[] = {
-        {"defaults", "", "", "", nullptr, nullptr, {"CreateDevice(0, 1, 0x44)"}, 0,
+        {"defaults",
+         "",
+         "",
+         "",
+         nullptr,
+         nullptr,
+         {"CreateDevice(0, 1, 0x44)"},
+         0,
          {"Creating D3D Device:", "...creating D3D object: OK", "...creating D3D device...",
           "...checking device format: hal d32 ... passed", "...checking depth stencil match... passed",
           "...device type: hal", "...vertex processing: hardware", "...depth\\stencil format: d32",
           "Testing device caps...", "Adapter information:", "Memory status:"},
          {}},
-        {"hal in upper case leads with ref", "HAL", "", "", nullptr, none,
+        {"hal in upper case leads with ref",
+         "HAL",
+         "",
+         "",
+         nullptr,
+         none,
          {"CreateDevice(0, 2, 0x44)", "CreateDevice(0, 2, 0x84)", "CreateDevice(0, 2, 0x24)",
           "CreateDevice(0, 1, 0x44)", "CreateDevice(0, 1, 0x84)", "CreateDevice(0, 1, 0x24)",
           "CreateDevice(0, 2, 0x44)", "CreateDevice(0, 2, 0x84)", "CreateDevice(0, 2, 0x24)"},
          D3DERR_NOTAVAILABLE,
          {"...checking device format: ref d32 ... passed", "Failed to create device! (hr == 0x8876086A)"},
          {}},
-        {"mixed leads the modes", "", "", "mixed", nullptr,
+        {"mixed leads the modes",
+         "",
+         "",
+         "mixed",
+         nullptr,
          [](D3DDEVTYPE, DWORD f) -> HRESULT { return (f & 0x20) ? D3D_OK : D3DERR_NOTAVAILABLE; },
          {"CreateDevice(0, 1, 0x84)", "CreateDevice(0, 1, 0x44)", "CreateDevice(0, 1, 0x84)",
           "CreateDevice(0, 1, 0x24)"},
-         0, {"...device type: hal", "...vertex processing: software"}, {}},
-        {"only the first passing format of a type is tried", "", "", "",
+         0,
+         {"...device type: hal", "...vertex processing: software"},
+         {}},
+        {"only the first passing format of a type is tried",
+         "",
+         "",
+         "",
          [](D3DDEVTYPE, D3DFORMAT f) { return f != D3DFMT_D32; },
          [](D3DDEVTYPE t, DWORD) -> HRESULT { return t == D3DDEVTYPE_REF ? D3D_OK : D3DERR_NOTAVAILABLE; },
          {"CreateDevice(0, 1, 0x44)", "CreateDevice(0, 1, 0x84)", "CreateDevice(0, 1, 0x24)",
@@ -163,8 +184,10 @@ TEST_F(RenderTest, DeviceSearchFollowsItsFallbackListsAndLogsEachStep)
           "...checking device format: ref d24s8 ... passed", "...device type: ref",
           "...depth\\stencil format: d24s8"},
          {"CheckDeviceFormat(0, 1, 22, 0x2, 1, 77)", "CheckDeviceFormat(0, 1, 22, 0x2, 1, 80)"}},
+        // clang-format off
         {"an unknown depth name leads with d16; no format passes", "", "D32", "",
          [](D3DDEVTYPE, D3DFORMAT) { return false; }, nullptr, {}, zov::ZOV_E_DEVICE,
+         // clang-format on
          {"...checking device format: hal d16 ... failed", "...checking device format: hal d32 ... failed",
           "...checking device format: ref d16 ... failed", "Failed to create device! (hr == 0x87770005)"},
          {}},
@@ -209,11 +232,16 @@ TEST_F(RenderTest, InitCreatesAWindowedDeviceOfTheClientSizeAndSetsItsDefaults)
         DWORD stage; // 8: a render state
         DWORD d3d8;
         DWORD value;
-    } expected[] = {{0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},   {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3},
-                    {0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR},  {0, D3DTSS_MINFILTER, D3DTEXF_LINEAR},
-                    {0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR},  {8, D3DRS_NORMALIZENORMALS, TRUE},
-                    {8, D3DRS_ALPHATESTENABLE, TRUE},       {8, D3DRS_ALPHAFUNC, D3DCMP_GREATER},
-                    {8, D3DRS_ALPHAREF, 5},                 {8, D3DRS_LIGHTING, FALSE}};
+    } expected[] = {{0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+                    {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3},
+                    {0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR},
+                    {0, D3DTSS_MINFILTER, D3DTEXF_LINEAR},
+                    {0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR},
+                    {8, D3DRS_NORMALIZENORMALS, TRUE},
+                    {8, D3DRS_ALPHATESTENABLE, TRUE},
+                    {8, D3DRS_ALPHAFUNC, D3DCMP_GREATER},
+                    {8, D3DRS_ALPHAREF, 5},
+                    {8, D3DRS_LIGHTING, FALSE}};
     for (const Expected& e : expected) {
         DWORD value = 0xDEAD;
         if (e.stage == 8)
@@ -236,7 +264,8 @@ TEST_F(RenderTest, CachedStatesReachTheDeviceOnceAndInTheirDirect3D8Numbers)
 {
     InitDevice();
     const CacheCase cases[] = {
-        {"STENCILREF is Direct3D 8 state 57", [](zov::Render* r) { r->SetRenderState(zov::RS_STENCILREF, 7); },
+        {"STENCILREF is Direct3D 8 state 57",
+         [](zov::Render* r) { r->SetRenderState(zov::RS_STENCILREF, 7); },
          {"SetRenderState(57, 7)"}},
         {"a state set twice is sent once",
          [](zov::Render* r) {
@@ -246,15 +275,20 @@ TEST_F(RenderTest, CachedStatesReachTheDeviceOnceAndInTheirDirect3D8Numbers)
          {"SetRenderState(27, 1)"}},
         {"the initial value is not sent", [](zov::Render* r) { r->SetRenderState(zov::RS_CLIPPING, 1); }, {}},
         {"a Direct3D 9 state stays in the cache",
-         [](zov::Render* r) { r->SetRenderState(zov::RS_SCISSORTESTENABLE, 1); }, {}},
-        {"stage states", [](zov::Render* r) { r->SetTextureStageState(1, zov::TSS_TEXCOORDINDEX, 1); },
+         [](zov::Render* r) { r->SetRenderState(zov::RS_SCISSORTESTENABLE, 1); },
+         {}},
+        {"stage states",
+         [](zov::Render* r) { r->SetTextureStageState(1, zov::TSS_TEXCOORDINDEX, 1); },
          {"SetTextureStageState(1, 11, 1)"}},
         {"the stage CONSTANT stays in the cache",
-         [](zov::Render* r) { r->SetTextureStageState(3, zov::TSS_CONSTANT, 5); }, {}},
-        {"sampler states are stage states", [](zov::Render* r) { r->SetSamplerState(2, zov::SAMP_ADDRESSW, 3); },
+         [](zov::Render* r) { r->SetTextureStageState(3, zov::TSS_CONSTANT, 5); },
+         {}},
+        {"sampler states are stage states",
+         [](zov::Render* r) { r->SetSamplerState(2, zov::SAMP_ADDRESSW, 3); },
          {"SetTextureStageState(2, 25, 3)"}},
         {"an unsupported sampler state stays in the cache",
-         [](zov::Render* r) { r->SetSamplerState(0, zov::SAMP_ELEMENTINDEX, 4); }, {}},
+         [](zov::Render* r) { r->SetSamplerState(0, zov::SAMP_ELEMENTINDEX, 4); },
+         {}},
         {"the vertex format set twice is sent once",
          [](zov::Render* r) {
              r->SetVertexShader(0x144);
@@ -333,7 +367,8 @@ TEST_F(RenderTest, BindingATextureTwiceSetsItOnceButReloadsItsMatrixEachTime)
 {
     InitDevice();
     IDirect3DTexture8* d3dTexture = nullptr;
-    ASSERT_EQ(render->GetDevice()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &d3dTexture), D3D_OK);
+    ASSERT_EQ(render->GetDevice()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &d3dTexture),
+              D3D_OK);
     boost::shared_ptr<zov::ITexture> texture(new FakeTexture(d3dTexture));
     char setTexture[64];
     std::snprintf(setTexture, sizeof(setTexture), "SetTexture(1, %p)", static_cast<void*>(d3dTexture));
@@ -379,8 +414,11 @@ TEST_F(RenderTest, AFrameClearsBeginsDrawsInWireframeEndsAndPresents)
         other.join();
     };
     zov::Viewport::Instance()->Render();
-    const std::vector<std::string> expected = {"Clear(0, 0x3, 0xFF102030, 1, 0)", "BeginScene()",
-                                               "SetRenderState(8, 2)", "SetRenderState(8, 3)", "EndScene()",
+    const std::vector<std::string> expected = {"Clear(0, 0x3, 0xFF102030, 1, 0)",
+                                               "BeginScene()",
+                                               "SetRenderState(8, 2)",
+                                               "SetRenderState(8, 3)",
+                                               "EndScene()",
                                                "Present() = 0x0"};
     EXPECT_EQ(Calls(), expected);
     EXPECT_EQ(fillDuringFrame, static_cast<DWORD>(D3DFILL_WIREFRAME));
@@ -514,11 +552,10 @@ TEST_F(RenderTest, BuffersLockWithTheFlagsOfTheirKindAndConnectOnce)
     zov::IndexBuffer dynamicIndices;
     ASSERT_EQ(dynamicIndices.Create(true, 8, true), zov::ZOV_OK);
     EXPECT_EQ(render->mDeviceReset.num_slots(), slots + 2);
-    EXPECT_EQ(CallsStartingWith("Create"),
-              (std::vector<std::string>{"CreateVertexBuffer(280, 0x208, 0x144, 0)",
-                                        "CreateVertexBuffer(280, 0x208, 0x144, 0)",
-                                        "CreateVertexBuffer(160, 0x8, 0x42, 1)",
-                                        "CreateIndexBuffer(32, 0x208, 102, 0)"}));
+    EXPECT_EQ(CallsStartingWith("Create"), (std::vector<std::string>{"CreateVertexBuffer(280, 0x208, 0x144, 0)",
+                                                                     "CreateVertexBuffer(280, 0x208, 0x144, 0)",
+                                                                     "CreateVertexBuffer(160, 0x8, 0x42, 1)",
+                                                                     "CreateIndexBuffer(32, 0x208, 102, 0)"}));
 
     ClearCalls();
     dynamicBuffer.Lock(2, 3, false);
@@ -529,7 +566,8 @@ TEST_F(RenderTest, BuffersLockWithTheFlagsOfTheirKindAndConnectOnce)
     staticBuffer.Unlock();
     dynamicIndices.Lock(8, 2, false); // the offset is in bytes, unscaled
     dynamicIndices.Unlock();
-    const std::vector<std::string> locks = {"VertexBuffer::Lock(56, 84, 0x1800)", "VertexBuffer::Lock(0, 280, 0x2800)",
+    const std::vector<std::string> locks = {"VertexBuffer::Lock(56, 84, 0x1800)",
+                                            "VertexBuffer::Lock(0, 280, 0x2800)",
                                             "VertexBuffer::Lock(0, 160, 0x0)", "IndexBuffer::Lock(8, 8, 0x1800)"};
     EXPECT_EQ(Calls(), locks);
 
@@ -610,7 +648,8 @@ TEST_F(RenderTest, WorldTouchesPointScaleOnlyWhenTheCameraFieldOfViewChanges)
     world->mCamera = camera;
     world->OnDeviceReset(); // fov 0, as remembered: the camera is applied, no point scale
     EXPECT_TRUE(CallsStartingWith("SetRenderState(160").empty());
-    EXPECT_EQ(CallsStartingWith("SetTransform("), (std::vector<std::string>{"SetTransform(3)", "SetTransform(2)"}));
+    EXPECT_EQ(CallsStartingWith("SetTransform("),
+              (std::vector<std::string>{"SetTransform(3)", "SetTransform(2)"}));
 
     camera->mFov = 1.0f;
     ClearCalls();

@@ -98,7 +98,8 @@ protected:
                                       {x0, y1, 0, 1, colour, u0, v1},
                                       {x1, y1, 0, 1, colour, u1, v1}};
         IDirect3DDevice8* device = render->GetDevice();
-        shader.Render(consts, [&] { device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex)); });
+        shader.Render(consts,
+                      [&] { device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex)); });
     }
 
     zov::Render* render = zov::Render::Instance();
@@ -109,8 +110,8 @@ protected:
 {
     const int ar = (actual >> 16) & 0xFF, ag = (actual >> 8) & 0xFF, ab = actual & 0xFF;
     if (std::abs(ar - r) > 3 || std::abs(ag - g) > 3 || std::abs(ab - b) > 3)
-        return ::testing::AssertionFailure() << "(" << ar << ", " << ag << ", " << ab << ") is not near (" << r
-                                             << ", " << g << ", " << b << ")";
+        return ::testing::AssertionFailure()
+               << "(" << ar << ", " << ag << ", " << ab << ") is not near (" << r << ", " << g << ", " << b << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -118,10 +119,10 @@ TEST_F(ShaderPictureTest, TheEightEffectsAndAnAnimatedMapDrawSideBySide)
 {
     // The effects as the game ships them, found the way the game finds them.
     test::ScratchFolder dir("picture");
-    const std::filesystem::path content =
-        std::filesystem::path(ZOV_SOURCE_DIR) / "content" / "fx" / "dx8";
+    const std::filesystem::path content = std::filesystem::path(ZOV_SOURCE_DIR) / "content" / "fx" / "dx8";
     for (const char* name : kEffects)
-        dir.Write(std::string("fx/dx8/") + name + ".fx", test::ReadFile((content / (std::string(name) + ".fx")).string()));
+        dir.Write(std::string("fx/dx8/") + name + ".fx",
+                  test::ReadFile((content / (std::string(name) + ".fx")).string()));
     zov::FileSystem::Instance()->AddSearchPath(dir.Prefix() + "fx\\dx8\\", zov::FileSystem::kHighPriority);
     for (const char* name : kEffects)
         ASSERT_TRUE(zov::g_effectCache.Get(name)) << name;
@@ -138,13 +139,13 @@ TEST_F(ShaderPictureTest, TheEightEffectsAndAnAnimatedMapDrawSideBySide)
     std::vector<boost::shared_ptr<zov::Shader>> shaders;
     for (const char* name : kEffects) {
         const char* param = std::strncmp(name, "2d_font", 7) == 0 ? "FontTex" : "DiffuseTex";
-        dir.Write(std::string(name) + ".shader",
-                  std::string("shader\n{\n    effect ") + name + "\n    map " + param + " " + dir.Prefix() + "pic\n}\n");
+        dir.Write(std::string(name) + ".shader", std::string("shader\n{\n    effect ") + name + "\n    map " +
+                                                     param + " " + dir.Prefix() + "pic\n}\n");
         shaders.push_back(zov::g_shaderCache.Get(dir.Prefix() + name + ".shader"));
         ASSERT_TRUE(shaders.back()) << name;
     }
-    dir.Write("anim.shader", "shader { effect 2d_noalpha_sprite animmap DiffuseTex " + dir.Prefix() +
-                                 "atlas 0.25 0.5 8 4 }");
+    dir.Write("anim.shader",
+              "shader { effect 2d_noalpha_sprite animmap DiffuseTex " + dir.Prefix() + "atlas 0.25 0.5 8 4 }");
     boost::shared_ptr<zov::Shader> anim = zov::g_shaderCache.Get(dir.Prefix() + "anim.shader");
     ASSERT_TRUE(anim);
     boost::shared_ptr<zov::ShaderConsts> time(new zov::ShaderConsts);

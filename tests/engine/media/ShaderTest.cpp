@@ -107,8 +107,9 @@ TEST_F(ShaderTest, PassesWithTransformedVerticesGetStageMatricesOnTheirLastStage
         const std::string file = "world" + std::to_string(deviceFormat);
         boost::shared_ptr<zov::Shader> world =
             Load(file, "shader { effect " + P() + "world map DiffuseTex " + P() + "a }");
-        boost::shared_ptr<zov::Shader> flat = Load("flat" + std::to_string(deviceFormat),
-                                                   "shader { effect " + P() + "flat map DiffuseTex " + P() + "a }");
+        boost::shared_ptr<zov::Shader> flat =
+            Load("flat" + std::to_string(deviceFormat),
+                 "shader { effect " + P() + "flat map DiffuseTex " + P() + "a }");
         ASSERT_TRUE(world && flat);
         EXPECT_EQ(world->GetFlags(), static_cast<uint32_t>(zov::Shader::kFlagStageMatrices));
         EXPECT_EQ(flat->GetFlags(), 0u);
@@ -210,10 +211,8 @@ TEST_F(ShaderTest, AnimatedMapsShowTheFrameOfTheirTimeConstant)
         int frame;
         float u0, v0, u1, v1;
     } cases[] = {
-        {0.0f, 0, 0.0f, 0.0f, 0.25f, 0.5f},
-        {1.6f, 6, 0.5f, 0.5f, 0.75f, 1.0f},
-        {0.99f, 3, 0.75f, 0.0f, 1.0f, 0.5f},
-        {2.1f, 0, 0.0f, 0.0f, 0.25f, 0.5f}, // 8 wraps to 0
+        {0.0f, 0, 0.0f, 0.0f, 0.25f, 0.5f},  {1.6f, 6, 0.5f, 0.5f, 0.75f, 1.0f},
+        {0.99f, 3, 0.75f, 0.0f, 1.0f, 0.5f}, {2.1f, 0, 0.0f, 0.0f, 0.25f, 0.5f}, // 8 wraps to 0
         {2.3f, 1, 0.25f, 0.0f, 0.5f, 0.5f},
     };
     for (const auto& c : cases) {

@@ -113,7 +113,8 @@ TEST_F(TextureTest, NamesWithoutExtensionTryDdsTgaPngJpgBmpInOrder)
     for (const auto& c : cases) {
         for (const char* f : c.files)
             dir.Write(f, tga);
-        const std::string base = dir.Prefix() + std::string(c.files[0]).substr(0, std::strchr(c.files[0], '.') - c.files[0]);
+        const std::string base =
+            dir.Prefix() + std::string(c.files[0]).substr(0, std::strchr(c.files[0], '.') - c.files[0]);
         const std::string probe = c.found ? base : dir.Prefix() + "none";
         std::string file;
         const zov::Result r = zov::Texture::FindImageFile(probe, file);

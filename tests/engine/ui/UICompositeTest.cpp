@@ -111,11 +111,12 @@ TEST_F(UICompositeTest, ChildrenGetTheProductColourAndTheScaledScaleAndHiddenOne
 TEST_F(UICompositeTest, AFileJoinsEarlierControlsByNameAndGeometryKeysDoNothing)
 {
     zov::UIRepository repository;
-    ASSERT_EQ(Load(repository, "interface { width 800 height 600 "
-                               "control dummy { base.name a base.x -10 base.width 5 base.height 5 } "
-                               "control dummy { base.name b base.x 20 base.y 10 base.width 2 base.height 2 } "
-                               "control composite { base.name all base.x 500 composite.child a composite.child b } "
-                               "control composite { base.name empty } }"),
+    ASSERT_EQ(Load(repository,
+                   "interface { width 800 height 600 "
+                   "control dummy { base.name a base.x -10 base.width 5 base.height 5 } "
+                   "control dummy { base.name b base.x 20 base.y 10 base.width 2 base.height 2 } "
+                   "control composite { base.name all base.x 500 composite.child a composite.child b } "
+                   "control composite { base.name empty } }"),
               0);
     auto all = repository.GetControl("all");
     EXPECT_EQ(all->GetChildrenCount(), 2u);

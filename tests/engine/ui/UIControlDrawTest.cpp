@@ -83,8 +83,8 @@ protected:
     template <class Control>
     boost::shared_ptr<Control> Parse(const std::string& type, const std::string& keys)
     {
-        EXPECT_EQ(Load(repository, "interface { width 400 height 300 control " + type + " { base.name c " + keys +
-                                       " } }"),
+        EXPECT_EQ(Load(repository,
+                       "interface { width 400 height 300 control " + type + " { base.name c " + keys + " } }"),
                   0);
         return boost::dynamic_pointer_cast<Control>(repository.GetControl("c"));
     }
@@ -116,19 +116,23 @@ struct BarCase {
     Quad expected;
 };
 
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIProgressDraw : public UIControlDrawTest, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(UIProgressDraw, TheFilledPartKeepsItsEdgeAndShowsThatPartOfThePicture)
 {
     auto bar = Parse<zov::UIProgress>("progress", std::string("base.width 100 base.height 40 progress.shader "
-                                                              "white.shader ") + GetParam().keys);
+                                                              "white.shader ") +
+                                                      GetParam().keys);
     ASSERT_TRUE(bar);
     bar->Render(white, Vec2(0, 0), Vec2(1, 1));
     const std::vector<Quad> quads = Quads();
     ASSERT_EQ(quads.size(), 1u);
-    const Quad& q = quads[0], &e = GetParam().expected;
+    const Quad &q = quads[0], &e = GetParam().expected;
     EXPECT_FLOAT_EQ(q.left, e.left);
     EXPECT_FLOAT_EQ(q.right, e.right);
     EXPECT_FLOAT_EQ(q.bottom, e.bottom);
@@ -141,11 +145,11 @@ TEST_P(UIProgressDraw, TheFilledPartKeepsItsEdgeAndShowsThatPartOfThePicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, UIProgressDraw,
-    ::testing::Values(BarCase{"HorizontalQuarter", "progress.value 0.25", {-100, -50, -40, 40, 0, 0, 0.25f, 1, 0}},
-                      BarCase{"VerticalHalf", "progress.value 0.5 progress.vertical 1",
-                              {-100, 100, -40, 0, 0, 0.5f, 1, 1, 0}},
-                      BarCase{"HorizontalEmpty", "progress.value 0", {-100, -100, -40, 40, 0, 0, 0, 1, 0}},
-                      BarCase{"WithoutValueHalfFull", "", {-100, 0, -40, 40, 0, 0, 0.5f, 1, 0}}),
+    ::testing::Values(
+        BarCase{"HorizontalQuarter", "progress.value 0.25", {-100, -50, -40, 40, 0, 0, 0.25f, 1, 0}},
+        BarCase{"VerticalHalf", "progress.value 0.5 progress.vertical 1", {-100, 100, -40, 0, 0, 0.5f, 1, 1, 0}},
+        BarCase{"HorizontalEmpty", "progress.value 0", {-100, -100, -40, 40, 0, 0, 0, 1, 0}},
+        BarCase{"WithoutValueHalfFull", "", {-100, 0, -40, 40, 0, 0, 0.5f, 1, 0}}),
     [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 
 TEST_F(UIControlDrawTest, AnUnparsedBarIsFullAndTheOffsetIsNotScaled)
@@ -171,7 +175,10 @@ struct TintCase {
     uint32_t color;
 };
 
-void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UISpriteTint : public UIControlDrawTest, public ::testing::WithParamInterface<TintCase> {};
 
@@ -198,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UIControlDrawTest, ASpriteCoversItsScaledRectangleAfterTheOffset)
 {
-    auto sprite = Parse<zov::UISprite>("sprite", "base.x 5 base.width 20 base.height 10 sprite.shader white.shader");
+    auto sprite =
+        Parse<zov::UISprite>("sprite", "base.x 5 base.width 20 base.height 10 sprite.shader white.shader");
     ASSERT_TRUE(sprite);
     sprite->Render(white, Vec2(10, 0), Vec2(2, 2));
     const std::vector<Quad> quads = Quads();

@@ -4,8 +4,8 @@
 // committed picture tests/data/ui_controls.png. ZOV_UPDATE_REFERENCE=1
 // writes the picture anew.
 #include "support/FileTestUtil.h"
-#include "support/SavedState.h"
 #include "support/ImageTestUtil.h"
+#include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/BooksManager.h"
@@ -153,7 +153,8 @@ protected:
     // The pixel under a point in units (origin at the centre, y up).
     static uint32_t At(const Picture& p, int ux, int uy)
     {
-        const unsigned x = static_cast<unsigned>(ux + int(kSize) / 2), y = static_cast<unsigned>(int(kSize) / 2 - uy);
+        const unsigned x = static_cast<unsigned>(ux + int(kSize) / 2),
+                       y = static_cast<unsigned>(int(kSize) / 2 - uy);
         const uint8_t* c = &p[(y * kSize + x) * 4];
         return 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
     }

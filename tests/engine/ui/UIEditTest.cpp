@@ -22,8 +22,10 @@ using zov::UIEdit;
 // What the Lua handlers saw, in order.
 std::vector<std::wstring> gChanged;
 std::vector<std::wstring> gEntered;
+// clang-format off
 void RecordChanged(const std::wstring& text) { gChanged.push_back(text); }
 void RecordEntered(const std::wstring& text) { gEntered.push_back(text); }
+// clang-format on
 
 class UIEditTest : public test::UITest {
 protected:
@@ -34,12 +36,13 @@ protected:
         gEntered.clear();
         {
             zov::LuaScript::ScopedLock lock;
-            luabind::module(L)[luabind::def("record_changed", &RecordChanged),
-                               luabind::def("record_entered", &RecordEntered)];
+            luabind::module(
+                L)[luabind::def("record_changed", &RecordChanged), luabind::def("record_entered", &RecordEntered)];
         }
-        ASSERT_EQ(Run("function OnTextChanged_e(e) record_changed(e.text) end\n"
-                      "function OnTextEntered_e(e) record_entered(e.text) if clear_on_enter then e.text = '' end end"),
-                  "");
+        ASSERT_EQ(
+            Run("function OnTextChanged_e(e) record_changed(e.text) end\n"
+                "function OnTextEntered_e(e) record_entered(e.text) if clear_on_enter then e.text = '' end end"),
+            "");
         plat::SetClipboardDouble(&clipboard);
     }
     void TearDown() override
@@ -79,7 +82,10 @@ struct KeysCase {
     std::wstring finalText;
 };
 
-void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeysCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIEditKeys : public UIEditTest, public ::testing::WithParamInterface<KeysCase> {};
 
@@ -106,20 +112,36 @@ TEST_P(UIEditKeys, TheHandlersSeeEveryEditAndTheTextEndsCut)
 INSTANTIATE_TEST_SUITE_P(
     Cases, UIEditKeys,
     ::testing::Values(
+        // clang-format off
         KeysCase{"ThreeCharactersRaiseThreeChanges", 0xFFFF, false, L"", false, L"abc", {L"a", L"ab", L"abc"}, {}, L"abc"},
         KeysCase{"EnterRaisesOnlyTheEnteredEvent", 0xFFFF, false, L"", false, L"abc\r", {L"a", L"ab", L"abc"}, {L"abc"},
+                 // clang-format on
                  L"abc"},
+        // clang-format off
         KeysCase{"TheHandlerSeesTheCharacterPastTheLimit", 3, false, L"", false, L"abcd",
                  {L"a", L"ab", L"abc", L"abcd"}, {}, L"abc"},
+        // clang-format on
         KeysCase{"LimitZeroTakesNothing", 0, false, L"", false, L"a", {L"a"}, {}, L""},
-        KeysCase{"BackspaceOnNothingAndTabStillRaiseChanges", 0xFFFF, false, L"", false, L"\b\t", {L"", L""}, {}, L""},
-        KeysCase{"BackspaceRemovesTheLastCharacter", 0xFFFF, false, L"", false, L"ab\b", {L"a", L"ab", L"a"}, {}, L"a"},
+        KeysCase{
+            "BackspaceOnNothingAndTabStillRaiseChanges", 0xFFFF, false, L"", false, L"\b\t", {L"", L""}, {}, L""},
+        KeysCase{
+            "BackspaceRemovesTheLastCharacter", 0xFFFF, false, L"", false, L"ab\b", {L"a", L"ab", L"a"}, {}, L"a"},
         KeysCase{"EscapeIsKeptAsACharacter", 0xFFFF, false, L"", false, L"\x1b", {L"\x1b"}, {}, L"\x1b"},
+        // clang-format off
         KeysCase{"PasteSkipsReturnAndEntersOnLineFeed", 0xFFFF, true, L"ab\r\ncd", true, L"\x16",
                  {L"a", L"ab", L"c", L"cd", L"cd"}, {L"ab"}, L"cd"},
         KeysCase{"PasteOfAnEmptyClipboardStillRaisesAChange", 0xFFFF, false, L"", false, L"x\x16", {L"x", L"x"}, {},
+                 // clang-format on
                  L"x"},
-        KeysCase{"APastedCtrlVPastesNothingMore", 0xFFFF, true, L"a\x16" L"b", false, L"\x16", {L"a", L"ab", L"ab"}, {},
+        KeysCase{"APastedCtrlVPastesNothingMore",
+                 0xFFFF,
+                 true,
+                 L"a\x16"
+                 L"b",
+                 false,
+                 L"\x16",
+                 {L"a", L"ab", L"ab"},
+                 {},
                  L"ab"},
         KeysCase{"PasteKeepsTheLimit", 2, true, L"abc", false, L"\x16", {L"a", L"ab", L"abc", L"ab"}, {}, L"ab"}),
     [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
@@ -146,7 +168,8 @@ TEST_F(UIEditTest, APasteStopsWhenAHandlerTakesTheFocusAway)
         zov::LuaScript::ScopedLock lock;
         static UIEdit* target = nullptr;
         target = edit.get();
-        luabind::module(L)[luabind::def("drop_focus", +[] { target->OnLostFocus(); })];
+        luabind::module(L)[luabind::def(
+            "drop_focus", +[] { target->OnLostFocus(); })];
     }
     clipboard.hasText = true;
     clipboard.text = L"abc";
@@ -201,7 +224,10 @@ struct PulseCase {
     uint8_t alpha;
 };
 
-void PrintTo(const PulseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PulseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIEditPulse : public UIEditTest, public ::testing::WithParamInterface<PulseCase> {};
 

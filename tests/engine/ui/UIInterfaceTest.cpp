@@ -82,8 +82,9 @@ TEST_F(UIInterfaceTest, KeysGoToTheFocusAndNowhereWithoutOne)
 TEST_F(UIInterfaceTest, AViewportResizeReanchorsTheRoot)
 {
     zov::UIRepository repository;
-    ASSERT_EQ(Load(repository, "interface { width 1024 height 768 control dummy { base.name a base.anchors 0 1 0 0 "
-                               "base.x 400 base.width 100 } }"),
+    ASSERT_EQ(Load(repository,
+                   "interface { width 1024 height 768 control dummy { base.name a base.anchors 0 1 0 0 "
+                   "base.x 400 base.width 100 } }"),
               0);
     ui.mRoot = repository.GetControl("a");
     zov::Viewport::Instance()->SetSize(800, 600);

@@ -59,11 +59,16 @@ struct AlignCase {
     float (*anchor)(const UILabel&);
 };
 
-void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.word; }
+void PrintTo(const AlignCase& c, std::ostream* os)
+{
+    *os << c.word;
+}
 
+// clang-format off
 float LeftEdge(const UILabel& l) { return l.GetX() - l.GetWidth(); }
 float Centre(const UILabel& l) { return l.GetX(); }
 float RightEdge(const UILabel& l) { return l.GetX() + l.GetWidth(); }
+// clang-format on
 
 class UILabelAlign : public UILabelTest, public ::testing::WithParamInterface<AlignCase> {};
 
@@ -75,7 +80,7 @@ TEST_P(UILabelAlign, TheAnchorStaysWhenTheTextGrows)
     EXPECT_FLOAT_EQ(GetParam().anchor(*label), 100);
     label->SetText(L"xmxm\nmm");
     EXPECT_FLOAT_EQ(GetParam().anchor(*label), 100);
-    EXPECT_FLOAT_EQ(label->GetWidth(), 24); // the longest line, 48 pixels
+    EXPECT_FLOAT_EQ(label->GetWidth(), 24);                  // the longest line, 48 pixels
     EXPECT_FLOAT_EQ(label->GetY() + label->GetHeight(), 50); // the top edge always stays
 }
 

@@ -53,10 +53,8 @@ TEST_P(HitTest, APointHitsOnlyStrictlyInsideTheRectangle)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HitTest,
                          ::testing::Values(HitCase{"JustInsideTheCorner", 99, 49, true},
-                                           HitCase{"RightEdge", 100, 0, false},
-                                           HitCase{"TopEdge", 0, 50, false},
-                                           HitCase{"LeftEdge", -100, 0, false},
-                                           HitCase{"Centre", 0, 0, true},
+                                           HitCase{"RightEdge", 100, 0, false}, HitCase{"TopEdge", 0, 50, false},
+                                           HitCase{"LeftEdge", -100, 0, false}, HitCase{"Centre", 0, 0, true},
                                            HitCase{"BelowTheBottom", 0, -51, false}),
                          [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
@@ -98,14 +96,13 @@ TEST_P(Anchors, KeepTheAnchoredEdgesAtTheirDistanceFromTheScreenSides)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Anchors,
-                         ::testing::Values(AnchorCase{"LeftOnSmallerScreen", "1 0 0 0", 800, 600, -288, 100, 12, 0},
-                                           AnchorCase{"LeftAndRightOnWiderScreen", "1 1 0 0", 1248, 768, -400, 212,
-                                                      12, 812},
-                                           AnchorCase{"RightOnSmallerScreen", "0 1 0 0", 800, 600, -512, 100, 0,
-                                                      812},
-                                           AnchorCase{"NoneStaysPut", "0 0 0 0", 800, 600, -400, 100, 0, 0}),
-                         [](const ::testing::TestParamInfo<AnchorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Anchors,
+    ::testing::Values(AnchorCase{"LeftOnSmallerScreen", "1 0 0 0", 800, 600, -288, 100, 12, 0},
+                      AnchorCase{"LeftAndRightOnWiderScreen", "1 1 0 0", 1248, 768, -400, 212, 12, 812},
+                      AnchorCase{"RightOnSmallerScreen", "0 1 0 0", 800, 600, -512, 100, 0, 812},
+                      AnchorCase{"NoneStaysPut", "0 0 0 0", 800, 600, -400, 100, 0, 0}),
+    [](const ::testing::TestParamInfo<AnchorCase>& info) { return info.param.name; });
 
 TEST_F(UIObjectTest, VerticalAnchorsMeasureFromTheTopAndTheBottom)
 {
@@ -169,10 +166,12 @@ TEST_F(UIObjectTest, AClickReturnsTrueOnlyWhenItsHandlerExists)
 TEST_F(UIObjectTest, EveryMouseMessageHasItsEvent)
 {
     auto control = Control("base.width 100 base.height 50");
+    // clang-format off
     const std::vector<std::string> events = {
         "OnMouseMove",        "OnMouseLButtonDown", "OnMouseLButtonUp",          "OnMouseLButtonDoubleClick",
         "OnMouseRButtonDown", "OnMouseRButtonUp",   "OnMouseRButtonDoubleClick", "OnMouseMButtonDown",
         "OnMouseMButtonUp",   "OnMouseMButtonDoubleClick", "OnMouseWheel"};
+    // clang-format on
     DefineHandlers(events);
     control->OnMouse(0, 0, WM_MOUSEMOVE, 0); // hover first
     ASSERT_EQ(Run("calls = ''"), "");

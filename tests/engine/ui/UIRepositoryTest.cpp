@@ -58,12 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"UnknownType",
                    "interface {\nwidth 800\ncontrol dummy { base.name a }\ncontrol button { base.name b }\n}",
-                   zov::ZOV_E_INVALID, "Parsing script failed near token {, line 4", {"a"}},
+                   zov::ZOV_E_INVALID,
+                   "Parsing script failed near token {, line 4",
+                   {"a"}},
         BrokenCase{"UnknownKeyInABlock",
                    "interface {\ncontrol dummy { base.name a }\ncontrol dummy {\n base.name b\n base.size 3\n}\n}",
-                   zov::ZOV_E_NOTFOUND, "Parsing script failed near token 3, line 6", {"a"}},
-        BrokenCase{"UnknownKeyword", "interface {\ncontrol dummy { base.name a }\nheigth 600\n}",
-                   zov::ZOV_E_NOTFOUND, "Parsing script failed near token 600, line 4", {"a"}}),
+                   zov::ZOV_E_NOTFOUND,
+                   "Parsing script failed near token 3, line 6",
+                   {"a"}},
+        BrokenCase{"UnknownKeyword",
+                   "interface {\ncontrol dummy { base.name a }\nheigth 600\n}",
+                   zov::ZOV_E_NOTFOUND,
+                   "Parsing script failed near token 600, line 4",
+                   {"a"}}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 TEST_F(UIRepositoryTest, AControlWithoutANameIsRegisteredAsUnnamed)

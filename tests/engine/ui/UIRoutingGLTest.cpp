@@ -40,9 +40,10 @@ public:
         static boost::shared_ptr<zov::Shader> white;
         white = zov::g_shaderCache.Get("textures\\system\\white.shader");
         const zov::ARGB c = zov::MultiplyARGB(color, mColor);
-        zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(
-            mX + kSize / 2.0f, kSize / 2.0f - mY, 2 * mWidth, 2 * mHeight, 0, c, white,
-            boost::shared_ptr<zov::ShaderConsts>(), 0, 0, 1, 1, 0, 1, true);
+        zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(mX + kSize / 2.0f, kSize / 2.0f - mY, 2 * mWidth,
+                                                                 2 * mHeight, 0, c, white,
+                                                                 boost::shared_ptr<zov::ShaderConsts>(), 0, 0, 1,
+                                                                 1, 0, 1, true);
         white.reset();
     }
 };
@@ -132,8 +133,8 @@ protected:
         EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
         D3DLOCKED_RECT locked;
         EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                                 y * locked.Pitch)[x];
+        const uint32_t pixel =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
         surface->UnlockRect();
         surface->Release();
         return pixel & 0xFFFFFF;

@@ -14,9 +14,10 @@ protected:
     void SetUp() override
     {
         test::UITest::SetUp();
-        ASSERT_EQ(Load(repository, "interface { width 1024 height 768 "
-                                   "control dummy { base.name play base.width 100 base.height 50 } "
-                                   "control dummy { base.name other base.anchors 1 0 0 0 base.x -400 base.width 100 } }"),
+        ASSERT_EQ(Load(repository,
+                       "interface { width 1024 height 768 "
+                       "control dummy { base.name play base.width 100 base.height 50 } "
+                       "control dummy { base.name other base.anchors 1 0 0 0 base.x -400 base.width 100 } }"),
                   0);
         zov::LuaScript::ScopedLock lock;
         luabind::globals(L)["repo"] = &repository;
@@ -39,13 +40,14 @@ TEST_F(UIScriptingTest, AClickCallsTheHandlerNamedAfterTheEventAndTheControl)
 
 TEST_F(UIScriptingTest, PropertiesReadAndWriteTheControl)
 {
-    ASSERT_EQ(Run("c = repo:get_control('play')\n"
-                  "c.x = 10 c.y = -20 c.width = 30 c.height = 40\n"
-                  "c.render = false c.active = false c.color = ARGB(0x80102030)\n"
-                  "out = c.x .. ',' .. c.y .. ',' .. c.width .. ',' .. c.height .. ',' .. tostring(c.render) .. ','"
-                  " .. tostring(c.active) .. ',' .. c.color.a .. ',' .. tostring(c.has_focus)\n"
-                  "same_repo = (c.repository:get_control('other').name == 'other')"),
-              "");
+    ASSERT_EQ(
+        Run("c = repo:get_control('play')\n"
+            "c.x = 10 c.y = -20 c.width = 30 c.height = 40\n"
+            "c.render = false c.active = false c.color = ARGB(0x80102030)\n"
+            "out = c.x .. ',' .. c.y .. ',' .. c.width .. ',' .. c.height .. ',' .. tostring(c.render) .. ','"
+            " .. tostring(c.active) .. ',' .. c.color.a .. ',' .. tostring(c.has_focus)\n"
+            "same_repo = (c.repository:get_control('other').name == 'other')"),
+        "");
     EXPECT_EQ(String("out"), "10,-20,30,40,false,false,128,false");
     auto play = repository.GetControl("play");
     EXPECT_FLOAT_EQ(play->GetX(), 10);

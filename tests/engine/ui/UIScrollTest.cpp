@@ -81,7 +81,10 @@ struct GeometryCase {
     float firstCentre, firstWidth, secondCentre, trackLength, thumbWidth, fillRepeat;
 };
 
-void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GeometryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIScrollGeometry : public UIScrollTest, public ::testing::WithParamInterface<GeometryCase> {};
 
@@ -119,7 +122,10 @@ struct PressCase {
     uint32_t arrows;
 };
 
-void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIScrollPress : public UIScrollTest, public ::testing::WithParamInterface<PressCase> {};
 
@@ -178,7 +184,10 @@ struct ReleaseCase {
     bool buttonStaysDown; // as the window system knows it
 };
 
-void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReleaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIScrollRelease : public UIScrollTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -200,15 +209,15 @@ TEST_P(UIScrollRelease, AHeldArrowStopsAndStaysStopped)
     EXPECT_FLOAT_EQ(bar.GetScrollPosition(), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, UIScrollRelease,
-    ::testing::Values(ReleaseCase{"ReleaseOnTheBar", 85, WM_LBUTTONUP, 0, false},
-                      ReleaseCase{"ReleaseOffTheBar", 300, WM_LBUTTONUP, 0, false},
-                      ReleaseCase{"MoveWithoutTheButton", 85, WM_MOUSEMOVE, 0, true},
-                      ReleaseCase{"MoveOffTheBarWithTheButton", 300, WM_MOUSEMOVE, MK_LBUTTON, true},
-                      // Released outside the window: the bar never hears of it.
-                      ReleaseCase{"ReleaseTheBarNeverSaw", 0, 0, 0, false}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, UIScrollRelease,
+                         ::testing::Values(ReleaseCase{"ReleaseOnTheBar", 85, WM_LBUTTONUP, 0, false},
+                                           ReleaseCase{"ReleaseOffTheBar", 300, WM_LBUTTONUP, 0, false},
+                                           ReleaseCase{"MoveWithoutTheButton", 85, WM_MOUSEMOVE, 0, true},
+                                           ReleaseCase{"MoveOffTheBarWithTheButton", 300, WM_MOUSEMOVE, MK_LBUTTON,
+                                                       true},
+                                           // Released outside the window: the bar never hears of it.
+                                           ReleaseCase{"ReleaseTheBarNeverSaw", 0, 0, 0, false}),
+                         [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
 TEST_F(UIScrollTest, ThePositionKeyIsClampedAtTheEndOfTheParseWithoutAnEvent)
 {

@@ -30,7 +30,10 @@ struct RollCase {
     const char* name;
 };
 
-void PrintTo(const RollCase& c, std::ostream* os) { *os << c.degrees << " degrees"; }
+void PrintTo(const RollCase& c, std::ostream* os)
+{
+    *os << c.degrees << " degrees";
+}
 
 class UISpriteRoll : public UISpriteTest, public ::testing::WithParamInterface<RollCase> {};
 
@@ -43,8 +46,8 @@ TEST_P(UISpriteRoll, DegreesBecomeSixteenBitTurns)
 
 INSTANTIATE_TEST_SUITE_P(Angles, UISpriteRoll,
                          ::testing::Values(RollCase{"90", 16384, "QuarterTurn"},
-                                           RollCase{"180", -32768, "HalfTurnWraps"}, RollCase{"360", 0, "FullTurn"},
-                                           RollCase{"-90", -16384, "BackQuarter"},
+                                           RollCase{"180", -32768, "HalfTurnWraps"},
+                                           RollCase{"360", 0, "FullTurn"}, RollCase{"-90", -16384, "BackQuarter"},
                                            RollCase{"0.5", 91, "HalfDegreeTruncated"}),
                          [](const ::testing::TestParamInfo<RollCase>& info) { return info.param.name; });
 

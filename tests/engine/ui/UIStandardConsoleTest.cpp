@@ -47,8 +47,8 @@ protected:
 
     boost::shared_ptr<UIStandardConsole> Parse(const std::string& keys = "")
     {
-        EXPECT_EQ(Load(repository, "interface { width 800 height 600 control console { base.name console " + keys +
-                                       " } }"),
+        EXPECT_EQ(Load(repository,
+                       "interface { width 800 height 600 control console { base.name console " + keys + " } }"),
                   zov::ZOV_OK);
         return boost::dynamic_pointer_cast<UIStandardConsole>(repository.GetControl("console"));
     }
@@ -62,7 +62,10 @@ struct PrefixCase {
     const wchar_t* line;
 };
 
-void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PrefixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIStandardConsolePrefix : public UIStandardConsoleTest, public ::testing::WithParamInterface<PrefixCase> {};
 
@@ -113,7 +116,10 @@ struct SlideCase {
     std::vector<SlideStep> steps;
 };
 
-void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UIStandardConsoleSlide : public UIStandardConsoleTest, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -144,46 +150,46 @@ const auto OPENING = UIStandardConsole::ECS_OPENING;
 const auto OPEN = UIStandardConsole::ECS_OPEN;
 const auto CLOSING = UIStandardConsole::ECS_CLOSING;
 
-INSTANTIATE_TEST_SUITE_P(
-    Slides, UIStandardConsoleSlide,
-    ::testing::Values(
-        SlideCase{"OpensInTheThirdFrame",
-                  "",
-                  {{'t', 0, OPENING, 1, 0},
-                   {'u', 100, OPENING, 0.8f, 100},
-                   {'u', 100, OPENING, 0.6f, 200},
-                   {'u', 100, OPEN, 0.5f, 300},
-                   {'u', 100, OPEN, 0.5f, 300}}},
-        SlideCase{"ClosesInTheThirdFrame",
-                  "",
-                  {{'t', 0, OPENING, 1, 0},
-                   {'u', 300, OPEN, 0.5f, 300},
-                   {'t', 0, CLOSING, 0.5f, 0},
-                   {'u', 100, CLOSING, 0.7f, 100},
-                   {'u', 100, CLOSING, 0.9f, 200},
-                   {'u', 100, CLOSED, 1, 300}}},
-        SlideCase{"ToggledWhileOpeningClosesFromTheSameHeight",
-                  "",
-                  {{'t', 0, OPENING, 1, 0},
-                   {'u', 100, OPENING, 0.8f, 100},
-                   {'t', 0, CLOSING, 0.8f, 150},
-                   {'u', 50, CLOSING, 0.9f, 200},
-                   {'u', 100, CLOSED, 1, 300}}},
-        SlideCase{"ToggledWhileClosingOpensFromTheSameHeight",
-                  "",
-                  {{'t', 0, OPENING, 1, 0},
-                   {'u', 300, OPEN, 0.5f, 300},
-                   {'t', 0, CLOSING, 0.5f, 0},
-                   {'u', 50, CLOSING, 0.6f, 50},
-                   {'t', 0, OPENING, 0.6f, 200},
-                   {'u', 100, OPEN, 0.5f, 300}}},
-        SlideCase{"AFadeDistanceOfAQuarterStopsHigher",
-                  "standard_console.fade_distance 0.25",
-                  {{'t', 0, OPENING, 1, 0}, {'u', 125, OPENING, 0.875f, 125}, {'u', 200, OPEN, 0.75f, 325}}},
-        SlideCase{"ASlideOfNoTimeEndsAtOnce",
-                  "standard_console.fade_time 0",
-                  {{'t', 0, OPEN, 0.5f, 0}, {'t', 0, CLOSED, 1, 0}}}),
-    [](const ::testing::TestParamInfo<SlideCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Slides, UIStandardConsoleSlide,
+                         ::testing::Values(SlideCase{"OpensInTheThirdFrame",
+                                                     "",
+                                                     {{'t', 0, OPENING, 1, 0},
+                                                      {'u', 100, OPENING, 0.8f, 100},
+                                                      {'u', 100, OPENING, 0.6f, 200},
+                                                      {'u', 100, OPEN, 0.5f, 300},
+                                                      {'u', 100, OPEN, 0.5f, 300}}},
+                                           SlideCase{"ClosesInTheThirdFrame",
+                                                     "",
+                                                     {{'t', 0, OPENING, 1, 0},
+                                                      {'u', 300, OPEN, 0.5f, 300},
+                                                      {'t', 0, CLOSING, 0.5f, 0},
+                                                      {'u', 100, CLOSING, 0.7f, 100},
+                                                      {'u', 100, CLOSING, 0.9f, 200},
+                                                      {'u', 100, CLOSED, 1, 300}}},
+                                           SlideCase{"ToggledWhileOpeningClosesFromTheSameHeight",
+                                                     "",
+                                                     {{'t', 0, OPENING, 1, 0},
+                                                      {'u', 100, OPENING, 0.8f, 100},
+                                                      {'t', 0, CLOSING, 0.8f, 150},
+                                                      {'u', 50, CLOSING, 0.9f, 200},
+                                                      {'u', 100, CLOSED, 1, 300}}},
+                                           SlideCase{"ToggledWhileClosingOpensFromTheSameHeight",
+                                                     "",
+                                                     {{'t', 0, OPENING, 1, 0},
+                                                      {'u', 300, OPEN, 0.5f, 300},
+                                                      {'t', 0, CLOSING, 0.5f, 0},
+                                                      {'u', 50, CLOSING, 0.6f, 50},
+                                                      {'t', 0, OPENING, 0.6f, 200},
+                                                      {'u', 100, OPEN, 0.5f, 300}}},
+                                           SlideCase{"AFadeDistanceOfAQuarterStopsHigher",
+                                                     "standard_console.fade_distance 0.25",
+                                                     {{'t', 0, OPENING, 1, 0},
+                                                      {'u', 125, OPENING, 0.875f, 125},
+                                                      {'u', 200, OPEN, 0.75f, 325}}},
+                                           SlideCase{"ASlideOfNoTimeEndsAtOnce",
+                                                     "standard_console.fade_time 0",
+                                                     {{'t', 0, OPEN, 0.5f, 0}, {'t', 0, CLOSED, 1, 0}}}),
+                         [](const ::testing::TestParamInfo<SlideCase>& info) { return info.param.name; });
 
 class UIStandardConsoleFocus : public UIStandardConsoleTest {
 protected:

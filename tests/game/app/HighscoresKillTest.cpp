@@ -111,7 +111,7 @@ TEST(HighscoresKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
 {
     const unsigned seed = std::getenv("ZOV_KILL_SEED") ? std::atoi(std::getenv("ZOV_KILL_SEED")) : 20240521u;
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 30000);  // microseconds after the start
+    std::uniform_int_distribution<int> delay(0, 30000); // microseconds after the start
     test::ScratchFolder folder("highscores_kill");
     const std::string file = folder.Path("highscores.dat");
     const int rounds = 80;
@@ -127,7 +127,8 @@ TEST(HighscoresKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(writer.pid, SIGKILL);
         const int status = Wait(writer.pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended by itself: " << status;
 
         temporariesLeft += std::filesystem::exists(file + ".tmp");
         if (!std::filesystem::exists(file))

@@ -57,7 +57,7 @@ std::string FileImage(const Table& arcade, const Table& classic)
     out += "serialization::archive";
     out += std::string("\x04\x04\x04\x04\x08", 5);
     PutU32(out, 1);
-    out += std::string(6, '\0');  // preambles of the object, the table and the entry
+    out += std::string(6, '\0'); // preambles of the object, the table and the entry
     for (const Table* t : {&arcade, &classic}) {
         for (const Entry& e : *t) {
             PutU32(out, static_cast<uint32_t>(e.name.size()));
@@ -110,7 +110,7 @@ struct AddCase {
     const char* name;
     int score;
     int mode;
-    int place;  // -1: the table does not change
+    int place; // -1: the table does not change
 };
 
 class HighscoresAdd : public HighscoresFile, public ::testing::WithParamInterface<AddCase> {};
@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(FromDefaults, HighscoresAdd,
                                            AddCase{"EqualToTheTenthTakesTenthPlace", 100000, 0, 9},
                                            AddCase{"BelowTheTenthChangesNothing", 99999, 0, -1},
                                            AddCase{"ClassicLeavesArcadeAlone", 550000, 1, 5}),
-                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AddCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HighscoresFile, IsWrittenInTheGamesByteForm)
 {
@@ -184,7 +186,7 @@ struct DamageCase {
     const char* name;
     std::function<void(std::string&)> damage;
     const char* reason;
-    int arcadeEntriesFromFile;  // entries 0 .. n-1 of the arcade table
+    int arcadeEntriesFromFile; // entries 0 .. n-1 of the arcade table
 };
 
 class HighscoresDamaged : public HighscoresFile, public ::testing::WithParamInterface<DamageCase> {};
@@ -208,7 +210,8 @@ TEST_P(HighscoresDamaged, LogsTheReasonAndKeepsWhatWasReadInOrder)
     Table expected = DefaultTable();
     for (int i = 0; i < c.arcadeEntriesFromFile; ++i)
         expected[i] = fileArcade[i];
-    std::stable_sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Entry& a, const Entry& b) { return a.score > b.score; });
     EXPECT_EQ(TableOf(scores, 0), expected);
     EXPECT_EQ(TableOf(scores, 1), DefaultTable());
 }

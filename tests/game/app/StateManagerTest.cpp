@@ -55,8 +55,8 @@ struct Frame {
 
 struct SwitchCase {
     std::string name;
-    bool screensExist;      // false: the screens are given only after the first frame
-    int menuRefusals;       // times the main menu answers false to CanLeave
+    bool screensExist; // false: the screens are given only after the first frame
+    int menuRefusals;  // times the main menu answers false to CanLeave
     std::vector<Frame> frames;
 };
 
@@ -97,33 +97,47 @@ const int kNone = EGS_MAX_STATES;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StateManagerSwitching,
-    testing::Values(
-        SwitchCase{"FirstSwitchAsksNoCanLeaveAndEntersFromNone", true, 0,
-                   {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}}}},
-        SwitchCase{"SecondRequestInAFrameIsDropped", true, 0,
-                   {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
-                    {{{EGS_GAME_MAP, 5}, {EGS_GAME_PROCESS, 6}}, {"menu can_leave 1", "menu leave", "map enter 0 5"}},
-                    {{}, {}}}},
-        SwitchCase{"CanLeaveFalseHoldsTheSwitchUntilItAgrees", true, 3,
-                   {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
-                    {{{EGS_GAME_MAP, 0}}, {"menu can_leave 1"}},
-                    {{{EGS_GAME_PROCESS, 0}}, {"menu can_leave 1"}},
-                    {{}, {"menu can_leave 1"}},
-                    {{}, {"menu can_leave 1", "menu leave", "map enter 0 0"}}}},
-        SwitchCase{"RequestingTheCurrentScreenChangesNothing", true, 0,
-                   {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
-                    {{{EGS_MAIN_MENU, 7}}, {}},
-                    {{{EGS_GAME_MAP, 0}}, {"menu can_leave 1", "menu leave", "map enter 0 0"}}}},
-        SwitchCase{"ParameterReachesOnlyTheNextEnter", true, 0,
-                   {{{{EGS_MAIN_MENU, 9}}, {"menu enter 3 9"}},
-                    {{{EGS_GAME_MAP, 0}}, {"menu can_leave 1", "menu leave", "map enter 0 0"}}}},
-        SwitchCase{"RequestBeforeTheScreensExistSwitchesOnceTheyDo", false, 0,
-                   {{{{EGS_MAIN_MENU, 4}}, {}}, {{}, {"menu enter 3 4"}}, {{}, {}}}},
-        SwitchCase{"IndexesOutsideTheScreensChangeNothingAndLaterRequestsWork", true, 0,
-                   {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
-                    {{{kNone, 0}}, {}},
-                    {{{-1, 0}}, {}},
-                    {{{EGS_GAME_PROCESS, 2}}, {"menu can_leave 2", "menu leave", "play enter 0 2"}}}}),
+    testing::Values(SwitchCase{"FirstSwitchAsksNoCanLeaveAndEntersFromNone",
+                               true,
+                               0,
+                               {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}}}},
+                    SwitchCase{"SecondRequestInAFrameIsDropped",
+                               true,
+                               0,
+                               {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
+                                {{{EGS_GAME_MAP, 5}, {EGS_GAME_PROCESS, 6}},
+                                 {"menu can_leave 1", "menu leave", "map enter 0 5"}},
+                                {{}, {}}}},
+                    SwitchCase{"CanLeaveFalseHoldsTheSwitchUntilItAgrees",
+                               true,
+                               3,
+                               {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
+                                {{{EGS_GAME_MAP, 0}}, {"menu can_leave 1"}},
+                                {{{EGS_GAME_PROCESS, 0}}, {"menu can_leave 1"}},
+                                {{}, {"menu can_leave 1"}},
+                                {{}, {"menu can_leave 1", "menu leave", "map enter 0 0"}}}},
+                    SwitchCase{"RequestingTheCurrentScreenChangesNothing",
+                               true,
+                               0,
+                               {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
+                                {{{EGS_MAIN_MENU, 7}}, {}},
+                                {{{EGS_GAME_MAP, 0}}, {"menu can_leave 1", "menu leave", "map enter 0 0"}}}},
+                    SwitchCase{"ParameterReachesOnlyTheNextEnter",
+                               true,
+                               0,
+                               {{{{EGS_MAIN_MENU, 9}}, {"menu enter 3 9"}},
+                                {{{EGS_GAME_MAP, 0}}, {"menu can_leave 1", "menu leave", "map enter 0 0"}}}},
+                    SwitchCase{"RequestBeforeTheScreensExistSwitchesOnceTheyDo",
+                               false,
+                               0,
+                               {{{{EGS_MAIN_MENU, 4}}, {}}, {{}, {"menu enter 3 4"}}, {{}, {}}}},
+                    SwitchCase{"IndexesOutsideTheScreensChangeNothingAndLaterRequestsWork",
+                               true,
+                               0,
+                               {{{{EGS_MAIN_MENU, 0}}, {"menu enter 3 0"}},
+                                {{{kNone, 0}}, {}},
+                                {{{-1, 0}}, {}},
+                                {{{EGS_GAME_PROCESS, 2}}, {"menu can_leave 2", "menu leave", "play enter 0 2"}}}}),
     [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 TEST(StateManager, RefusedIndexIsWarnedAbout)

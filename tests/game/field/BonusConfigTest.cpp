@@ -109,12 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "bonus_config { bonus_probability " + FirstNumbers(123) + "allow_power_egg 1 }", zov::ZOV_OK,
                       false, kNoPowerEggs, 124, 1.0f},
         BonusFileCase{"KindIsNotCheckedAgainstItsBonus",
-                      File(Rows() + "power_egg_bonus silvecur bomb allow_power_egg 1"), zov::ZOV_OK, true,
-                      {0, EBT_BOMB, 0, 0, 0, 0, 0, 0, 0}, 0, 1.0f},
+                      File(Rows() + "power_egg_bonus silvecur bomb allow_power_egg 1"),
+                      zov::ZOV_OK,
+                      true,
+                      {0, EBT_BOMB, 0, 0, 0, 0, 0, 0, 0},
+                      0,
+                      1.0f},
         BonusFileCase{"LastEntryForAKindWins",
                       File(Rows() + "power_egg_bonus glorus lock power_egg_bonus evalon lighting "
                                     "power_egg_bonus glorus lock_destroy"),
-                      zov::ZOV_OK, false, {0, 0, 0, 0, 0, 0, EBT_LOCK_DESTROY, 0, EBT_LIGHTING}, 0, 1.0f}),
+                      zov::ZOV_OK,
+                      false,
+                      {0, 0, 0, 0, 0, 0, EBT_LOCK_DESTROY, 0, EBT_LIGHTING},
+                      0,
+                      1.0f}),
     [](const ::testing::TestParamInfo<BonusFileCase>& info) { return std::string(info.param.name); });
 
 using BonusConfigCache = test::ConfigFileTest;
@@ -129,7 +137,8 @@ TEST_F(BonusConfigCache, BadPowerEggNameLogsTheParseMessage)
 
 TEST_F(BonusConfigCache, TwoSpellingsOfOneFileShareOneEntry)
 {
-    const std::string name = Write("shared.config", "bonus_config { bonus_probability " + test::ProbabilityRows() + "}");
+    const std::string name =
+        Write("shared.config", "bonus_config { bonus_probability " + test::ProbabilityRows() + "}");
     BonusConfig a, b;
     ASSERT_EQ(LoadBonusConfig(a, g_bonusConfigCache, "Config\\Shared.Config"), zov::ZOV_OK);
     ASSERT_EQ(LoadBonusConfig(b, g_bonusConfigCache, name), zov::ZOV_OK);
@@ -139,7 +148,8 @@ TEST_F(BonusConfigCache, TwoSpellingsOfOneFileShareOneEntry)
 
 TEST_F(BonusConfigCache, FailedFileIsTriedAgainOnceMended)
 {
-    const std::string name = Write("mended.config", "bonus_config { bonus_probability " + RowsSummingTo(8.5f) + "}");
+    const std::string name =
+        Write("mended.config", "bonus_config { bonus_probability " + RowsSummingTo(8.5f) + "}");
     BonusConfig target;
     EXPECT_EQ(LoadBonusConfig(target, g_bonusConfigCache, name), zov::ZOV_E_INVALID);
     Write("mended.config", "bonus_config { bonus_probability " + test::ProbabilityRows(0.5f, 3) + "}");

@@ -12,7 +12,7 @@ namespace {
 struct LookupCase {
     const char* name; // test name
     std::string text;
-    bool bonus;       // looked up as a bonus, else as an egg kind
+    bool bonus; // looked up as a bonus, else as an egg kind
     int expected;
 };
 
@@ -24,19 +24,20 @@ TEST_P(NameLookup, GivesTheIndexOfTheExactName)
     EXPECT_EQ(c.bonus ? EggBonusFromName(c.text) : EggTypeFromName(c.text), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameLookup,
-    ::testing::Values(LookupCase{"FirstKind", "phuktu", false, 0},
-                      LookupCase{"LastKind", "evalon", false, 8},
-                      LookupCase{"CapitalisedKindIsNoKind", "Phuktu", false, 9},
-                      LookupCase{"KindWithTrailingBlankIsNoKind", "phuktu ", false, 9},
-                      LookupCase{"EmptyKindIsNoKind", "", false, 9},
-                      LookupCase{"LightingIsBonusFive", "lighting", true, 5},
-                      LookupCase{"LightningIsNoBonus", "lightning", true, 14},
-                      LookupCase{"LastBonus", "lock_destroy", true, 13},
-                      LookupCase{"NoneIsBonusZero", "default", true, 0},
-                      LookupCase{"KindNameIsNoBonus", "phuktu", true, 14}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, NameLookup,
+                         ::testing::Values(LookupCase{"FirstKind", "phuktu", false, 0},
+                                           LookupCase{"LastKind", "evalon", false, 8},
+                                           LookupCase{"CapitalisedKindIsNoKind", "Phuktu", false, 9},
+                                           LookupCase{"KindWithTrailingBlankIsNoKind", "phuktu ", false, 9},
+                                           LookupCase{"EmptyKindIsNoKind", "", false, 9},
+                                           LookupCase{"LightingIsBonusFive", "lighting", true, 5},
+                                           LookupCase{"LightningIsNoBonus", "lightning", true, 14},
+                                           LookupCase{"LastBonus", "lock_destroy", true, 13},
+                                           LookupCase{"NoneIsBonusZero", "default", true, 0},
+                                           LookupCase{"KindNameIsNoBonus", "phuktu", true, 14}),
+                         [](const ::testing::TestParamInfo<LookupCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GameNames, TablesHoldTheNamesFilesAndMessagesUse)
 {

@@ -47,7 +47,9 @@ struct LocationCase {
     std::function<void(const LocationConfig&)> check;
 };
 
-void Nothing(const LocationConfig&) {}
+void Nothing(const LocationConfig&)
+{
+}
 
 const LocationConfig::StageConfig& First(const LocationConfig& config)
 {
@@ -79,7 +81,10 @@ TEST_P(LocationConfigFile, LoadsAsWrittenClampsWhatCannotBePlayedOrFailsWhole)
 INSTANTIATE_TEST_SUITE_P(
     Files, LocationConfigFile,
     ::testing::Values(
-        LocationCase{"FiveStagesAsWritten", Location(), zov::ZOV_OK, {},
+        LocationCase{"FiveStagesAsWritten",
+                     Location(),
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) {
                          ASSERT_EQ(config.stages.size(), 5u);
                          EXPECT_EQ(config.background_shader, "bg.shader");
@@ -98,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                      " columns 4 arcade_score 10 classic_eggs_count 1 1 1 1 1 0 0 0 0 }\n" +
                          Stage("rows 3") + Stage("rows 4") + Stage("rows 5") + Stage("rows 6") + Stage("rows 7") +
                          "}",
-                     zov::ZOV_OK, {"config\\location1.config: stage count 6, the map plays 5"},
+                     zov::ZOV_OK,
+                     {"config\\location1.config: stage count 6, the map plays 5"},
                      [](const LocationConfig& config) {
                          ASSERT_EQ(config.stages.size(), 6u);
                          for (int i = 0; i < 6; ++i)
@@ -111,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(config.stages[1].bonus_config.allow_power_egg);
                          EXPECT_EQ(config.stages[1].bonus_config.bonus_probability[1], 0.0f);
                      }},
-        LocationCase{"NoBonusLevelBlockGivesTheDefaultBoard", Location(), zov::ZOV_OK, {},
+        LocationCase{"NoBonusLevelBlockGivesTheDefaultBoard",
+                     Location(),
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) {
                          const LocationConfig::BonusLevelConfig& level = config.bonus_level;
                          EXPECT_EQ(level.rows, 14);
@@ -125,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"BonusLevelBlockAsWritten",
                      Location("bonus_level_config { rows 10 columns 20 bonus_config Config\\Bonus.Config"
                               " egg_probability 0 0 0 0 0 0 0 0 1 }"),
-                     zov::ZOV_OK, {},
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) {
                          EXPECT_EQ(config.bonus_level.rows, 10);
                          EXPECT_EQ(config.bonus_level.columns, 20);
@@ -133,73 +143,101 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_TRUE(config.bonus_level.bonus_config.allow_power_egg);
                      }},
         LocationCase{"BonusLevelRowsTwentyGiveFourteen",
-                     Location("bonus_level_config { rows 20 columns 0 }"), zov::ZOV_OK,
+                     Location("bonus_level_config { rows 20 columns 0 }"),
+                     zov::ZOV_OK,
                      {"config\\location1.config, bonus level: rows 20 outside 1..14, using 14",
                       "config\\location1.config, bonus level: columns 0 outside 1..24, using 1"},
                      [](const LocationConfig& config) {
                          EXPECT_EQ(config.bonus_level.rows, 14);
                          EXPECT_EQ(config.bonus_level.columns, 1);
                      }},
-        LocationCase{"StageSizesBeyondTheFieldAreClamped", Location("", "rows 20 columns 0"), zov::ZOV_OK,
+        LocationCase{"StageSizesBeyondTheFieldAreClamped",
+                     Location("", "rows 20 columns 0"),
+                     zov::ZOV_OK,
                      {"config\\location1.config, stage 1: rows 20 outside 2..7, using 7",
                       "config\\location1.config, stage 1: columns 0 outside 2..9, using 2"},
                      [](const LocationConfig& config) {
                          EXPECT_EQ(First(config).rows, 7);
                          EXPECT_EQ(First(config).columns, 2);
                      }},
-        LocationCase{"StageSizesOfOneAndTenAreClamped", Location("", "rows 1 columns 10"), zov::ZOV_OK,
+        LocationCase{"StageSizesOfOneAndTenAreClamped",
+                     Location("", "rows 1 columns 10"),
+                     zov::ZOV_OK,
                      {"config\\location1.config, stage 1: rows 1 outside 2..7, using 2",
                       "config\\location1.config, stage 1: columns 10 outside 2..9, using 9"},
                      [](const LocationConfig& config) {
                          EXPECT_EQ(First(config).rows, 2);
                          EXPECT_EQ(First(config).columns, 9);
                      }},
-        LocationCase{"HexadecimalStageTime", Location("", "stage_time 0x1C9C380"), zov::ZOV_OK, {},
+        LocationCase{"HexadecimalStageTime",
+                     Location("", "stage_time 0x1C9C380"),
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) { EXPECT_EQ(First(config).stage_time, 30000000u); }},
-        LocationCase{"PiecesCountMissingGivesSeven", Location(), zov::ZOV_OK, {},
+        LocationCase{"PiecesCountMissingGivesSeven",
+                     Location(),
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) { EXPECT_EQ(config.pieces_count, 7); }},
-        LocationCase{"PiecesCountTwoGivesThree", Location("pieces_count 2"), zov::ZOV_OK,
+        LocationCase{"PiecesCountTwoGivesThree",
+                     Location("pieces_count 2"),
+                     zov::ZOV_OK,
                      {"config\\location1.config: pieces_count 2 outside 3..64, using 3"},
                      [](const LocationConfig& config) { EXPECT_EQ(config.pieces_count, 3); }},
-        LocationCase{"PiecesCountSixtyFiveGivesSixtyFour", Location("pieces_count 65"), zov::ZOV_OK,
+        LocationCase{"PiecesCountSixtyFiveGivesSixtyFour",
+                     Location("pieces_count 65"),
+                     zov::ZOV_OK,
                      {"config\\location1.config: pieces_count 65 outside 3..64, using 64"},
                      [](const LocationConfig& config) { EXPECT_EQ(config.pieces_count, 64); }},
         LocationCase{"AnyNonzeroIsTrueAndAWordIsFalse",
-                     Location("", "allow_game_bonus_shuffle 2 allow_game_bonus_magic_dust yes"), zov::ZOV_OK, {},
+                     Location("", "allow_game_bonus_shuffle 2 allow_game_bonus_magic_dust yes"),
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) {
                          EXPECT_TRUE(First(config).allow_game_bonus_shuffle);
                          EXPECT_FALSE(First(config).allow_game_bonus_magic_dust);
                          EXPECT_TRUE(First(config).allow_game_bonus_erase_color);
                      }},
-        LocationCase{"DisabledPowerEggsSetTheirBits", Location("", "disabled_power_eggs 1 0 0 0 0 0 0 0 2"),
-                     zov::ZOV_OK, {},
+        LocationCase{"DisabledPowerEggsSetTheirBits",
+                     Location("", "disabled_power_eggs 1 0 0 0 0 0 0 0 2"),
+                     zov::ZOV_OK,
+                     {},
                      [](const LocationConfig& config) {
                          EXPECT_EQ(First(config).disabled_power_eggs.to_ulong(), 0x101ul);
                      }},
+        // clang-format off
         LocationCase{"MissingArcadeScoreBecomesAThousand",
                      "location_config { stage_config { rows 5 columns 5 egg_probability 0.2 0.2 0.2 0.2 0.2 0 0 0 0"
                      " classic_eggs_count 1 1 1 1 1 0 0 0 0 } }",
+            // clang-format on
+            zov::ZOV_OK,
+            {"config\\location1.config, stage 1: no arcade_score, using 1000",
+             "config\\location1.config: stage count 1, the map plays 5"},
+            [](const LocationConfig& config) { EXPECT_EQ(First(config).arcade_score, 1000.0f); }},
+        LocationCase{"ArcadeScoreOfZeroBecomesAThousand",
+                     Location("", "arcade_score 0"),
                      zov::ZOV_OK,
-                     {"config\\location1.config, stage 1: no arcade_score, using 1000",
-                      "config\\location1.config: stage count 1, the map plays 5"},
-                     [](const LocationConfig& config) { EXPECT_EQ(First(config).arcade_score, 1000.0f); }},
-        LocationCase{"ArcadeScoreOfZeroBecomesAThousand", Location("", "arcade_score 0"), zov::ZOV_OK,
                      {"config\\location1.config, stage 1: arcade_score 0 is not above 0, using 1000"},
                      [](const LocationConfig& config) { EXPECT_EQ(First(config).arcade_score, 1000.0f); }},
+        // clang-format off
         LocationCase{"GameBonusProgressOfZeroBecomesTen",
                      Location("", "game_bonus_erase_color_progress 0 game_bonus_magic_dust_progress -3"),
+            // clang-format on
+            zov::ZOV_OK,
+            {"config\\location1.config, stage 1: game_bonus_erase_color_progress 0 is not above 0, using 10",
+             "config\\location1.config, stage 1: game_bonus_magic_dust_progress -3 is not above 0, using 10"},
+            [](const LocationConfig& config) {
+                EXPECT_EQ(First(config).game_bonus_erase_color_progress, 10);
+                EXPECT_EQ(First(config).game_bonus_magic_dust_progress, 10);
+            }},
+        LocationCase{"NegativeQuotaBecomesZero",
+                     Location("", "classic_eggs_count 5 -1 5 5 5 0 0 0 0"),
                      zov::ZOV_OK,
-                     {"config\\location1.config, stage 1: game_bonus_erase_color_progress 0 is not above 0, using 10",
-                      "config\\location1.config, stage 1: game_bonus_magic_dust_progress -3 is not above 0, using 10"},
-                     [](const LocationConfig& config) {
-                         EXPECT_EQ(First(config).game_bonus_erase_color_progress, 10);
-                         EXPECT_EQ(First(config).game_bonus_magic_dust_progress, 10);
-                     }},
-        LocationCase{"NegativeQuotaBecomesZero", Location("", "classic_eggs_count 5 -1 5 5 5 0 0 0 0"), zov::ZOV_OK,
                      {"config\\location1.config, stage 1: classic_eggs_count of silvecur is -1, using 0"},
                      [](const LocationConfig& config) { EXPECT_EQ(First(config).classic_eggs_count[1], 0); }},
         LocationCase{"FewerThanFiveKindsAreKeptWithAWarning",
-                     Location("", "egg_probability 0.25 0.25 0.25 0.25 0 0 0 0 0"), zov::ZOV_OK,
+                     Location("", "egg_probability 0.25 0.25 0.25 0.25 0 0 0 0 0"),
+                     zov::ZOV_OK,
                      {"config\\location1.config, stage 1: only 4 egg kinds can appear (at least 5 are needed for "
                       "the field to fill)",
                       "config\\location1.config, stage 1: classic_eggs_count of clifur is 5 but its "
@@ -209,15 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(First(config).classic_eggs_count[4], 5);
                      }},
         LocationCase{"EggSumJustBelowOneFailsTheLocation",
-                     Location("", "egg_probability 0.99999 0 0 0 0 0 0 0 0"), zov::ZOV_E_INVALID,
-                     {"config\\location1.config, stage 1: egg probabilities sum to 0.99999"}, Nothing},
+                     Location("", "egg_probability 0.99999 0 0 0 0 0 0 0 0"),
+                     zov::ZOV_E_INVALID,
+                     {"config\\location1.config, stage 1: egg probabilities sum to 0.99999"},
+                     Nothing},
         LocationCase{"BonusLevelEggSumBelowOneFailsTheLocation",
+                     // clang-format off
                      Location("bonus_level_config { egg_probability 0.5 0 0 0 0 0 0 0 0 }"), zov::ZOV_E_INVALID,
                      {"config\\location1.config, bonus level: egg probabilities sum to 0.5"}, Nothing},
         LocationCase{"MissingBonusFileFailsTheLocation", Location("", "bonus_config config\\missing.config"),
                      zov::ZOV_E_INVALID, {"Can't load resource: config\\missing.config"}, Nothing},
         LocationCase{"UnknownKeyFailsWithTheParseMessage", Location("", "colour red"), zov::ZOV_E_INVALID,
                      {"Parsing script failed near token red, line 3"}, Nothing}),
+    // clang-format on
     [](const ::testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
 using LocationConfigCache = test::ConfigFileTest;
@@ -225,8 +267,9 @@ using LocationConfigCache = test::ConfigFileTest;
 TEST_F(LocationConfigCache, LocationsNamingOneBonusFileInTwoSpellingsShareIt)
 {
     Write("bonus.config", Bonus());
-    const std::string name = Write("location2.config", Location("bonus_level_config { bonus_config CONFIG\\BONUS.config }",
-                                                                "bonus_config config\\bonus.config"));
+    const std::string name =
+        Write("location2.config", Location("bonus_level_config { bonus_config CONFIG\\BONUS.config }",
+                                           "bonus_config config\\bonus.config"));
     LocationConfig config;
     ASSERT_EQ(LoadLocationConfig(g_locationConfigCache, config, name), zov::ZOV_OK);
     EXPECT_EQ(g_bonusConfigCache.GetCount(), 1u);

@@ -32,16 +32,11 @@ bool Accepts(int kind, int bonus)
     if (bonus == EBT_DEFAULT)
         return true;
     switch (kind) {
-    case EET_SILVECUR:
-        return bonus == EBT_REFLECT;
-    case EET_MIVOHA:
-        return bonus == EBT_BOMB;
-    case EET_EVALON:
-        return bonus == EBT_LIGHTING;
-    case EET_GLORUS:
-        return bonus == EBT_LOCK || bonus == EBT_LOCK_DESTROY;
-    default:
-        return true;
+    case EET_SILVECUR: return bonus == EBT_REFLECT;
+    case EET_MIVOHA: return bonus == EBT_BOMB;
+    case EET_EVALON: return bonus == EBT_LIGHTING;
+    case EET_GLORUS: return bonus == EBT_LOCK || bonus == EBT_LOCK_DESTROY;
+    default: return true;
     }
 }
 
@@ -57,8 +52,8 @@ void ExpectPlayableBonuses(const BonusConfig& config, const std::string& where)
                 << where << ": " << CellKindNames[k] << " refuses " << EggBonusNames[b];
         }
         EXPECT_NEAR(row, 1.0f, 1e-5f) << where << ", row of " << CellKindNames[k];
-        EXPECT_TRUE(Accepts(k, config.power_egg_bonus[k]))
-            << where << ": power egg of " << CellKindNames[k] << " is " << EggBonusNames[config.power_egg_bonus[k]];
+        EXPECT_TRUE(Accepts(k, config.power_egg_bonus[k])) << where << ": power egg of " << CellKindNames[k]
+                                                           << " is " << EggBonusNames[config.power_egg_bonus[k]];
     }
 }
 
@@ -98,7 +93,8 @@ class ShippedConfigTest : public test::RestoringTest {
 protected:
     ShippedConfigTest()
     {
-        zov::FileSystem::Instance()->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS), zov::FileSystem::kHighPriority);
+        zov::FileSystem::Instance()->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS),
+                                                   zov::FileSystem::kHighPriority);
     }
     ~ShippedConfigTest() override
     {
@@ -111,7 +107,8 @@ protected:
     {
         test::LogCapture log;
         LocationConfig config;
-        EXPECT_EQ(LoadLocationConfig(g_locationConfigCache, config, LocationConfigFileName(location)), zov::ZOV_OK);
+        EXPECT_EQ(LoadLocationConfig(g_locationConfigCache, config, LocationConfigFileName(location)),
+                  zov::ZOV_OK);
         for (const auto& line : log.Lines())
             EXPECT_GT(line.first, 2) << "location " << location << " logged: " << line.second;
         return config;
