@@ -16,7 +16,9 @@ env LANG=en_US.UTF-8 "$program" > second.txt 2>&1
 second=$?
 elapsed=$(( ($(date +%s%N) - begin) / 1000000 ))
 [ $second -eq 0 ] || fail "second start ended with $second"
-[ $elapsed -lt 1000 ] || fail "second start took $elapsed ms"
+limit=1000
+[ -n "${ZOV_SANITIZED:-}" ] && limit=5000 # an instrumented program loads slower
+[ $elapsed -lt $limit ] || fail "second start took $elapsed ms"
 echo "second start ended in $elapsed ms"
 wait_line "$log" "Another start of the game asked for this window: restored" 50 || fail "request not logged"
 kill -0 $first || fail "the first start ended"
