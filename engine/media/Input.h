@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 
@@ -69,7 +70,8 @@ private:
     unsigned char mKeyStates[kKeyCount];
     std::string mBindings[kKeyCount][kKindCount];
     std::unordered_map<std::string, int> mReverse[kKindCount];
-    bool mBindingsEnabled;
+    // Turned on by the loading thread once the game's commands exist, read by the main thread.
+    std::atomic<bool> mBindingsEnabled;
 };
 
 } // namespace zov
