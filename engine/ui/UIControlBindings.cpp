@@ -4,9 +4,9 @@
 #include "engine/ui/UIControlBindings.h"
 
 #include "engine/core/LuaScript.h"
-#include "engine/core/TextConversion.h"
 #include "engine/media/Font.h"
 #include "engine/media/Shader.h"
+#include "engine/ui/UIBindingValues.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIScriptRef.h"
@@ -22,34 +22,18 @@ namespace zov {
 
 namespace {
 
-// Lua numbers arrive truncated toward zero to 64 bits; the engine keeps the low bits.
-// clang-format off
-uint32_t Low32(int64_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v)); }
-int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFFu)); }
-// clang-format on
-
-std::string NameOf(const Resource* resource)
-{
-    return resource ? resource->GetFileName() : std::string();
-}
+using ui_binding::Low16;
+using ui_binding::Low32;
+using ui_binding::NameOf;
 
 // Label.
 std::wstring GetText(const UIRef<UILabel>& r)
 {
     return r.Get()->GetText();
 }
-// A "WString" (a message book's text) or a plain Lua string in UTF-8.
 void SetText(UIRef<UILabel>& r, const luabind::object& value)
 {
-    if (const std::wstring* wide = luabind::object_cast_nothrow<std::wstring*>(value).get_value_or(nullptr)) {
-        r.Get()->SetText(*wide);
-        return;
-    }
-    if (luabind::type(value) == LUA_TSTRING || luabind::type(value) == LUA_TNUMBER) {
-        r.Get()->SetText(Utf8ToWide(luabind::object_cast<std::string>(value)));
-        return;
-    }
-    r.Get()->SetText(std::wstring());
+    r.Get()->SetText(ui_binding::WideText(value));
 }
 // clang-format off
 float GetPosX(const UIRef<UILabel>& r) { return r.Get()->GetLeft(); }

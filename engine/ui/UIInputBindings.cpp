@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/LuaCall.h"
 #include "engine/core/LuaScript.h"
-#include "engine/core/TextConversion.h"
 #include "engine/media/Font.h"
 #include "engine/media/Shader.h"
+#include "engine/ui/UIBindingValues.h"
 #include "engine/ui/UIEdit.h"
 #include "engine/ui/UIHandlers.h"
 #include "engine/ui/UIScriptRef.h"
@@ -25,28 +25,17 @@ namespace zov {
 
 namespace {
 
-std::string NameOf(const Resource* resource)
-{
-    return resource ? resource->GetFileName() : std::string();
-}
+using ui_binding::NameOf;
 
 // Edit.
 std::wstring GetText(const UIRef<UIEdit>& r)
 {
     return r.Get()->GetText();
 }
-// A "WString" or a plain Lua string in UTF-8; raises no event.
+// Raises no event.
 void SetText(UIRef<UIEdit>& r, const luabind::object& value)
 {
-    if (const std::wstring* wide = luabind::object_cast_nothrow<std::wstring*>(value).get_value_or(nullptr)) {
-        r.Get()->SetText(*wide);
-        return;
-    }
-    if (luabind::type(value) == LUA_TSTRING || luabind::type(value) == LUA_TNUMBER) {
-        r.Get()->SetText(Utf8ToWide(luabind::object_cast<std::string>(value)));
-        return;
-    }
-    r.Get()->SetText(std::wstring());
+    r.Get()->SetText(ui_binding::WideText(value));
 }
 // clang-format off
 float GetPosX(const UIRef<UIEdit>& r) { return r.Get()->GetPosX(); }
@@ -64,7 +53,7 @@ uint32_t GetMaxChars(const UIRef<UIEdit>& r) { return r.Get()->GetMaxChars(); }
 // Lua numbers arrive truncated toward zero; the limit keeps the low 32 bits.
 void SetMaxChars(UIRef<UIEdit>& r, int64_t v)
 {
-    r.Get()->SetMaxChars(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+    r.Get()->SetMaxChars(ui_binding::Low32(v));
 }
 
 // Scroll bar. Indices arrive truncated toward zero.
