@@ -5,6 +5,7 @@
 // drawtools_scene.png. ZOV_UPDATE_REFERENCE=1 writes the picture anew.
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
+#include "support/ReferencePicture.h"
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
 
@@ -21,15 +22,6 @@
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
-
-#include <stb/stb_image.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include <cstdlib>
 #include <cstring>
@@ -56,11 +48,6 @@ std::string GamePrefix()
 
 // RGBA bytes, rows from the top.
 typedef std::vector<uint8_t> Picture;
-
-bool WritePng(const std::string& path, const Picture& rgba)
-{
-    return stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4) != 0;
-}
 
 class DrawToolsGLTest : public test::RestoringTest {
 protected:
@@ -223,39 +210,7 @@ TEST_F(DrawToolsGLTest, SceneMatchesTheReferencePicture)
     EXPECT_EQ(At(actual, 149, 66) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(At(actual, 160, 85) & 0xFFFFFF, 0xFFC000u);
 
-    if (std::getenv("ZOV_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(WritePng(kReference, actual)) << kReference;
-        GTEST_SKIP() << "reference written: " << kReference;
-    }
-    int w = 0, h = 0, channels = 0;
-    const std::string bytes = test::ReadFile(kReference);
-    uint8_t* reference = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    ASSERT_NE(reference, nullptr) << "cannot read " << kReference;
-    ASSERT_EQ(w, static_cast<int>(kSize));
-    ASSERT_EQ(h, static_cast<int>(kSize));
-
-    // Software rasterisers may differ by a unit of rounding here and there,
-    // and by a pixel along slanted edges: a few pixels may differ, none by
-    // much on average.
-    size_t different = 0;
-    uint64_t total = 0;
-    for (size_t i = 0; i < actual.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int d = std::abs(int(actual[i + c]) - int(reference[i + c]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-        different += worst > 8;
-    }
-    stbi_image_free(reference);
-    const double meanError = double(total) / (kSize * kSize * 3);
-    const std::string saved = test::TempPath("drawtools_scene_actual.png");
-    if (different > kSize * kSize / 500 || meanError > 0.5)
-        WritePng(saved, actual);
-    EXPECT_LE(different, kSize * kSize / 500) << "pixels off by more than 8; the picture drawn: " << saved;
-    EXPECT_LE(meanError, 0.5) << "the picture drawn: " << saved;
+    test::ExpectMatchesReference(actual, kSize, kReference, "drawtools_scene_actual.png");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // writes the picture anew.
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
+#include "support/ReferencePicture.h"
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
 
@@ -24,15 +25,6 @@
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
-
-#include <stb/stb_image.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include <cstdlib>
 #include <string>
@@ -189,38 +181,7 @@ TEST_F(UIControlsGLTest, EveryControlKindMatchesTheReferencePicture)
     // The horizontal bar's left end shows the blue end of the ramp.
     EXPECT_GT(At(actual, -99, -60) & 0xFF, (At(actual, -99, -60) >> 16) & 0xFF);
 
-    if (std::getenv("ZOV_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(stbi_write_png(kReference, kSize, kSize, 4, actual.data(), kSize * 4)) << kReference;
-        GTEST_SKIP() << "reference written: " << kReference;
-    }
-    int w = 0, h = 0, channels = 0;
-    const std::string bytes = test::ReadFile(kReference);
-    uint8_t* reference = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    ASSERT_NE(reference, nullptr) << "cannot read " << kReference;
-    ASSERT_EQ(w, static_cast<int>(kSize));
-    ASSERT_EQ(h, static_cast<int>(kSize));
-
-    // Software rasterisers may differ by a unit of rounding here and there
-    // and by a pixel along the turned sprite's edges.
-    size_t different = 0;
-    uint64_t total = 0;
-    for (size_t i = 0; i < actual.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int d = std::abs(int(actual[i + c]) - int(reference[i + c]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-        different += worst > 8;
-    }
-    stbi_image_free(reference);
-    const double meanError = double(total) / (kSize * kSize * 3);
-    const std::string saved = test::TempPath("ui_controls_actual.png");
-    if (different > kSize * kSize / 500 || meanError > 0.5)
-        stbi_write_png(saved.c_str(), kSize, kSize, 4, actual.data(), kSize * 4);
-    EXPECT_LE(different, kSize * kSize / 500) << "pixels off by more than 8; the picture drawn: " << saved;
-    EXPECT_LE(meanError, 0.5) << "the picture drawn: " << saved;
+    test::ExpectMatchesReference(actual, kSize, kReference, "ui_controls_actual.png");
 }
 
 } // namespace
