@@ -44,10 +44,6 @@ namespace {
 const DWORD kSpriteVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 const int kIconResource = 105;
 
-// A loading frame shorter than this is followed by a rest for the loading thread.
-const int32_t kShortLoadingFrame = 250;
-const DWORD kLoadingRestMs = 20;
-
 const char* const k2DEffects[] = {"2d_alpha_sprite", "2d_alpha_sprite_add", "2d_alpha_sprite_sub",
                                   "2d_font",         "2d_font_filtered",    "2d_font_filtered_add",
                                   "2d_mask_sprite",  "2d_noalpha_sprite"};
@@ -55,8 +51,7 @@ const char* const k2DEffects[] = {"2d_alpha_sprite", "2d_alpha_sprite_add", "2d_
 } // namespace
 
 Application::Application()
-    : mTaskCursor(0), mDoneCount(0), mTaskCount(0), mStop(false), mLoadingThreadEnded(false), mPaused(false),
-      mPausedBeforeDeactivation(false), mDeactivated(false), mDataFolderMade(false), mLanguage("no_locale"),
+    : mPaused(false), mPausedBeforeDeactivation(false), mDeactivated(false), mDataFolderMade(false), mLanguage("no_locale"),
       mTextureCacheNeedsPacking(true), mVideoCaptureStep(0), mVideoFrameCounter(0), mLastMouseTime(0),
       mCursorEffectEnabled(false), mLoading(true)
 {
@@ -102,9 +97,7 @@ zov::Result Application::Start(const std::string& className, const std::string& 
     // Without its file the game runs on without a console (logged).
     (void)zov::Engine::Instance()->GetConsoleOverlay().Load(zov::UIConsoleOverlay::kFileName);
 
-    AddTask(boost::bind(&Application::LoadingTask, this));
-    mTaskCursor = 0;
-    mDoneCount = 0;
+    mTasks.Append(boost::bind(&Application::LoadingTask, this));
 
     // Kept by the cache for everything drawn later.
     for (const char* name : k2DEffects)
@@ -218,79 +211,22 @@ void Application::LoadLoadingScreen()
     (void)mLoadingInterface.LoadFile("resources\\loading.interface");
     mProgressBar = boost::dynamic_pointer_cast<zov::UIProgress>(mLoadingInterface.GetControl("loading_progress"));
 
-    mLogo = boost::make_shared<QMRLogo>();
-    mLogo->GetUIInterface().mRoot = mLoadingInterface.GetControl("loading_composite");
+    boost::shared_ptr<QMRLogo> logo = boost::make_shared<QMRLogo>();
+    logo->GetUIInterface().mRoot = mLoadingInterface.GetControl("loading_composite");
     if (mLoadingInterface.GetDesignWidth() != 0 && mLoadingInterface.GetDesignHeight() != 0)
         zov::Viewport::Instance()->SetSize(mLoadingInterface.GetDesignWidth(),
                                            mLoadingInterface.GetDesignHeight());
-    (void)mLogo->Init();
-    mLogo->Enter(EGS_MAX_STATES, 0);
-}
-
-void Application::AddTask(const PrecacheTask& task)
-{
-    std::lock_guard<std::mutex> lock(mTaskMutex);
-    mTasks.push_back(task);
-    mTaskCount = static_cast<uint32_t>(mTasks.size());
-}
-
-bool Application::PrecacheStep()
-{
-    PrecacheTask task;
-    {
-        std::lock_guard<std::mutex> lock(mTaskMutex);
-        if (mTaskCursor >= mTasks.size())
-            return false;
-        // A copy: the task may grow the list and move its storage.
-        task = mTasks[mTaskCursor];
-    }
-    if (mDoneCount == 0) {
-        zov::LogInfo("%s", "");
-        zov::LogInfo("Precaching resources:....");
-    }
-    task();
-    std::lock_guard<std::mutex> lock(mTaskMutex);
-    ++mDoneCount;
-    mTaskCursor = mDoneCount;
-    if (mTaskCursor >= mTasks.size()) {
-        zov::LogInfo("Resources have been precached.");
-        zov::LogInfo("%s", "");
-    }
-    return true;
-}
-
-void Application::PrecacheLoop()
-{
-    while (!mStop && PrecacheStep()) {
-    }
-    mLoadingThreadEnded = true;
-}
-
-void Application::LoadingTask()
-{
-    StateManager::Instance()->Init();
-    zov::Input::Instance()->EnableBindings(true);
+    (void)logo->Init();
+    logo->Enter(EGS_MAX_STATES, 0);
+    mLogo = logo;
 }
 
 void Application::StopLoadingThread()
 {
-    mStop = true;
+    mTasks.Stop();
     if (mLoadingThread && mLoadingThread->joinable())
         mLoadingThread->join();
     mLoadingThread.reset();
-}
-
-void Application::FinishLoading()
-{
-    StateManager::Instance()->RequestState(EGS_MAIN_MENU, 0);
-    {
-        std::lock_guard<std::mutex> lock(mTaskMutex);
-        mTasks.clear();
-        mTaskCursor = 0;
-        mTaskCount = 0;
-    }
-    mLogo.reset();
-    mLoading = false;
 }
 
 void Application::Shutdown()
@@ -316,57 +252,4 @@ void Application::Shutdown()
     mSystemFont.reset();
 
     zov::Application::Shutdown();
-}
-
-void Application::Render()
-{
-    if (mLoading) {
-        if (mLogo) {
-            mLogo->Render();
-            mLogo->RenderInterface();
-        }
-        return;
-    }
-    if (const boost::shared_ptr<GameState>& state = StateManager::Instance()->GetCurrent()) {
-        state->Render();
-        state->RenderInterface();
-        state->RenderPost();
-    }
-}
-
-void Application::Update()
-{
-    const uint32_t dt = static_cast<uint32_t>(mTimer.mDelta);
-    StateManager* states = StateManager::Instance();
-    if (mLoading) {
-        if (mProgressBar && mTaskCount > 0)
-            mProgressBar->SetProgressValue(static_cast<float>(mDoneCount) / static_cast<float>(mTaskCount));
-        if (mLogo) {
-            mLogo->Update(dt);
-            mLogo->UpdateInterface(dt);
-        }
-        if (mTimer.mDelta < kShortLoadingFrame)
-            Sleep(kLoadingRestMs);
-        if (mLoadingThreadEnded && (!mLogo || mLogo->CanLeave(EGS_MAIN_MENU)))
-            FinishLoading();
-    } else if (states->GetCurrent()) {
-        states->GetCurrent()->Update(dt);
-    }
-    if (states->GetCurrent())
-        states->GetCurrent()->UpdateInterface(dt);
-    states->Update();
-    mTimer.Update();
-}
-
-zov::UIInterface* Application::GetInterface()
-{
-    const boost::shared_ptr<GameState>& state = StateManager::Instance()->GetCurrent();
-    return state ? state->GetInterface() : nullptr;
-}
-
-LRESULT Application::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_INSTANCERESTORE)
-        zov::LogInfo("Another start of the game asked for this window: restored");
-    return zov::Application::WndProc(hwnd, message, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/app/PrecacheQueue.h"
 #include "game/app/PrecacheTask.h"
 
 #include "engine/core/Application.h"
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,8 +24,8 @@ class UIProgress;
 
 class Effect;
 class GameOptions;
+class GameState;
 class Highscores;
-class QMRLogo;
 
 // The game's application: brings the engine, the resources and the player
 // data up in order, runs the loading thread behind the logo screen, hands
@@ -55,16 +55,42 @@ public:
     boost::shared_ptr<Highscores> GetHighscores() const { return mHighscores; }
     bool IsPaused() const { return mPaused; }
     void SetCursorEffectEnabled(bool enabled) { mCursorEffectEnabled = enabled; }
+    // Until the logo screen has let the main menu in.
     bool IsLoading() const { return mLoading; }
 
+    // Restarts the sound output after the window came back; clears paused
+    // unless the player had paused the game. Harmless before sound starts.
+    void ResumeAudio();
+
+    // Script class "Application".
+    void PauseGame(bool paused) { mPaused = paused; }
+    void ActivateGameState(int index);
+    void PlaySampleFromFile(const std::string& name);
+    void ExitGame();
+
 private:
+    friend class ApplicationProbe; // tests drive the frame and the loading tasks
+
     // Loading thread.
-    void AddTask(const PrecacheTask& task);
-    [[nodiscard]] bool PrecacheStep();
-    void PrecacheLoop();
+    [[nodiscard]] bool PrecacheStep() { return mTasks.Step(); }
+    void PrecacheLoop() { mTasks.Loop(); }
     void LoadingTask();
+    void RegisterScriptClass();
+    void LoadMessagesBook();
+    void ExecuteMainScript();
+    void PackTextureCache();
     void StopLoadingThread();
+    // Loading has ended when the list holds more than ten tasks, all done,
+    // the loading thread has ended and the logo screen lets go.
+    [[nodiscard]] bool LoadingMayEnd() const;
     void FinishLoading();
+
+    // Frame.
+    void Deactivate();
+    void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void UpdateCursorEffect(uint32_t dt);
+    void CaptureVideoFrame();
+    void RenderOverlays();
 
     void ChooseLanguage();
     void OpenTextureCachePack();
@@ -73,18 +99,12 @@ private:
 
     boost::shared_ptr<zov::Font> mSystemFont;
     boost::shared_ptr<zov::Shader> mWhiteShader;
-    PrecacheTaskList mTasks;
-    size_t mTaskCursor;
-    // Counts the main thread reads while the loading thread grows the list.
-    std::atomic<uint32_t> mDoneCount;
-    std::atomic<uint32_t> mTaskCount;
-    std::mutex mTaskMutex;
+    // The task list with its cursor, done count, stop and ended flags.
+    PrecacheQueue mTasks;
     std::unique_ptr<std::thread> mLoadingThread;
-    std::atomic<bool> mStop;
-    std::atomic<bool> mLoadingThreadEnded;
     zov::UIRepository mLoadingInterface;
     boost::shared_ptr<zov::UIProgress> mProgressBar;
-    bool mPaused;
+    std::atomic<bool> mPaused; // the start script may pause while the main thread reads
     bool mPausedBeforeDeactivation;
     bool mDeactivated;
     std::string mDataFolder;
@@ -95,13 +115,12 @@ private:
     boost::shared_ptr<zov::Pack> mResourcesPack;
     boost::shared_ptr<GameOptions> mOptions;
     boost::shared_ptr<Highscores> mHighscores;
-    boost::shared_ptr<QMRLogo> mLogo;
+    boost::shared_ptr<GameState> mLogo; // the logo screen
     uint32_t mVideoCaptureStep;
     uint32_t mVideoFrameCounter;
     std::string mVideoCaptureFolder;
     boost::shared_ptr<Effect> mCursorEffect;
     uint32_t mLastMouseTime;
     bool mCursorEffectEnabled;
-    // Until the loading screen has let the main menu in.
     bool mLoading;
 };

@@ -46,6 +46,7 @@ void StateManager::RequestState(const int& index, const int& parameter)
         zov::LogWarning("Request of screen %d refused: there is no such screen", index);
         return;
     }
+    std::lock_guard<std::mutex> lock(mRequestMutex);
     if (mRequestedIndex != mCurrentIndex)
         return;
     mRequestedIndex = index;
@@ -54,19 +55,40 @@ void StateManager::RequestState(const int& index, const int& parameter)
 
 void StateManager::Update()
 {
-    if (mRequestedIndex == EGS_MAX_STATES)
+    int requested, current, parameter;
+    {
+        std::lock_guard<std::mutex> lock(mRequestMutex);
+        requested = mRequestedIndex;
+        current = mCurrentIndex;
+        parameter = mParameter;
+    }
+    if (requested == EGS_MAX_STATES)
         return;
     if (mCurrent) {
-        if (mRequestedIndex == mCurrentIndex || !mCurrent->CanLeave(mRequestedIndex))
+        if (requested == current || !mCurrent->CanLeave(requested))
             return;
         mCurrent->Leave();
     }
-    mCurrent = mStates[mRequestedIndex];
+    mCurrent = mStates[requested];
     if (mCurrent) {
-        mCurrent->Enter(mCurrentIndex, mParameter);
-        mCurrentIndex = mRequestedIndex;
+        mCurrent->Enter(current, parameter);
+        std::lock_guard<std::mutex> lock(mRequestMutex);
+        // Requests made meanwhile were dropped: one was pending.
+        mCurrentIndex = requested;
         mParameter = 0;
     }
+}
+
+int StateManager::GetCurrentIndex() const
+{
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    return mCurrentIndex;
+}
+
+int StateManager::GetRequestedIndex() const
+{
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    return mRequestedIndex;
 }
 
 boost::shared_ptr<GameState> StateManager::GetState(const int& index) const
@@ -85,6 +107,7 @@ void StateManager::Release()
     mCurrent.reset();
     for (auto& state : mStates)
         state.reset();
+    std::lock_guard<std::mutex> lock(mRequestMutex);
     mCurrentIndex = EGS_MAX_STATES;
     mRequestedIndex = EGS_MAX_STATES;
     mParameter = 0;

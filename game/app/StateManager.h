@@ -6,9 +6,14 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <mutex>
+
 // Owns the three screens and switches between them, at most once a frame,
 // when asked. A request is kept only while none is pending; the current
 // screen may hold a pending switch back (CanLeave) for a transition.
+// Requests come from the main thread and from the start script on the
+// loading thread: the request fields are guarded by a lock, and no screen's
+// operation runs under it (an Enter may request again).
 class StateManager : public zov::Singleton<StateManager> {
 public:
     StateManager();
@@ -30,14 +35,15 @@ public:
     void Release();
 
     const boost::shared_ptr<GameState>& GetCurrent() const { return mCurrent; }
-    int GetCurrentIndex() const { return mCurrentIndex; }
-    int GetRequestedIndex() const { return mRequestedIndex; }
+    int GetCurrentIndex() const;
+    int GetRequestedIndex() const;
 
 private:
     static bool IsScreenIndex(const int& index) { return index >= 0 && index < EGS_MAX_STATES; }
 
     boost::shared_ptr<GameState> mStates[EGS_MAX_STATES];
     boost::shared_ptr<GameState> mCurrent;
+    mutable std::mutex mRequestMutex; // guards the three indexes below
     int mCurrentIndex;
     int mRequestedIndex;
     int mParameter;

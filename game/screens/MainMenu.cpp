@@ -1,5 +1,7 @@
 #include "game/screens/MainMenu.h"
 
+#include "game/app/PrecacheTaskMakers.h"
+
 #include "engine/core/Log.h"
 
 MainMenu::MainMenu()
@@ -10,8 +12,10 @@ MainMenu::~MainMenu()
 {
 }
 
-void MainMenu::Preload(PrecacheTaskList&)
+void MainMenu::Preload(PrecacheTaskList& tasks)
 {
+    // The one file of the menu's own list that exists so far.
+    tasks.push_back(MakeFontPrecacheTask("font\\title53.font"));
 }
 
 int MainMenu::Init()

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The data folder and what start-up does in it: an out-of-date texture-cache
-# pack is removed, a current one kept and mounted; "g_log_level 0" in
+# pack is removed and packed anew at the end of loading, a current one kept
+# and mounted; "g_log_level 0" in
 # config.ini still logs from the device to the options and is 0 afterwards
 # without a change line; a data folder that cannot be made gives the working
 # folder, with a warning.
@@ -19,8 +20,17 @@ mkdir -p "$datadir" stale current
 echo old > stale/other_version
 "$packtool" build stale "$datadir/texture_cache_English.pack" > /dev/null || fail "pack build"
 run_to_menu
-[ -e "$datadir/texture_cache_English.pack" ] && fail "the out-of-date pack is still there"
 grep -qF "is out of date and has been removed." "$log" || fail "removal not logged"
+# Packed anew at the end of loading: stamped, without the old entry, and the
+# packed files gone from the folder.
+"$packtool" list "$datadir/texture_cache_English.pack" > listing.txt || fail "the pack was not rebuilt"
+grep -q '^ver0 ' listing.txt || fail "the rebuilt pack has no stamp"
+grep -q '^other_version ' listing.txt && fail "the rebuilt pack holds the old entry"
+# (textures first loaded after the packing, by the last tasks or the menu, stay loose for the next start)
+[ "$(wc -l < listing.txt)" -gt 1 ] || fail "no converted texture in the rebuilt pack"
+while read -r name _; do
+    [ -e "$datadir/texture_cache_English/$name" ] && fail "$name is still loose after packing"
+done < listing.txt
 
 # A current pack: stamped with the resource version.
 : > current/ver0

@@ -1,0 +1,167 @@
+// The loading thread's own tasks: the first task (sound that fails, the
+// script class, the tasks it appends), the start script and the packing of
+// the texture cache.
+#include "game/app/ApplicationProbe.h"
+#include "game/app/GameConsole.h"
+#include "game/app/StateManager.h"
+
+#include "support/FileTestUtil.h"
+#include "support/SavedState.h"
+
+#include "engine/core/EngineVars.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/LuaScript.h"
+#include "engine/core/Pack.h"
+#include "engine/media/Input.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Sound that fails with and without a device.
+class SilentApplication final : public Application {
+public:
+    zov::Result InitAudio() override
+    {
+        ++mAudioStarts;
+        return zov::ZOV_E_DEVICE;
+    }
+    int mAudioStarts = 0;
+};
+
+// A fresh Lua state, the game's variables, the key-binding switch and the
+// screens put back afterwards.
+class ApplicationLoading : public test::RestoringTest {
+protected:
+    void SetUp() override
+    {
+        if (!game_cfg_resource_version)
+            RegisterGameConfigVars();
+        bindings = zov::Input::Instance()->BindingsEnabled();
+        ASSERT_EQ(zov::LuaScript::Instance()->Init(), zov::ZOV_OK);
+        L = zov::LuaScript::Instance()->GetState();
+    }
+    void TearDown() override
+    {
+        zov::LuaScript::Instance()->Shutdown();
+        zov::Input::Instance()->EnableBindings(bindings);
+        StateManager::Instance()->Release();
+    }
+
+    std::string Run(const std::string& code)
+    {
+        zov::LuaScript::ScopedLock lock;
+        std::string error;
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+            error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+            lua_pop(L, 1);
+        }
+        return error;
+    }
+
+    test::LogCapture log;
+    bool bindings = false;
+    lua_State* L = nullptr;
+};
+
+TEST_F(ApplicationLoading, SoundFailingTwiceIsLoggedAndLoadingGoesOnSilently)
+{
+    SilentApplication app;
+    ApplicationProbe probe(app);
+    zov::Input::Instance()->EnableBindings(false);
+    probe.LoadingTask();
+
+    EXPECT_EQ(app.mAudioStarts, 2);
+    EXPECT_TRUE(log.HasError("Couldn't initialize sound system!"));
+    EXPECT_EQ(zov::snd_on->GetValue(), "0");
+    // The message book, the menu's font, streams, profiles, screens, start
+    // script, texture cache, cursor particles and two button sounds: with
+    // the first task, more than ten, so loading can end.
+    EXPECT_EQ(probe.Tasks().GetCount(), 10u);
+    EXPECT_TRUE(zov::Input::Instance()->BindingsEnabled());
+}
+
+TEST_F(ApplicationLoading, ScriptClassPausesAndRequestsScreens)
+{
+    SilentApplication app;
+    ApplicationProbe probe(app);
+    probe.LoadingTask();
+    ASSERT_EQ(Run("gApplication:pause_game(true)"), "");
+    EXPECT_TRUE(app.IsPaused());
+    ASSERT_EQ(Run("gApplication:activate_game_state(2)"), "");
+    EXPECT_EQ(StateManager::Instance()->GetRequestedIndex(), EGS_GAME_PROCESS);
+    ASSERT_EQ(Run("gApplication:pause_game(false) got = gApplication:get_interface()"), "");
+    EXPECT_FALSE(app.IsPaused());
+}
+
+TEST_F(ApplicationLoading, StartScriptRunsAndItsErrorIsLoggedWithTheStackLeftAsFound)
+{
+    test::ScratchFolder folder("mainscript");
+    zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+    Application app;
+    ApplicationProbe probe(app);
+
+    folder.Write("scripts/main.lua", "started = 42");
+    probe.ExecuteMainScript();
+    ASSERT_EQ(Run("assert(started == 42)"), "");
+
+    folder.Write("scripts/main.lua", "error('broken start')");
+    const int top = lua_gettop(L);
+    probe.ExecuteMainScript();
+    EXPECT_EQ(lua_gettop(L), top);
+    bool logged = false;
+    for (const auto& line : log.Lines())
+        logged |= line.first == 1 && line.second.find("broken start") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+class TextureCachePacking : public test::RestoringTest {
+protected:
+    void SetUp() override
+    {
+        if (!game_cfg_resource_version)
+            RegisterGameConfigVars();
+        game_cfg_resource_version->SetValue("ver7");
+        data.Write("texture_cache_English/1A2B.dds", "pixels");
+        data.Write("texture_cache_English/1A2B.info", "info");
+        data.Write("texture_cache_English/kept/inner.dds", "inner");
+    }
+
+    bool Exists(const std::string& relative) { return std::filesystem::exists(data.Path(relative)); }
+
+    test::LogCapture log;
+    test::ScratchFolder data{"datafolder"};
+    Application app;
+    ApplicationProbe probe{app};
+};
+
+TEST_F(TextureCachePacking, StaleCacheIsPackedWithItsStampAndItsFilesRemovedSubFoldersKept)
+{
+    probe.SetDataFolder(data.Name(), "English", true);
+    probe.PackTextureCache();
+
+    zov::Pack pack;
+    ASSERT_EQ(pack.LoadFile(data.Name() + "\\texture_cache_English.pack"), zov::ZOV_OK);
+    EXPECT_NE(pack.Find("ver7"), pack.End());
+    EXPECT_NE(pack.Find("1a2b.dds"), pack.End());
+    EXPECT_NE(pack.Find("1a2b.info"), pack.End());
+    EXPECT_FALSE(Exists("texture_cache_English/1A2B.dds"));
+    EXPECT_FALSE(Exists("texture_cache_English/1A2B.info"));
+    EXPECT_FALSE(Exists("texture_cache_English/ver7"));
+    EXPECT_TRUE(Exists("texture_cache_English/kept/inner.dds"));
+}
+
+TEST_F(TextureCachePacking, CurrentCacheIsLeftAlone)
+{
+    probe.SetDataFolder(data.Name(), "English", false);
+    probe.PackTextureCache();
+    EXPECT_FALSE(Exists("texture_cache_English.pack"));
+    EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
+    EXPECT_FALSE(Exists("texture_cache_English/ver7"));
+}
+
+} // namespace
