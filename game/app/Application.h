@@ -71,8 +71,7 @@ public:
 private:
     friend class ApplicationProbe; // tests drive the frame and the loading tasks
 
-    // Loading thread.
-    [[nodiscard]] bool PrecacheStep() { return mTasks.Step(); }
+    // Loading thread: its body, then the tasks of its own.
     void PrecacheLoop() { mTasks.Loop(); }
     void LoadingTask();
     void RegisterScriptClass();

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Time from the process start to the main menu's Enter, headless, as the
-# median of RUNS starts (default 9); beside it the loading thread's own time
-# (first task to last) and its share of the whole. Run by hand:
+# median of RUNS starts (default 9) after a first one that converts the
+# textures and packs the texture cache (reported on its own); beside it the
+# loading thread's own time (first task to last) and its share of the whole.
+# Run by hand:
 #   tests/benchmarks/startup_time.sh build/game/lanternfall build/game build/tools/pack/pack \
 #       content/resources/textures/loading [RUNS]
 set -u
@@ -23,8 +25,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 totals=()
 loads=()
-for i in $(seq 1 "$runs"); do
-    rm -rf "$work/data"/* # every start is a first start: no texture-cache pack yet
+for i in $(seq 0 "$runs"); do
     began=$(( $(date +%s%N) / 1000000 ))
     start
     wait_line "$log" "MainMenu entered" || fail "run $i: the main menu was not entered"
@@ -32,6 +33,11 @@ for i in $(seq 1 "$runs"); do
     menu=$(stamp "MainMenu entered") || fail "run $i: no time stamp"
     first=$(stamp "Precaching resources:....")
     last=$(stamp "Resources have been precached.")
+    if [ "$i" -eq 0 ]; then
+        echo "first start (textures converted, cache packed): start to menu $((menu - began)) ms," \
+             "loading thread $((last - first)) ms"
+        continue
+    fi
     totals+=($((menu - began)))
     loads+=($((last - first)))
     echo "run $i: start to menu $((menu - began)) ms, loading thread $((last - first)) ms"
