@@ -34,10 +34,11 @@ const float kCursorIdleScale = 0.0003f;
 
 const uint32_t kOverlayColor = 0xFF00FF00;
 
-// The one place a video frame is written.
+// Video frames go through the engine's screenshot writer, uncompressed.
 void WriteVideoFrame(const std::string& path)
 {
-    zov::LogWarning("Can't write the video frame %s: no screenshot writer", path.c_str());
+    if (zov::Failed(zov::Render::Instance()->SaveScreenshot(path, false)))
+        zov::LogWarning("Can't write the video frame %s", path.c_str());
 }
 
 std::wstring Widen(const char* text)

@@ -298,6 +298,13 @@ TEST_F(ApplicationFrame, CaptureStepIsTheDeltaOfScreensAndEffectsWhateverTheFram
             << "frame time " << frameTime;
     }
     probe.SetCursorEffect(boost::shared_ptr<Effect>(), false);
+    // One frame file a frame, numbered on (without a device none can be
+    // written, and each is named in the warning).
+    std::vector<std::string> named;
+    for (const auto& line : log.Lines())
+        if (line.first == 2)
+            named.push_back(line.second.substr(line.second.rfind('\\') + 1));
+    EXPECT_EQ(named, (std::vector<std::string>{"frame_00000000.tga", "frame_00000001.tga"}));
 }
 
 } // namespace
