@@ -29,7 +29,6 @@ public:
     uint32_t GetCount() const { return mCount; }
     uint32_t GetDone() const { return mDone; }
     bool HasEnded() const { return mEnded; }
-    bool IsStopping() const { return mStop; }
     // Done over count, full while the list holds its first task only: the
     // bar falls back to a small fraction once that task has appended the rest.
     [[nodiscard]] float GetProgress() const;
