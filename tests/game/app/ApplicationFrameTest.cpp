@@ -283,6 +283,21 @@ TEST_F(ApplicationFrame, WhilePausedScreensStandStillButInterfacesSwitchingAndTh
     EXPECT_NE(probe.Timer().mLastCounter, counter);
 }
 
+TEST_F(ApplicationFrame, CursorEffectIsStoppedOnceTheMouseHasBeenStillALittleOverAThirdOfASecond)
+{
+    EnterMenu();
+    for (int32_t still : {3333, 3334}) {
+        calls.clear();
+        probe.SetCursorEffect(boost::make_shared<RecordingEffect>(calls), true);
+        probe.Timer().mDelta = 10;
+        probe.Timer().mTotal = still; // the last mouse message came at 0
+        app.Update();
+        const std::string expected = still > 3333 ? "cursor stop" : "cursor update 10";
+        EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << still << " ticks still";
+    }
+    probe.SetCursorEffect(boost::shared_ptr<Effect>(), false);
+}
+
 TEST_F(ApplicationFrame, CaptureStepIsTheDeltaOfScreensAndEffectsWhateverTheFrameTime)
 {
     EnterMenu();
