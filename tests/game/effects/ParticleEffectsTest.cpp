@@ -90,6 +90,19 @@ TEST_F(ParticleEffectsTest, ParametersOfTheWrongTypeAreIgnored)
     EXPECT_EQ(trail.GetMaxUpdateDelta(), 250u);
 }
 
+TEST_F(ParticleEffectsTest, AFileNameThatIsNotAStringIsReportedAndPlaysNothing)
+{
+    test::LogCapture log;
+    FX_ParticleSystem system;
+    system.Init({{"ps_file", kSteady}}); // a const char*, not a std::string
+    FX_ParticleTrail trail;
+    trail.Init({});
+    EXPECT_TRUE(log.HasError("FX_ParticleSystem: no \"ps_file\" given"));
+    EXPECT_TRUE(log.HasError("FX_ParticleTrail: no \"ps_file\" given"));
+    EXPECT_TRUE(system.Update(100));
+    EXPECT_TRUE(trail.Update(100));
+}
+
 TEST_F(ParticleEffectsTest, APostInterfaceParticleSystemSaysSo)
 {
     FX_ParticleSystem effect;
