@@ -8,6 +8,8 @@
 #include "support/SavedState.h"
 
 #include "engine/core/Caches.h"
+#include "engine/core/EngineVars.h"
+#include "engine/core/Var.h"
 #include "engine/core/FileSystem.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/ParticleSystem.h"
@@ -38,7 +40,14 @@ protected:
 
     void TearDown() override
     {
-        zov::Render::Instance()->GetDrawTools().Release();
+        // Back to arrays of nothing, as the drawing is before its first Init
+        // (the variables are put back by the base after this).
+        zov::DrawTools& tools = zov::Render::Instance()->GetDrawTools();
+        tools.Release();
+        for (zov::Var* v : {zov::r_maxsprites, zov::r_maxtris, zov::r_maxlines})
+            v->SetValue("0");
+        tools.Init();
+        tools.Release();
         zov::Caches::Instance()->ClearAll();
         D3DPRESENT_PARAMETERS& pp = zov::Render::Instance()->GetPresentParams();
         pp.BackBufferWidth = mOldBackWidth;
