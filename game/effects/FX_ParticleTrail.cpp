@@ -73,7 +73,8 @@ bool FX_ParticleTrail::Update(uint32_t dt)
     }
     // A file that ran out of particles early must still deliver the trail's
     // arrival: whoever waits for the callback (an egg for its bar, a bonus
-    // for its cell) would wait forever.
+    // for its cell) would wait forever. Before its first step a trail has
+    // no particles yet, and has not ended either.
     return mStepped && mPS.mAliveCount == 0 && !mCallback;
 }
 
