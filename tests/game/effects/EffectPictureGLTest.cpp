@@ -10,6 +10,7 @@
 #include "game/effects/FX_ScoreLabel.h"
 
 #include "support/FileTestUtil.h"
+#include "support/ImageTestUtil.h"
 #include "support/ReferencePicture.h"
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
@@ -222,5 +223,51 @@ TEST_F(EffectPictureGLTest, TheEggSplitGlowIsExactlyItsGoldOverBlack)
     EXPECT_EQ(centre[1], 0xB1);
     EXPECT_EQ(centre[2], 0x0D);
 }
+
+// An opaque white picture in place of the shipped one: over black, the
+// overlay's pixels are then exactly its alpha.
+struct AlphaCase {
+    const char* name;
+    uint32_t time;
+    uint8_t alpha;
+};
+
+const AlphaCase kAlphaCases[] = {
+    {"AtTheStartOfAPulse", 0, 178},
+    {"AtItsHeight", 10000, 255},
+    {"AtTheStartOfTheNextPulse", 20000, 178},
+};
+
+class ArcadeWarningAlphaGLTest : public EffectPictureGLTest, public ::testing::WithParamInterface<AlphaCase> {};
+
+TEST_P(ArcadeWarningAlphaGLTest, CoversTheBarWithExactlyItsAlphaAtATenth)
+{
+    zov::r_background->SetValue("0xFF000000");
+    test::ScratchFolder folder("arcade_alpha");
+    folder.Write("textures/sfx/white.tga", test::MakeTga(8, 8, test::Solid(8, 8, 0xFFFFFFFF)));
+    folder.Write("textures/sfx/arcade_progress_red_alpha.shader",
+                 "shader { effect 2d_alpha_sprite map DiffuseTex textures\\sfx\\white.tga }");
+    zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+    boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
+    bar->SetWidth(40.0f);
+    bar->SetHeight(5.0f);
+    bar->SetProgressValue(0.1f);
+    FX_ArcadeProgressRed overlay;
+    overlay.SetParams({{"progress", bar}, {"visible", true}});
+    (void)overlay.Update(GetParam().time);
+    const Picture picture = Draw(overlay);
+    // The overlay spans x 10 to 18 units (12.8 to 23 pixels), y 45 to 55.
+    const uint8_t* inside = &picture[(64 * kSize + 18) * 4];
+    EXPECT_EQ(inside[0], GetParam().alpha);
+    EXPECT_EQ(inside[1], GetParam().alpha);
+    EXPECT_EQ(inside[2], GetParam().alpha);
+    const uint8_t* beyond = &picture[(64 * kSize + 40) * 4];
+    EXPECT_EQ(beyond[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pulse, ArcadeWarningAlphaGLTest, ::testing::ValuesIn(kAlphaCases),
+                         [](const ::testing::TestParamInfo<AlphaCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
