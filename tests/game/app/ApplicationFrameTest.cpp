@@ -61,7 +61,7 @@ public:
     void Init(const EffectParams&) override {}
     void SetParams(const EffectParams&) override {}
     void Stop() override { mCalls.push_back("cursor stop"); }
-    bool IsPostInterface() override { return true; }
+    bool IsPostInterface() const override { return true; }
     void Render() override {}
     bool Update(uint32_t dt) override
     {
