@@ -12,6 +12,12 @@
 #include <list>
 #include <vector>
 
+namespace boost {
+namespace serialization {
+class access;
+}
+} // namespace boost
+
 namespace zov {
 
 struct Camera;
@@ -91,6 +97,15 @@ protected:
     virtual void Simulate(uint32_t dt);
 
 private:
+    friend class boost::serialization::access;
+    // The saved form of a running system: bases, the shared sub-system list,
+    // the particles and the timers. A loaded form that the simulation could
+    // not run is refused: the system is left empty and the archive's error
+    // is thrown.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
+    void CheckLoaded();
+
     long ParseSubSystem(unsigned int& pos, const std::string& text);
     long ParseFlag(uint32_t flag, unsigned int& pos, const std::string& text);
     // Keeps a block's values inside what the simulation can run, with a warning.
