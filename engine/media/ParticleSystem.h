@@ -99,12 +99,13 @@ protected:
 private:
     friend class boost::serialization::access;
     // The saved form of a running system: bases, the shared sub-system list,
-    // the particles and the timers. A loaded form that the simulation could
-    // not run is refused: the system is left empty and the archive's error
-    // is thrown.
+    // the particles and the timers. A load that fails, or gives a form the
+    // simulation could not run, leaves the system empty and throws the
+    // archive's error.
     template <class Archive>
     void serialize(Archive& ar, const unsigned int version);
     void CheckLoaded();
+    void MakeEmpty();
 
     long ParseSubSystem(unsigned int& pos, const std::string& text);
     long ParseFlag(uint32_t flag, unsigned int& pos, const std::string& text);

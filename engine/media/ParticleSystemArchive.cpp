@@ -124,15 +124,35 @@ void serialize(Archive& ar, BaseParticleSystem& s, const unsigned int)
 template <class Archive>
 void ParticleSystem::serialize(Archive& ar, const unsigned int)
 {
-    ar& make_nvp("BaseParticleSystem", boost::serialization::base_object<BaseParticleSystem>(*this));
-    ar& make_nvp("ScriptResource", boost::serialization::base_object<ScriptResource>(*this));
-    ar& make_nvp("mSystems", mSystems);
-    ar& make_nvp("mParticles", mParticles);
-    ar& make_nvp("mInvisibleTimer", mInvisibleTimer) & make_nvp("mFramesToUpdate", mFramesToUpdate);
-    ar& make_nvp("mFlags", mFlags) & make_nvp("mUpdatePeriod", mUpdatePeriod);
-    ar& make_nvp("mUpdateTimer", mUpdateTimer);
-    if constexpr (Archive::is_loading::value)
+    auto fields = [&] {
+        ar& make_nvp("BaseParticleSystem", boost::serialization::base_object<BaseParticleSystem>(*this));
+        ar& make_nvp("ScriptResource", boost::serialization::base_object<ScriptResource>(*this));
+        ar& make_nvp("mSystems", mSystems);
+        ar& make_nvp("mParticles", mParticles);
+        ar& make_nvp("mInvisibleTimer", mInvisibleTimer) & make_nvp("mFramesToUpdate", mFramesToUpdate);
+        ar& make_nvp("mFlags", mFlags) & make_nvp("mUpdatePeriod", mUpdatePeriod);
+        ar& make_nvp("mUpdateTimer", mUpdateTimer);
+    };
+    if constexpr (Archive::is_loading::value) {
+        // Half a system would have a list and particles that do not match.
+        try {
+            fields();
+        } catch (...) {
+            MakeEmpty();
+            throw;
+        }
         CheckLoaded();
+    } else {
+        fields();
+    }
+}
+
+void ParticleSystem::MakeEmpty()
+{
+    mSystems.reset(new SubSystemList);
+    std::vector<Particle>().swap(mParticles);
+    mMaxParticles = 0;
+    mAliveCount = 0;
 }
 
 namespace {
@@ -187,10 +207,7 @@ void ParticleSystem::CheckLoaded()
     if (!fault)
         return;
     LogError("Saved particle system \"%s\" is damaged: %s", mFileName.c_str(), fault);
-    mSystems.reset(new SubSystemList);
-    std::vector<Particle>().swap(mParticles);
-    mMaxParticles = 0;
-    mAliveCount = 0;
+    MakeEmpty();
     boost::serialization::throw_exception(
         boost::archive::archive_exception(boost::archive::archive_exception::other_exception, fault));
 }

@@ -228,6 +228,10 @@ TEST_F(ParticleArchiveTest, DamagedArchivesAreRefusedAndLeaveASystemThatRuns)
         } catch (const boost::archive::archive_exception&) {
             ++refused;
         }
+        size_t slots = 0;
+        for (const zov::ParticleSubSystem& s : loaded.GetSubSystems())
+            slots += s.max_particles;
+        EXPECT_EQ(loaded.GetParticles().size(), slots) << "particles and sub-systems match";
         loaded.Update(100);
         loaded.Update(5000);
         loaded.Render(zov::ARGB(0xFFFFFFFFu));

@@ -193,6 +193,23 @@ TEST_F(UIArchiveGLTest, ACompositeHoldingAScrollBarCannotBeSaved)
     root->RemoveChild(&scroll);
 }
 
+TEST(UIArchive, ASpriteWritesItsShaderCountAndItemVersionBeforeTheNames)
+{
+    zov::UISprite sprite;
+    for (int i = 0; i < 3; ++i)
+        sprite.AddShader(boost::shared_ptr<const zov::Shader>());
+    const std::string bytes = Save(sprite);
+    // The list's preamble, count 3, item version 1, the pointer class's
+    // preamble (untracked, version 1) once, then three empty names.
+    const std::string list("\x00\x00"
+                           "\x03\x00\x00\x00"
+                           "\x01\x00\x00\x00"
+                           "\x00\x01"
+                           "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                           24);
+    EXPECT_NE(bytes.find(list), std::string::npos);
+}
+
 // Every cut and every changed byte of a saved interface: the load either
 // succeeds or throws the archive's error, and what it gives draws.
 TEST_F(UIArchiveGLTest, DamagedArchivesAreRefusedWithoutHarm)
