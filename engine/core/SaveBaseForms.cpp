@@ -32,7 +32,7 @@ void Transformable3D::serialize(Archive& ar, const unsigned int)
     ar& boost::serialization::make_nvp("mTransformation", mTransformation);
 }
 
-#define ZOV_SAVE_FORMS(Class)                                                                                      \
+#define ZOV_SAVE_FORMS(Class)                                                                                     \
     template void Class::serialize<SaveOArchive>(SaveOArchive&, const unsigned int);                              \
     template void Class::serialize<SaveIArchive>(SaveIArchive&, const unsigned int);
 ZOV_SAVE_FORMS(Resource)

@@ -6,9 +6,9 @@
 // of bytes before it runs out of memory.
 #pragma once
 
-#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 

@@ -15,7 +15,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/tracking.hpp>
 
-#define ZOV_SAVED_INLINE(T)                                                                                        \
+#define ZOV_SAVED_INLINE(T)                                                                                       \
     BOOST_CLASS_IMPLEMENTATION(T, boost::serialization::object_serializable)                                      \
     BOOST_CLASS_TRACKING(T, boost::serialization::track_never)
 

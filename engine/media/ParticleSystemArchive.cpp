@@ -116,7 +116,7 @@ void serialize(Archive& ar, BaseParticleSystem& s, const unsigned int)
 {
     ar& make_nvp("Transformable3D", boost::serialization::base_object<Transformable3D>(s));
     ar& make_nvp("mMaxParticles", s.mMaxParticles) & make_nvp("mEmitterTransformation", s.mEmitterTransformation);
-    ar & s.mStopEmission;
+    ar& s.mStopEmission;
     ar& make_nvp("mAliveCount", s.mAliveCount) & make_nvp("mMaxParticleSize", s.mMaxParticleSize);
     ar& make_nvp("mAABB", s.mAABB) & make_nvp("mScaler", s.mScaler);
 }

@@ -151,7 +151,7 @@ void UILabel::serialize(Archive& ar, const unsigned int)
 {
     ar& make_nvp("UIObject", base_object<UIObject>(*this));
     ar& make_nvp("mShaderConsts", mShaderConsts) & make_nvp("mFont", mFont) & make_nvp("mCurText", mCurText);
-    ar & mRealSize;
+    ar& mRealSize;
     ar& make_nvp("mLx", mLx) & make_nvp("mLy", mLy) & make_nvp("mMaxWidth", mMaxWidth);
     ar& make_nvp("mXScale", mXScale) & make_nvp("mYScale", mYScale);
     SerializeEnum(ar, "mAlign", mAlign, EAM_TOTAL_MODES, mName);
@@ -213,11 +213,11 @@ void UIProgress::serialize(Archive& ar, const unsigned int)
 {
     ar& make_nvp("UIObject", base_object<UIObject>(*this));
     ar& make_nvp("mShader", mShader) & make_nvp("mProgressValue", mProgressValue);
-    ar & mVertical;
+    ar& mVertical;
     ar& make_nvp("mShaderConsts", mShaderConsts);
 }
 
-#define ZOV_CONTROL_FORMS(Class)                                                                                   \
+#define ZOV_CONTROL_FORMS(Class)                                                                                  \
     template void Class::serialize<SaveOArchive>(SaveOArchive&, const unsigned int);                              \
     template void Class::serialize<SaveIArchive>(SaveIArchive&, const unsigned int);
 ZOV_CONTROL_FORMS(UIObject)

@@ -291,7 +291,8 @@ struct ForgedCase {
 };
 
 // The key, the preamble, object ids 2 and 3 (its Shape part), id and side.
-const Bytes kSquareAgain = {6, 0, 0, 0, 'S', 'q', 'u', 'a', 'r', 'e', 1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0x20, 0x40};
+const Bytes kSquareAgain = {6, 0, 0, 0, 'S', 'q', 'u', 'a', 'r', 'e', 1, 0, 2,    0,
+                            0, 0, 3, 0, 0,   0,   7,   0,   0,   0,   0, 0, 0x20, 0x40};
 
 std::vector<ForgedCase> ForgedCases()
 {
@@ -329,7 +330,9 @@ TEST_P(SaveArchiveForgedIds, AreRefusedBeforeBoostUsesThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, SaveArchiveForgedIds, ::testing::ValuesIn(ForgedCases()),
-                         [](const ::testing::TestParamInfo<ForgedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ForgedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A stream that can't say where it ends: lengths are then read in pieces.
 class UnseekableBuffer : public std::streambuf {
