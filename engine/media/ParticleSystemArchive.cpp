@@ -147,12 +147,18 @@ void ParticleSystem::serialize(Archive& ar, const unsigned int)
     }
 }
 
+// As a new system: whatever the archive gave before it failed goes too.
 void ParticleSystem::MakeEmpty()
 {
     mSystems.reset(new SubSystemList);
     std::vector<Particle>().swap(mParticles);
     mMaxParticles = 0;
     mAliveCount = 0;
+    mInvisibleTimer = 0;
+    mFramesToUpdate = 0;
+    mFlags = 0;
+    mUpdatePeriod = kDefaultUpdatePeriod;
+    mUpdateTimer = 0;
 }
 
 namespace {
@@ -202,6 +208,9 @@ void ParticleSystem::CheckLoaded()
     // A timer is the period or counts down from it (both may be 0 or less).
     if (!fault && (mUpdateTimer > std::max(mUpdatePeriod, 0) || mUpdateTimer < std::min(mUpdatePeriod, 0)))
         fault = "an update timer outside its period";
+    // The throttle counts down from 3.
+    if (!fault && (mFramesToUpdate < 0 || mFramesToUpdate > 3))
+        fault = "a throttle count outside 0 to 3";
     if (!fault && (mFlags & kFlagHiPrecisionUpdate) && mUpdatePeriod <= 0)
         fault = "steps of no length";
     if (!fault)

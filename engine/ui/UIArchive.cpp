@@ -50,6 +50,8 @@ namespace zov {
 using boost::serialization::base_object;
 using boost::serialization::make_nvp;
 
+const int kControlFormsLinked = 1;
+
 namespace {
 
 [[noreturn]] void Damaged(const std::string& name, const char* what)

@@ -24,3 +24,13 @@ BOOST_CLASS_EXPORT_KEY2(zov::UIEdit, "zov::UIEdit")
 BOOST_CLASS_EXPORT_KEY2(zov::UISprite, "zov::UISprite")
 BOOST_CLASS_EXPORT_KEY2(zov::UILabel, "zov::UILabel")
 BOOST_CLASS_EXPORT_KEY2(zov::UIComposite, "zov::UIComposite")
+
+namespace zov {
+
+// Defined beside the saved forms. A program that only saves pointers to
+// UIObject names nothing else of theirs, and the linker would leave the
+// forms and their export keys out; this reference keeps them in.
+extern const int kControlFormsLinked;
+[[gnu::used]] static const int* const kControlFormsLink = &kControlFormsLinked;
+
+} // namespace zov
