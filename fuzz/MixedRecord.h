@@ -1,8 +1,8 @@
 // A record with the forms the save archives know, shared by the
 // save-archive fuzz target and the seed writer: primitives, both strings,
 // the fixed arrays and bit sets, and objects by value with base parts.
-// Pointers are left out: boost's pointer loader trusts the class and object
-// ids it reads, so a damaged file that holds pointers can still crash it.
+// Pointers are left to the saved-forms target (SavedForms.h), whose controls
+// and particle lists travel through them.
 #pragma once
 
 #include "engine/core/SaveContainers.h"

@@ -4,6 +4,7 @@
 //   fuzz_seeds <folder>   seeds go to <folder>/<target>/
 #include "FuzzSupport.h"
 #include "MixedRecord.h"
+#include "SavedForms.h"
 
 #include "support/ImageTestUtil.h"
 
@@ -203,6 +204,37 @@ void SaveArchives()
     Write("save_archive", "mixed_record.dat", out.str());
 }
 
+// A running particle system of two sub-systems, and a composite holding a
+// sprite, a progress bar, a dummy and a composite of its own.
+void SavedForms()
+{
+    const std::string text = "particle_system { update_period 50\n"
+                             " subsystem { max_particles 5 lifetime 900 life_variation 100 size 3 velocity 20\n"
+                             "  colors_envelope { 0 : 0xFFFFFFFF 255 : 0x00FF0000 } }\n"
+                             " subsystem { max_particles 2 lifetime 400 spawn_count 1 }\n"
+                             "}\n";
+    zov::ParticleSystem system;
+    if (system.LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())) < 0)
+        fuzz::Fail(__FILE__, __LINE__, "the seed particle system did not load");
+    for (int i = 0; i < 4; ++i)
+        system.Update(120);
+    zov::UIComposite root, inner;
+    zov::UISprite sprite;
+    zov::UIProgress progress;
+    zov::UIDummy dummy;
+    sprite.SetName("sprite");
+    progress.SetProgressValue(0.5f);
+    inner.AddChild(&dummy);
+    root.AddChild(&sprite);
+    root.AddChild(&progress);
+    root.AddChild(&inner);
+    std::ostringstream out;
+    fuzz::WriteSavedForms(out, system, &root);
+    Write("saved_forms", "system_and_controls.dat", out.str());
+    root.ClearChildren();
+    inner.ClearChildren();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -216,5 +248,6 @@ int main(int argc, char** argv)
     DdsFiles();
     CacheEntries();
     SaveArchives();
+    SavedForms();
     return 0;
 }

@@ -24,7 +24,10 @@ struct Frame {
     unsigned width = 0, height = 0;
     std::vector<uint8_t> pixels;
 
-    const uint8_t* Pixel(unsigned x, unsigned y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* Pixel(unsigned x, unsigned y) const
+    {
+        return &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    }
 };
 
 std::vector<uint8_t> TgaFile(const Frame& frame)

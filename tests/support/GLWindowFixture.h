@@ -28,7 +28,9 @@ typedef std::vector<uint8_t> Picture; // RGBA, rows from the top
 
 class GLWindowTest : public RestoringTest {
 protected:
-    GLWindowTest(unsigned width, unsigned height, const char* name) : mWidth(width), mHeight(height), mName(name) {}
+    GLWindowTest(unsigned width, unsigned height, const char* name) : mWidth(width), mHeight(height), mName(name)
+    {
+    }
 
     void SetUp() override
     {

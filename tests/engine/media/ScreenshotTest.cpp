@@ -191,6 +191,8 @@ TEST_P(ScreenshotFailureTest, ReturnsTheErrorWarnsAndLeavesNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, ScreenshotFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
