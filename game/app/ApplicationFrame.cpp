@@ -167,6 +167,8 @@ void Application::RenderOverlays()
         y += line;
     };
 
+    if (g_draw_performance && g_draw_performance->GetInt() != 0)
+        zov::ProfileManager::Instance()->Draw(*mSystemFont, mWhiteShader);
     char buffer[64];
     if (g_draw_fps && g_draw_fps->GetInt() != 0 && mTimer.mDelta > 0) {
         std::snprintf(buffer, sizeof buffer, "FPS: %d", static_cast<int>(zov::Timer::kTicksPerSecond / mTimer.mDelta));
