@@ -29,6 +29,11 @@
 // the window was created with, so the device draws into a surface of its
 // own that follows the window's size.
 //
+// The common texture-stage setups (texture times diffuse and the like, one
+// stage, no lighting or fog) draw through small generated shader programs,
+// which the software rasteriser runs faster than the same fixed-function
+// setup; the rest is fixed function (GLStagePrograms.h).
+//
 // The depth buffer is cleared only when it may hold something else than the
 // value asked for: nothing that wrote depth ran since the last clear.
 //
@@ -43,7 +48,8 @@
 // GLDevice.cpp; present, reset and front-buffer reads in GLPresent.cpp;
 // targets and clears in GLRenderTargets.cpp; render states in
 // GLRenderStates.cpp; matrices in GLTransforms.cpp; textures and samplers
-// in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp; vertex
+// in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp and
+// GLStagePrograms.cpp; vertex
 // arrays and buffers in GLVertexInput.cpp.
 #pragma once
 
@@ -52,6 +58,7 @@
 #include "platform/gl/GLGraveyard.h"
 #include "platform/gl/GLLimits.h"
 #include "platform/gl/GLStageCombiner.h"
+#include "platform/gl/GLStagePrograms.h"
 #include "platform/gl/GLStateShadow.h"
 #include "platform/win32/detail/WindowSystem.h"
 
@@ -140,6 +147,9 @@ private:
     // same, else the combiner; GL is only told what changed.
     void ApplyEnvironment(int u, const StageKey& key, Base base);
     void ApplyStages(const d3d::VertexLayout& layout);
+    // The generated program standing in for the stages and states just
+    // applied, or none (fixed function).
+    void ApplyProgram(const d3d::VertexLayout& layout);
 
     // Vertex input
     // The GL buffer of a managed buffer, uploaded when its data changed; 0
@@ -183,6 +193,7 @@ private:
     bool mWarnedThread = false;
     GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;
     StateShadow mShadow;
+    StagePrograms mPrograms{gl};
     std::vector<float> mScratch;
 };
 
