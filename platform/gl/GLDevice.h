@@ -1,5 +1,5 @@
 // The OpenGL backend of the drawing device: OpenGL 2.1 compatibility through
-// SDL, fixed-function pipeline.
+// SDL, fixed-function pipeline (common stage setups through small programs).
 //
 // Threads: device state and resources live on the CPU side (D3D8Core.h), so
 // any thread may create and fill textures and buffers. GL is called only on
@@ -49,8 +49,7 @@
 // targets and clears in GLRenderTargets.cpp; render states in
 // GLRenderStates.cpp; matrices in GLTransforms.cpp; textures and samplers
 // in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp and
-// GLStagePrograms.cpp; vertex
-// arrays and buffers in GLVertexInput.cpp.
+// GLStagePrograms.cpp; vertex arrays and buffers in GLVertexInput.cpp.
 #pragma once
 
 #include "platform/d3d8/detail/D3D8Core.h"
