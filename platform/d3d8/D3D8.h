@@ -616,4 +616,10 @@ RenderBackend GetRenderBackend();
 // rather than through a framebuffer object (false for other devices).
 bool DrawsIntoWindow(IDirect3DDevice8* device);
 
+// Whether OpenGL devices draw the common texture-stage setups through
+// generated shader programs (the default) or everything through fixed
+// function; read at every draw.
+void SetStagePrograms(bool on);
+[[nodiscard]] bool StageProgramsOn();
+
 } // namespace plat

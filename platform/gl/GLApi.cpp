@@ -91,6 +91,10 @@ bool Api::Load(std::string& missing)
     PLAT_GL_FUNCTIONS(PLAT_GL_LOAD)
 #undef PLAT_GL_LOAD
     Bind(ProvokingVertex, "glProvokingVertex", getError);
+    programs = true;
+#define PLAT_GL_LOAD_OPTIONAL(name) programs = Bind(name, "gl" #name, getError) && programs;
+    PLAT_GL_PROGRAM_FUNCTIONS(PLAT_GL_LOAD_OPTIONAL)
+#undef PLAT_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -42,6 +42,12 @@ namespace gl {
                                                                         X(ColorMaterial) X(Color4f) X(Finish)     \
                                                                             X(Flush)
 
+// Optional: the shading-language entry points of generated stage programs.
+#define PLAT_GL_PROGRAM_FUNCTIONS(X)                                                                              \
+    X(CreateShader) X(ShaderSource) X(CompileShader) X(GetShaderiv) X(DeleteShader) X(CreateProgram)              \
+        X(AttachShader) X(LinkProgram) X(GetProgramiv) X(GetProgramInfoLog) X(UseProgram) X(DeleteProgram)        \
+            X(GetUniformLocation) X(Uniform1i)
+
 typedef decltype(&::glGetError) GetErrorFunction;
 
 #ifdef NDEBUG
@@ -119,6 +125,11 @@ struct Api {
     ErrorEntry GetError{};
     // Optional: first-vertex colours for flat shading.
     Entry<decltype(&::glProvokingVertex)> ProvokingVertex{};
+#define PLAT_GL_MEMBER(name) Entry<decltype(&::gl##name)> name{};
+    PLAT_GL_PROGRAM_FUNCTIONS(PLAT_GL_MEMBER)
+#undef PLAT_GL_MEMBER
+    // Every entry point of PLAT_GL_PROGRAM_FUNCTIONS is there.
+    bool programs = false;
 
     // Loads every entry point for the current context; false names the
     // first one missing in missing.

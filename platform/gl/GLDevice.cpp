@@ -34,6 +34,7 @@ Device::~Device()
     }
     if (mHwnd->sdl == mWindow && MakeCurrent()) {
         DestroyTargets();
+        mPrograms.Release();
         if (mWhite)
             gl.DeleteTextures(1, &mWhite);
     }
@@ -83,6 +84,7 @@ HRESULT Device::BackendDraw(const d3d::DrawRequest& draw)
         mDepthKnown = false;
     ApplyTransforms(layout.transformed);
     ApplyStages(layout);
+    ApplyProgram(layout);
     BindVertices(draw);
     const GLenum mode = PrimitiveMode(draw.type);
     if (!draw.indices) {

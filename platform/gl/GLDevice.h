@@ -1,5 +1,5 @@
 // The OpenGL backend of the drawing device: OpenGL 2.1 compatibility through
-// SDL, fixed-function pipeline.
+// SDL, fixed-function pipeline (common stage setups through small programs).
 //
 // Threads: device state and resources live on the CPU side (D3D8Core.h), so
 // any thread may create and fill textures and buffers. GL is called only on
@@ -29,6 +29,11 @@
 // the window was created with, so the device draws into a surface of its
 // own that follows the window's size.
 //
+// The common texture-stage setups (texture times diffuse and the like, one
+// stage, no lighting or fog) draw through small generated shader programs,
+// which the software rasteriser runs faster than the same fixed-function
+// setup; the rest is fixed function (GLStagePrograms.h).
+//
 // The depth buffer is cleared only when it may hold something else than the
 // value asked for: nothing that wrote depth ran since the last clear.
 //
@@ -43,8 +48,8 @@
 // GLDevice.cpp; present, reset and front-buffer reads in GLPresent.cpp;
 // targets and clears in GLRenderTargets.cpp; render states in
 // GLRenderStates.cpp; matrices in GLTransforms.cpp; textures and samplers
-// in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp; vertex
-// arrays and buffers in GLVertexInput.cpp.
+// in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp and
+// GLStagePrograms.cpp; vertex arrays and buffers in GLVertexInput.cpp.
 #pragma once
 
 #include "platform/d3d8/detail/D3D8Core.h"
@@ -52,6 +57,7 @@
 #include "platform/gl/GLGraveyard.h"
 #include "platform/gl/GLLimits.h"
 #include "platform/gl/GLStageCombiner.h"
+#include "platform/gl/GLStagePrograms.h"
 #include "platform/gl/GLStateShadow.h"
 #include "platform/win32/detail/WindowSystem.h"
 
@@ -140,6 +146,9 @@ private:
     // same, else the combiner; GL is only told what changed.
     void ApplyEnvironment(int u, const StageKey& key, Base base);
     void ApplyStages(const d3d::VertexLayout& layout);
+    // The generated program standing in for the stages and states just
+    // applied, or none (fixed function).
+    void ApplyProgram(const d3d::VertexLayout& layout);
 
     // Vertex input
     // The GL buffer of a managed buffer, uploaded when its data changed; 0
@@ -183,6 +192,7 @@ private:
     bool mWarnedThread = false;
     GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;
     StateShadow mShadow;
+    StagePrograms mPrograms{gl};
     std::vector<float> mScratch;
 };
 

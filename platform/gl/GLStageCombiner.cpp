@@ -210,5 +210,32 @@ void Device::ApplyStages(const d3d::VertexLayout& layout)
     }
 }
 
+void Device::ApplyProgram(const d3d::VertexLayout& layout)
+{
+    if (!gl.programs)
+        return;
+    StageProgram kind = StageProgram::kFixed;
+    if (StageProgramsOn()) {
+        ProgramInputs in;
+        in.stage0 = mShadow.unitEnabled[0] == 1;
+        in.stage1 = mUnits > 1 && mShadow.unitEnabled[1] == 1;
+        if (in.stage0) {
+            // What ApplyEnvironment decided the first stage on.
+            in.key = mShadow.decided[0];
+            in.base = mShadow.decidedBase[0];
+        }
+        in.textureTransform = (mStageStates[0][D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
+        const unsigned set = mStageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        in.texSize = set < layout.texCount ? layout.texSize[set] : 0;
+        in.lighting = mShadow.cap[StateShadow::kLighting] == 1;
+        in.fog = mShadow.cap[StateShadow::kFog] == 1;
+        in.colorSum = mShadow.cap[StateShadow::kColorSum] == 1;
+        kind = ProgramFor(in);
+    }
+    const GLuint program = mPrograms.Get(kind);
+    if (Differs(mShadow.program, program))
+        gl.UseProgram(program);
+}
+
 } // namespace gl
 } // namespace plat

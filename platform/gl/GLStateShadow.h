@@ -43,6 +43,7 @@ struct StateShadow {
     int texArray[8];
     bool textureMatrixValid[8];
     GLfloat textureMatrix[8][16];
+    GLuint program;
 
     StateShadow() { Invalidate(); }
     void Invalidate();

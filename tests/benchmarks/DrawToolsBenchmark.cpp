@@ -14,8 +14,10 @@
 //
 // BM_DrawToolsBesideHandAndSdl runs the three frames in turn (the order
 // rotating every iteration, so that all see the same machine load) and
-// reports their wall times, the ratios engine / hand and engine / SDL, and
-// the main thread's CPU time per frame (getrusage of the thread).
+// reports their wall times, the ratios engine / hand and engine / SDL, the
+// main thread's CPU time per frame (getrusage of the thread) and the whole
+// process's (the rasteriser's threads too): on a loaded machine the work a
+// frame costs shows steadier in the latter than in the wall times.
 // Arguments: width, height, sprites, shaders.
 #include "engine/core/Application.h"
 #include "engine/core/Cmd.h"
@@ -98,6 +100,15 @@ double ThreadCpuSeconds()
 {
     rusage usage;
     getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The whole process's CPU time so far, in seconds.
+double ProcessCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
@@ -419,12 +430,12 @@ void BM_DrawToolsBesideHandAndSdl(benchmark::State& state)
     }
     typedef std::chrono::steady_clock Clock;
     enum { kEngine, kHand, kSdl, kLoops };
-    double wall[kLoops] = {}, cpu[kLoops] = {};
+    double wall[kLoops] = {}, cpu[kLoops] = {}, all[kLoops] = {};
     int turn = 0;
     for (auto _ : state) {
         for (int i = 0; i < kLoops; ++i) {
             const int loop = (turn + i) % kLoops;
-            const double cpu0 = ThreadCpuSeconds();
+            const double cpu0 = ThreadCpuSeconds(), all0 = ProcessCpuSeconds();
             const Clock::time_point t0 = Clock::now();
             if (loop == kEngine)
                 engine.Frame(a.sprites, a.shaders);
@@ -434,6 +445,7 @@ void BM_DrawToolsBesideHandAndSdl(benchmark::State& state)
                 sdl.Frame(a.sprites, a.shaders);
             wall[loop] += std::chrono::duration<double>(Clock::now() - t0).count();
             cpu[loop] += ThreadCpuSeconds() - cpu0;
+            all[loop] += ProcessCpuSeconds() - all0;
         }
         ++turn;
     }
@@ -446,6 +458,9 @@ void BM_DrawToolsBesideHandAndSdl(benchmark::State& state)
     state.counters["engine_cpu_ms"] = cpu[kEngine] / frames * 1e3;
     state.counters["hand_cpu_ms"] = cpu[kHand] / frames * 1e3;
     state.counters["sdl_cpu_ms"] = cpu[kSdl] / frames * 1e3;
+    state.counters["engine_all_cpu_ms"] = all[kEngine] / frames * 1e3;
+    state.counters["hand_all_cpu_ms"] = all[kHand] / frames * 1e3;
+    state.counters["sdl_all_cpu_ms"] = all[kSdl] / frames * 1e3;
 }
 
 void Sizes(benchmark::internal::Benchmark* b)

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -328,6 +329,120 @@ TEST_F(GLDeviceTest, IndexedQuadsAndStaticBuffersDrawLikeUserMemory)
     indices->Release();
     world->Release();
 }
+
+// The texture-stage setups the engine draws with, on the generated programs
+// and on fixed function: a filtered texture over a quad of four diffuse
+// colours, alpha tested and blended over the background.
+struct StageCase {
+    const char* name;
+    D3DFORMAT format; // D3DFMT_UNKNOWN: no texture, the stage disabled
+    DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+    DWORD shade; // D3DSHADE_*
+};
+
+void PrintTo(const StageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GLStageProgramTest : public GLDeviceTest, public ::testing::WithParamInterface<StageCase> {
+protected:
+    // A 4 x 4 texture whose texels differ in every channel.
+    IDirect3DTexture8* MakeTexture(D3DFORMAT format)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        if (!texture)
+            return nullptr;
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                uint8_t* at = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch;
+                const uint32_t a = 20 + 70 * x, r = 255 - 60 * y, g = 40 * (x + y), b = 200 - 30 * x + 10 * y;
+                if (format == D3DFMT_L8) {
+                    at[x] = static_cast<uint8_t>(30 + 50 * x + 10 * y);
+                } else {
+                    const D3DCOLOR c = a << 24 | r << 16 | g << 8 | b;
+                    std::memcpy(at + 4 * x, &c, 4);
+                }
+            }
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    // The frame of the case, drawn through programs or fixed function.
+    std::vector<D3DCOLOR> Draw(bool programs)
+    {
+        plat::SetStagePrograms(programs);
+        const StageCase& c = GetParam();
+        IDirect3DTexture8* texture = c.format == D3DFMT_UNKNOWN ? nullptr : MakeTexture(c.format);
+        const float x0 = 7.5f, y0 = 5.5f, x1 = 50.5f, y1 = 39.5f;
+        const TexturedVertex quad[4] = {{x0, y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                                        {x1, y0, 0, 1, 0x80FF8040, 1, 0},
+                                        {x0, y1, 0, 1, 0xC040A0FF, 0, 1},
+                                        {x1, y1, 0, 1, 0x10FFFF00, 1, 1}};
+        Frame(0xFF305070, [&] {
+            device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            device->SetRenderState(D3DRS_SHADEMODE, c.shade);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+            device->SetRenderState(D3DRS_ALPHAREF, 5);
+            device->SetTexture(0, texture);
+            device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+            device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+            device->SetTextureStageState(0, D3DTSS_COLOROP, c.colorOp);
+            device->SetTextureStageState(0, D3DTSS_COLORARG1, c.colorArg1);
+            device->SetTextureStageState(0, D3DTSS_COLORARG2, c.colorArg2);
+            device->SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp);
+            device->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.alphaArg1);
+            device->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.alphaArg2);
+            device->SetVertexShader(kTexturedFvf);
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)), D3D_OK);
+            device->SetTexture(0, nullptr);
+        });
+        if (texture)
+            texture->Release();
+        plat::SetStagePrograms(true);
+        return screen;
+    }
+};
+
+TEST_P(GLStageProgramTest, GeneratedProgramDrawsTheSamePixelsAsFixedFunction)
+{
+    const std::vector<D3DCOLOR> fixed = Draw(false);
+    const std::vector<D3DCOLOR> generated = Draw(true);
+    ASSERT_EQ(fixed.size(), generated.size());
+    int drawn = 0;
+    for (size_t i = 0; i < fixed.size(); ++i) {
+        ASSERT_EQ(generated[i], fixed[i]) << std::hex << "pixel " << std::dec << i % kWidth << ", " << i / kWidth;
+        drawn += fixed[i] != 0xFF305070u;
+    }
+    EXPECT_GT(drawn, 1000) << "the quad was not drawn";
+}
+
+const StageCase kStageCases[] = {
+    {"SpriteTextureTimesDiffuse", D3DFMT_A8R8G8B8, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE,
+     D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DSHADE_GOURAUD},
+    {"FlatShadedSprite", D3DFMT_A8R8G8B8, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE,
+     D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DSHADE_FLAT},
+    {"OpaqueTextureTimesDiffuse", D3DFMT_X8R8G8B8, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE,
+     D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DSHADE_GOURAUD},
+    {"LuminanceTimesDiffuse", D3DFMT_L8, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE,
+     D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DSHADE_GOURAUD},
+    {"TextureAlone", D3DFMT_A8R8G8B8, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1,
+     D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DSHADE_GOURAUD},
+    {"OpaqueTextureWithDiffuseAlpha", D3DFMT_X8R8G8B8, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+     D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DSHADE_GOURAUD},
+    {"DiffuseAlone", D3DFMT_UNKNOWN, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, D3DTA_TEXTURE,
+     D3DTA_DIFFUSE, D3DSHADE_GOURAUD},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setups, GLStageProgramTest, ::testing::ValuesIn(kStageCases),
+                         [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.name; });
 
 // A reset gives a back buffer of the new size and the device's starting
 // state; a default-pool buffer still held makes it fail.

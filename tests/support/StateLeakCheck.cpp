@@ -1,8 +1,8 @@
 // Fails a test that leaves the process changed: console variables, the
 // environment, the working folder, the locale, the window and drawing
-// backends, the file system's mounts, the engine's console and the
-// application object. A leak shows at the test that made it, not at a later
-// test that trips over it in some order.
+// backends and stage programs, the file system's mounts, the engine's
+// console and the application object. A leak shows at the test that made
+// it, not at a later test that trips over it in some order.
 #include "support/TestApplication.h"
 
 #include "engine/core/Cmd.h"
@@ -32,6 +32,7 @@ struct ProcessState {
     std::string locale;
     int windowBackend = 0;
     int renderBackend = 0;
+    bool stagePrograms = true;
     zov::FileSystem::Mounts mounts;
     const void* console = nullptr;
     const void* application = nullptr;
@@ -52,6 +53,7 @@ struct ProcessState {
         s.locale = locale ? locale : "";
         s.windowBackend = static_cast<int>(plat::GetWindowBackend());
         s.renderBackend = static_cast<int>(plat::GetRenderBackend());
+        s.stagePrograms = plat::StageProgramsOn();
         s.mounts = zov::FileSystem::Instance()->GetMounts();
         s.console = zov::Engine::Instance()->GetConsole().get();
         s.application = zov::GetApplication();
@@ -84,6 +86,8 @@ struct ProcessState {
             out.push_back("window backend");
         if (before.renderBackend != after.renderBackend)
             out.push_back("drawing backend");
+        if (before.stagePrograms != after.stagePrograms)
+            out.push_back("generated stage programs");
         if (before.mounts.paths != after.mounts.paths)
             out.push_back("file system search paths");
         if (before.mounts.packs != after.mounts.packs)
