@@ -1,5 +1,14 @@
 #include "game/effects/EffectsManager.h"
 
+#include "game/effects/FX_ColDestroy.h"
+#include "game/effects/FX_ColdStream.h"
+#include "game/effects/FX_Electro.h"
+#include "game/effects/FX_EraseColorTrail.h"
+#include "game/effects/FX_GotionPower.h"
+#include "game/effects/FX_Link.h"
+#include "game/effects/FX_LinkDestroyTrail.h"
+#include "game/effects/FX_RowDestroy.h"
+
 #include "engine/core/Cmd.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Var.h"
@@ -22,19 +31,19 @@ struct EffectClass {
 const EffectClass kEffectClasses[] = {
     {"fx_particle_system", nullptr},
     {"fx_egg_split", nullptr},
-    {"fx_electro", nullptr},
+    {"fx_electro", &MakeEffect<FX_Electro>},
     {"fx_particle_trail", nullptr},
-    {"fx_link", nullptr},
-    {"fx_col_destroy", nullptr},
-    {"fx_gotion_power", nullptr},
-    {"fx_row_destroy", nullptr},
-    {"fx_link_destroy_trail", nullptr},
+    {"fx_link", &MakeEffect<FX_Link>},
+    {"fx_col_destroy", &MakeEffect<FX_ColDestroy>},
+    {"fx_gotion_power", &MakeEffect<FX_GotionPower>},
+    {"fx_row_destroy", &MakeEffect<FX_RowDestroy>},
+    {"fx_link_destroy_trail", &MakeEffect<FX_LinkDestroyTrail>},
     {"fx_delayed_job", nullptr},
     {"fx_score_label", nullptr},
-    {"fx_erase_color_trail", nullptr},
+    {"fx_erase_color_trail", &MakeEffect<FX_EraseColorTrail>},
     {"fx_dust_emitter", nullptr},
     {"fx_arcade_progress_red", nullptr},
-    {"fx_cold_stream", nullptr},
+    {"fx_cold_stream", &MakeEffect<FX_ColdStream>},
     {"fx_bonus_label", nullptr},
 };
 
