@@ -146,16 +146,17 @@ void FX_Bolt::DrawGlows(int m, float frac, const zov::ARGB& color) const
 
 void FX_Bolt::Render()
 {
-    const float t = static_cast<float>(mLocalTime) / static_cast<float>(mTotalTime);
-    float f = 1.0f;
+    // In double: a bolt at 1300 of 10000 shows 10.4 points, not 10.3999996.
+    const double t = static_cast<double>(mLocalTime) / static_cast<double>(mTotalTime);
+    double f = 1.0;
     float q = 1.0f;
     if (4ull * mLocalTime > 3ull * mTotalTime)
-        q = std::max(0.0f, 1.0f - (t - 0.75f) * 4.0f);
+        q = std::max(0.0f, 1.0f - (static_cast<float>(t) - 0.75f) * 4.0f);
     else if (4ull * mLocalTime < mTotalTime)
-        f = 4.0f * t;
-    const float nf = static_cast<float>(mNumPoints) * f;
+        f = 4.0 * t;
+    const double nf = static_cast<double>(mNumPoints) * f;
     const int m = static_cast<int>(nf);
-    const float frac = nf - static_cast<float>(m);
+    const float frac = static_cast<float>(nf - static_cast<double>(m));
     uint8_t alphas[3];
     for (int j = 0; j < 3; ++j) {
         alphas[j] = static_cast<uint8_t>(static_cast<float>(mStyle.colors[j] >> 24) * q);

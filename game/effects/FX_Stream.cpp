@@ -29,8 +29,9 @@ float FX_Stream::FadeOut() const
 
 float FX_Stream::Swell() const
 {
+    // The swell is at its full 3 in the very update that asks for it.
     const int64_t local = mLocalTime, glow = mGlowTime;
-    const float g = local > glow - 10000 ? 3.0f - 0.0002f * static_cast<float>(local - glow + 10000) : 1.0f;
+    const float g = local >= glow - 10000 ? 3.0f - 0.0002f * static_cast<float>(local - glow + 10000) : 1.0f;
     return std::max(g, 1.0f);
 }
 

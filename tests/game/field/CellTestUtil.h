@@ -57,6 +57,11 @@ protected:
         render = zov::Render::Instance();
         ASSERT_EQ(render->Init(), zov::ZOV_OK);
         ASSERT_EQ(render->SetVideoMode(false, kTargetWidth, kTargetHeight, nullptr, nullptr), zov::ZOV_OK);
+        // Interface units as pixels.
+        zov::Viewport* viewport = zov::Viewport::Instance();
+        oldWidth = viewport->GetWidth();
+        oldHeight = viewport->GetHeight();
+        viewport->SetSize(kTargetWidth, kTargetHeight);
         WritePictures();
         zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
     }
@@ -64,6 +69,7 @@ protected:
     void TearDown() override
     {
         zov::Caches::Instance()->ClearAll();
+        zov::Viewport::Instance()->SetSize(oldWidth, oldHeight);
         render->Shutdown();
         if (app->GetWindow())
             DestroyWindow(app->GetWindow());
@@ -121,6 +127,7 @@ protected:
     LogCapture log;
     ::Application* app = nullptr;
     zov::Render* render = nullptr;
+    unsigned oldWidth = 0, oldHeight = 0;
 };
 
 } // namespace test
