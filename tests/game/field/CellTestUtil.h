@@ -7,6 +7,7 @@
 #include "support/SavedState.h"
 
 #include "game/app/Application.h"
+#include "game/effects/EffectsManager.h"
 #include "game/field/GameFieldCell.h"
 #include "game/field/GameNames.h"
 
@@ -44,6 +45,13 @@ struct Quad {
     zov::ARGB color;
 };
 
+// Cells hand their glows and bursts to the effects manager when they drop
+// them: the manager is emptied after each test.
+class EffectsClearingTest : public RestoringTest {
+protected:
+    void TearDown() override { EffectsManager::Instance()->Clear(); }
+};
+
 class CellDeviceTest : public RestoringTest {
 protected:
     void SetUp() override
@@ -68,6 +76,7 @@ protected:
 
     void TearDown() override
     {
+        EffectsManager::Instance()->Clear();
         zov::Caches::Instance()->ClearAll();
         zov::Viewport::Instance()->SetSize(oldWidth, oldHeight);
         render->Shutdown();

@@ -1,16 +1,18 @@
 // Cells through the save archives: every kind comes back as itself and goes
 // on where it was; saving a loaded cell gives the same bytes; a damaged
 // archive is reported, not fatal.
-#include "support/FileTestUtil.h"
+#include "game/field/CellTestUtil.h"
 
 #include "game/field/ClifurCell.h"
 #include "game/field/GameFieldCell.h"
 #include "game/field/GameNames.h"
 #include "game/field/GlorusCell.h"
 
+#include "engine/core/Cmd.h"
 #include "engine/core/SaveFile.h"
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"
+#include "engine/core/Var.h"
 
 #include <boost/serialization/shared_ptr.hpp>
 
@@ -57,7 +59,28 @@ boost::shared_ptr<GameFieldCell> Busy(EEggType kind)
     return cell;
 }
 
-class CellArchive : public ::testing::TestWithParam<int> {};
+// "g_effects" 0 while it lives: cells make no effects.
+class EffectsOff {
+public:
+    EffectsOff()
+    {
+        (void)EffectsManager::Instance(); // registers the variable
+        mVar = zov::Cmd::Instance()->FindVar("g_effects");
+        mWas = mVar->GetValue();
+        mVar->SetValue("0");
+    }
+    ~EffectsOff() { mVar->SetValue(mWas); }
+    EffectsOff(const EffectsOff&) = delete;
+    EffectsOff& operator=(const EffectsOff&) = delete;
+
+private:
+    zov::Var* mVar;
+    std::string mWas;
+};
+
+class CellArchive : public test::EffectsClearingTest, public ::testing::WithParamInterface<int> {};
+class CellArchiveHalfWay : public test::EffectsClearingTest {};
+class CellArchiveDamage : public test::EffectsClearingTest {};
 
 TEST_P(CellArchive, EveryKindLoadsAsItselfAndSavesTheSameBytes)
 {
@@ -93,7 +116,7 @@ TEST_P(CellArchive, EveryKindLoadsAsItselfAndSavesTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(Kinds, CellArchive, ::testing::Range(0, static_cast<int>(MAX_EGGS)),
                          [](const ::testing::TestParamInfo<int>& info) { return CellKindNames[info.param]; });
 
-TEST(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
+TEST_F(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
 {
     const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_CLIFUR);
     ASSERT_TRUE(cell->SetBonus(EBT_STONE));
@@ -110,8 +133,10 @@ TEST(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
     EXPECT_EQ(stone->GetStonePhase(), ESP_STEADY);
 }
 
-TEST(CellArchiveHalfWay, ALockHalfClosedGoesOnClosing)
+TEST_F(CellArchiveHalfWay, ALockHalfClosedGoesOnClosing)
 {
+    // The lock's cold glow has no saved form yet: this cell wears none.
+    const EffectsOff off;
     const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_GLORUS);
     ASSERT_TRUE(cell->SetBonus(EBT_LOCK));
     cell->Update(10000);
@@ -128,7 +153,7 @@ TEST(CellArchiveHalfWay, ALockHalfClosedGoesOnClosing)
     EXPECT_EQ(lock->GetLockPhase(), ELP_STEADY);
 }
 
-TEST(CellArchiveDamage, ATruncatedFileIsReportedAndLoadingGoesOn)
+TEST_F(CellArchiveDamage, ATruncatedFileIsReportedAndLoadingGoesOn)
 {
     const std::string bytes = Save(Busy(EET_GLORUS));
     const std::string path =

@@ -155,7 +155,11 @@ TEST_F(CellLengths, AStateOfLengthZeroAdvancesAtEveryUpdate)
     EXPECT_EQ(cell.mState, ECS_DEAD);
 }
 
-TEST(GameFieldCellIdle, NewEggsIdleBetweenTenAndFortyThreeSeconds)
+class GameFieldCellIdle : public test::EffectsClearingTest {};
+class GameFieldCellHeadless : public test::EffectsClearingTest {};
+class GameFieldCellFactory : public test::EffectsClearingTest {};
+
+TEST_F(GameFieldCellIdle, NewEggsIdleBetweenTenAndFortyThreeSeconds)
 {
     const unsigned seed = 12345;
     plat::srand(seed);
@@ -174,7 +178,7 @@ TEST(GameFieldCellIdle, NewEggsIdleBetweenTenAndFortyThreeSeconds)
 }
 
 // Headless: no device, no content. Every picture is missing, every length 0.
-TEST(GameFieldCellHeadless, EveryKindHasNoPicturesAndNoLengths)
+TEST_F(GameFieldCellHeadless, EveryKindHasNoPicturesAndNoLengths)
 {
     for (int kind = 0; kind < MAX_EGGS; ++kind) {
         const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(static_cast<EEggType>(kind));
@@ -196,7 +200,7 @@ TEST(GameFieldCellHeadless, EveryKindHasNoPicturesAndNoLengths)
     }
 }
 
-TEST(GameFieldCellFactory, AnyValueOutsideTheKindsMakesAPhuktuCell)
+TEST_F(GameFieldCellFactory, AnyValueOutsideTheKindsMakesAPhuktuCell)
 {
     for (int value : {9, -1, 1000}) {
         const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(static_cast<EEggType>(value));
