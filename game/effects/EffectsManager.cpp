@@ -2,11 +2,19 @@
 
 #include "game/effects/FX_ArcadeProgressRed.h"
 #include "game/effects/FX_BonusLabel.h"
+#include "game/effects/FX_ColDestroy.h"
+#include "game/effects/FX_ColdStream.h"
 #include "game/effects/FX_DelayedJob.h"
 #include "game/effects/FX_DustEmitter.h"
 #include "game/effects/FX_EggSplit.h"
+#include "game/effects/FX_Electro.h"
+#include "game/effects/FX_EraseColorTrail.h"
+#include "game/effects/FX_GotionPower.h"
+#include "game/effects/FX_Link.h"
+#include "game/effects/FX_LinkDestroyTrail.h"
 #include "game/effects/FX_ParticleSystem.h"
 #include "game/effects/FX_ParticleTrail.h"
+#include "game/effects/FX_RowDestroy.h"
 #include "game/effects/FX_ScoreLabel.h"
 
 #include "engine/core/Cmd.h"
@@ -31,19 +39,19 @@ struct EffectClass {
 const EffectClass kEffectClasses[] = {
     {"fx_particle_system", &MakeEffect<FX_ParticleSystem>},
     {"fx_egg_split", &MakeEffect<FX_EggSplit>},
-    {"fx_electro", nullptr},
+    {"fx_electro", &MakeEffect<FX_Electro>},
     {"fx_particle_trail", &MakeEffect<FX_ParticleTrail>},
-    {"fx_link", nullptr},
-    {"fx_col_destroy", nullptr},
-    {"fx_gotion_power", nullptr},
-    {"fx_row_destroy", nullptr},
-    {"fx_link_destroy_trail", nullptr},
+    {"fx_link", &MakeEffect<FX_Link>},
+    {"fx_col_destroy", &MakeEffect<FX_ColDestroy>},
+    {"fx_gotion_power", &MakeEffect<FX_GotionPower>},
+    {"fx_row_destroy", &MakeEffect<FX_RowDestroy>},
+    {"fx_link_destroy_trail", &MakeEffect<FX_LinkDestroyTrail>},
     {"fx_delayed_job", &MakeEffect<FX_DelayedJob>},
     {"fx_score_label", &MakeEffect<FX_ScoreLabel>},
-    {"fx_erase_color_trail", nullptr},
+    {"fx_erase_color_trail", &MakeEffect<FX_EraseColorTrail>},
     {"fx_dust_emitter", &MakeEffect<FX_DustEmitter>},
     {"fx_arcade_progress_red", &MakeEffect<FX_ArcadeProgressRed>},
-    {"fx_cold_stream", nullptr},
+    {"fx_cold_stream", &MakeEffect<FX_ColdStream>},
     {"fx_bonus_label", &MakeEffect<FX_BonusLabel>},
 };
 

@@ -4,9 +4,13 @@
 #include "game/effects/EffectParticles.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
 
 #include <string>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ParticleSystem)
 
 namespace {
 

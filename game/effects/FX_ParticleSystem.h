@@ -1,9 +1,15 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/ARGB.h"
 #include "engine/media/ParticleSystem.h"
+
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/nvp.hpp>
 
 // Plays any particle file at a point: bursts and glows of cells and runes,
 // the map's marks, the menu's sparks, the cursor's motes.
@@ -27,7 +33,21 @@ public:
     zov::ARGB GetColor() const { return mColor; }
 
 private:
+    friend class boost::serialization::access;
+
+    // Inside a saved cell: the running particles, the pass and the tint.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& boost::serialization::make_nvp("Effect", boost::serialization::base_object<Effect>(*this));
+        ar& boost::serialization::make_nvp("mPS", mPS);
+        ar& mPostInterface;
+        ar& boost::serialization::make_nvp("mColor", mColor.value);
+    }
+
     zov::ParticleSystem mPS;
     bool mPostInterface;
     zov::ARGB mColor;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_ParticleSystem, "FX_ParticleSystem")

@@ -1,4 +1,4 @@
-// gradient_trail_add: one strand of a bolt, faint tail to bright head, added.
+// gradient_trail_add: one strand of a bolt, bright along its core, added.
 shader
 {
     effect 2d_alpha_sprite_add
