@@ -76,6 +76,7 @@ long Shader::ParseMap(unsigned int& pos, const std::string& text, bool cube, boo
     if (!record.texture)
         return ZOV_E_CANTLOAD;
     if (animated) {
+        record.animated = true;
         StringToFloat(record.fu, pos, text);
         StringToFloat(record.fv, pos, text);
         StringToInt(record.frames, pos, text);

@@ -44,6 +44,8 @@ public:
         float fv = 1.0f;
         int32_t frames = 1;
         int32_t fps = 1;
+        // Given as an animated map: a still picture has no animation length.
+        bool animated = false;
     };
     struct TextureEntry {
         std::string param;

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <boost/any.hpp>
-#include <boost/unordered_map.hpp>
+#include "game/effects/EffectParams.h"
+
+#include <boost/noncopyable.hpp>
 
 #include <cstdint>
-#include <string>
 
-// Parameters handed to an effect by name, each with its exact type.
-typedef boost::unordered_map<std::string, boost::any> EffectParams;
-
-// Base of the visual effects a screen creates by name.
-class Effect {
+// Base of the visual effects a screen creates by name. Init takes what is
+// fixed for the effect's life, SetParams what may change while it runs; both
+// are called once after creation, SetParams again whenever its owner moves it.
+class Effect : private boost::noncopyable {
 public:
     virtual ~Effect() {}
-    virtual void Init(const EffectParams& params) = 0;
-    virtual void SetParams(const EffectParams& params) = 0;
-    virtual void Stop() = 0;
-    virtual bool IsPostInterface() = 0;
-    virtual void Render() = 0;
-    // True once the effect has finished.
+    virtual void Init(const EffectParams&) {}
+    virtual void SetParams(const EffectParams&) {}
+    // Asks the effect to finish on its own; it may ignore the request.
+    virtual void Stop() {}
+    // Drawn in the pass after the interface.
+    virtual bool IsPostInterface() const { return false; }
+    virtual void Render() {}
+    // Advances by dt ticks; true once the effect has finished.
     virtual bool Update(uint32_t dt) = 0;
 };

@@ -1,35 +1,181 @@
 #include "game/effects/EffectsManager.h"
 
-EffectsManager::EffectsManager() : mCount(0)
+#include "engine/core/Cmd.h"
+#include "engine/core/ProfileManager.h"
+#include "engine/core/Var.h"
+
+namespace {
+
+template <class T>
+boost::shared_ptr<Effect> MakeEffect()
 {
+    return boost::shared_ptr<Effect>(new T);
+}
+
+struct EffectClass {
+    const char* name;
+    boost::shared_ptr<Effect> (*create)();
+};
+
+// Every name the screens create, in registration order; a name whose class
+// is not built in creates nothing.
+const EffectClass kEffectClasses[] = {
+    {"fx_particle_system", nullptr},
+    {"fx_egg_split", nullptr},
+    {"fx_electro", nullptr},
+    {"fx_particle_trail", nullptr},
+    {"fx_link", nullptr},
+    {"fx_col_destroy", nullptr},
+    {"fx_gotion_power", nullptr},
+    {"fx_row_destroy", nullptr},
+    {"fx_link_destroy_trail", nullptr},
+    {"fx_delayed_job", nullptr},
+    {"fx_score_label", nullptr},
+    {"fx_erase_color_trail", nullptr},
+    {"fx_dust_emitter", nullptr},
+    {"fx_arcade_progress_red", nullptr},
+    {"fx_cold_stream", nullptr},
+    {"fx_bonus_label", nullptr},
+};
+
+} // namespace
+
+EffectsManager::EffectsManager()
+    : mEffects(kInitialSlots), mCount(0), mEnabled(nullptr), mOwner(std::thread::id()), mQueued(false)
+{
+    for (const EffectClass& c : kEffectClasses)
+        Register(c.name, c.create ? Creator(c.create) : Creator());
+    // The game registers the switch at start-up; a manager built without it
+    // (tools, tests) makes one with the same default.
+    zov::Cmd* cmd = zov::Cmd::Instance();
+    mEnabled = cmd->FindVar("g_effects");
+    if (!mEnabled)
+        mEnabled = cmd->RegisterVar("g_effects", "1", zov::VF_DEVELOPER);
 }
 
 EffectsManager::~EffectsManager()
 {
+    mQueue.clear();
+    mEffects.clear();
+    mFactory.clear();
 }
 
-void EffectsManager::Preload(PrecacheTaskList&)
+void EffectsManager::Register(const std::string& name, const Creator& creator)
 {
+    mNames.push_back(name);
+    if (creator)
+        mFactory[name] = creator;
 }
 
-boost::shared_ptr<Effect> EffectsManager::Create(const std::string&)
+boost::shared_ptr<Effect> EffectsManager::Create(const std::string& name) const
 {
-    return boost::shared_ptr<Effect>();
+    if (mEnabled && mEnabled->GetInt() == 0)
+        return boost::shared_ptr<Effect>();
+    const boost::unordered_map<std::string, Creator>::const_iterator it = mFactory.find(name);
+    if (it == mFactory.end())
+        return boost::shared_ptr<Effect>();
+    return it->second();
 }
 
-void EffectsManager::Add(const boost::shared_ptr<Effect>&)
+void EffectsManager::Add(const boost::shared_ptr<Effect>& effect)
 {
+    if (!effect)
+        return;
+    if (mOwner.load() == std::this_thread::get_id()) {
+        Place(effect);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    if (mOwner.load() == std::thread::id()) {
+        // No frame has run yet, so nobody else walks the table.
+        Place(effect);
+        return;
+    }
+    mQueue.push_back(effect);
+    mQueued = true;
 }
 
-void EffectsManager::Update(uint32_t)
+void EffectsManager::Place(const boost::shared_ptr<Effect>& effect)
 {
+    for (uint32_t i = 0; i < mCount; ++i)
+        if (!mEffects[i]) {
+            mEffects[i] = effect;
+            ++mCount;
+            return;
+        }
+    mEffects.push_back(effect);
+    ++mCount;
 }
 
-void EffectsManager::Render(bool)
+void EffectsManager::ClaimThread()
 {
+    const std::thread::id self = std::this_thread::get_id();
+    if (mOwner.load() == self)
+        return;
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mOwner = self;
+}
+
+void EffectsManager::PlaceQueued()
+{
+    if (!mQueued.load())
+        return;
+    std::vector<boost::shared_ptr<Effect>> queued;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        queued.swap(mQueue);
+        mQueued = false;
+    }
+    for (const boost::shared_ptr<Effect>& effect : queued)
+        Place(effect);
+}
+
+void EffectsManager::Update(uint32_t dt)
+{
+    ZOV_PROFILE("EffectsManager::Update", "Effects");
+    ClaimThread();
+    PlaceQueued();
+    const size_t n = mEffects.size();
+    uint32_t visited = 0;
+    for (size_t i = 0; i < n && visited < mCount; ++i) {
+        if (!mEffects[i])
+            continue;
+        // Held while it runs: a callback may add effects and grow the table.
+        const boost::shared_ptr<Effect> effect = mEffects[i];
+        if (effect->Update(dt)) {
+            mEffects[i].reset();
+            --mCount;
+        } else {
+            ++visited;
+        }
+    }
+}
+
+void EffectsManager::Render(bool postInterface)
+{
+    ZOV_PROFILE("EffectsManager::Render", "Effects");
+    ClaimThread();
+    uint32_t drawn = 0;
+    for (size_t i = 0; i < mEffects.size() && drawn < mCount; ++i) {
+        Effect* effect = mEffects[i].get();
+        if (effect && effect->IsPostInterface() == postInterface) {
+            effect->Render();
+            ++drawn;
+        }
+    }
 }
 
 void EffectsManager::Clear()
 {
+    std::vector<boost::shared_ptr<Effect>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        mOwner = std::this_thread::get_id();
+        dropped.swap(mQueue);
+        mQueued = false;
+    }
+    dropped.insert(dropped.end(), mEffects.begin(), mEffects.end());
+    mEffects.clear();
     mCount = 0;
+    // Destroyed after the table is consistent: a destructor may add effects.
 }

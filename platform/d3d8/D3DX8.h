@@ -43,6 +43,10 @@ struct PALETTEENTRY {
     BYTE peRed, peGreen, peBlue, peFlags;
 };
 
+struct D3DXVECTOR2 {
+    float x, y;
+};
+
 struct D3DXVECTOR4 {
     float x, y, z, w;
 };
@@ -154,3 +158,8 @@ HRESULT D3DXCreateEffect(IDirect3DDevice8* device, const void* data, UINT size, 
                          ID3DXBuffer** errors);
 
 HRESULT D3DXCreateBuffer(DWORD size, ID3DXBuffer** buffer);
+
+// The cubic Hermite point at s of the curve from p1 (tangent t1) to p2
+// (tangent t2): p1 at s 0, p2 at s 1. out may be any of the inputs.
+D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* p1, const D3DXVECTOR2* t1,
+                             const D3DXVECTOR2* p2, const D3DXVECTOR2* t2, float s);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/field/GameFieldCell.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+
+// Cavor eggs take every bonus and become links at a bad-bonus turn; a link
+// shows the link picture, any other bonus the power picture.
+class CavorCell : public GameFieldCell {
+public:
+    CavorCell();
+
+    static void Preload(PrecacheTaskList& tasks);
+
+    void Render() override;
+    void RenderOverlay() override;
+    [[nodiscard]] bool SetBonus(const EEggBonusType& bonus) override;
+    [[nodiscard]] EEggBonusType GetTurnBonus(const LocationConfig::StageConfig& stage) override;
+
+private:
+    // Any bonus but the link; not saved, loaded again by the constructor.
+    boost::shared_ptr<zov::Shader> mPowerPicture;
+
+    friend class boost::serialization::access;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
+    }
+};
+
+BOOST_CLASS_EXPORT_KEY2(CavorCell, "CavorCell")

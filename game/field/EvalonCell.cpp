@@ -1,0 +1,34 @@
+#include "game/field/EvalonCell.h"
+
+#include "game/app/PrecacheTaskMakers.h"
+
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(EvalonCell)
+
+EvalonCell::EvalonCell() : GameFieldCell(EET_EVALON)
+{
+    SetBonusPicture("evalon_lighting");
+}
+
+void EvalonCell::Preload(PrecacheTaskList& tasks)
+{
+    tasks.push_back(MakeShaderPrecacheTask(FieldPicture("evalon_lighting")));
+}
+
+bool EvalonCell::SetBonus(const EEggBonusType& bonus)
+{
+    if (bonus != EBT_DEFAULT && bonus != EBT_LIGHTING)
+        return false;
+    TakeBonus(bonus);
+    return true;
+}
+
+void EvalonCell::Render()
+{
+    if (mState == ECS_BONUS)
+        RenderBonusQuad(mPictures[EP_BONUS]);
+    else
+        GameFieldCell::Render();
+}

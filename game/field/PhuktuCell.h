@@ -1,0 +1,29 @@
+#pragma once
+
+#include "game/field/GameFieldCell.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+
+// Phuktu eggs take every bonus and wear a power glow with it.
+class PhuktuCell : public GameFieldCell {
+public:
+    PhuktuCell();
+
+    static void Preload(PrecacheTaskList& tasks);
+
+    void Render() override;
+    void RenderOverlay() override;
+    [[nodiscard]] bool SetBonus(const EEggBonusType& bonus) override;
+
+private:
+    friend class boost::serialization::access;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
+    }
+};
+
+BOOST_CLASS_EXPORT_KEY2(PhuktuCell, "PhuktuCell")
