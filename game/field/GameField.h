@@ -58,16 +58,16 @@ public:
     // A released line slides back, and falling eggs fall, at 5 cells a second.
     static constexpr float kCellsPerTick = 0.0005f;
     // The resolve waits this long after the last mark before the columns shift.
-    static const uint32_t kMarkWait = 5000;
+    static constexpr uint32_t kMarkWait = 5000;
     // Pops closer together than this are heard once.
-    static const uint32_t kPopInterval = 1500;
+    static constexpr uint32_t kPopInterval = 1500;
     // Held while the field is busy, so that no hint shows.
-    static const uint32_t kHintHeld = 300000;
+    static constexpr uint32_t kHintHeld = 300000;
     // A fill draws an egg at most this many times before it settles for the
     // kind that completes the smallest group.
-    static const int kMaxRedraws = 64;
+    static constexpr int kMaxRedraws = 64;
     // The bonus value that stands for a rune in a bonus event.
-    static const int kRuneEvent = MAX_BONUSES;
+    static constexpr int kRuneEvent = MAX_BONUSES;
 
     GameField();
     ~GameField();
