@@ -230,8 +230,8 @@ private:
     void Burst(const char* file, const GameFieldCell& cell, const char* positionName) const;
     void MakeLinkTo(int column, int row);
 
-    // Helpers of the move search.
-    bool TryShift(EDragAxis axis, int line, int offset, const CellGrid& cells, const std::vector<CellLink>& links);
+    // Helpers of the move search: one shift of the dragged lines, tried and taken back.
+    bool TryShift(EDragAxis axis, int offset, const CellGrid& cells, const std::vector<CellLink>& links);
     void RestoreCells(const CellGrid& cells, const std::vector<CellLink>& links);
 
     CellGrid mCells;

@@ -16,10 +16,9 @@ void GameProcess::GameField::RestoreCells(const CellGrid& cells, const std::vect
     }
 }
 
-bool GameProcess::GameField::TryShift(EDragAxis axis, int line, int offset, const CellGrid& cells,
+bool GameProcess::GameField::TryShift(EDragAxis axis, int offset, const CellGrid& cells,
                                       const std::vector<CellLink>& links)
 {
-    (void)line;
     const int length = axis == EDA_ROW ? mStageConfig.columns : mStageConfig.rows;
     const int count = axis == EDA_ROW ? mStageConfig.rows : mStageConfig.columns;
     mDragOffset = static_cast<float>(offset);
@@ -54,7 +53,7 @@ bool GameProcess::GameField::FindMove()
             // 0, +1, -1, +2, -2, ...: smaller shifts first, +k before -k.
             for (int j = 1; j <= 2 * length - 1 && !found; ++j) {
                 const int k = (j % 2 == 1) ? -(j / 2) : j / 2;
-                if (TryShift(tried, line, k, cells, links)) {
+                if (TryShift(tried, k, cells, links)) {
                     found = true;
                     mHintAxis = tried;
                     mHintLine = line;
