@@ -2,6 +2,8 @@
 
 #include "engine/core/Singleton.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -9,6 +11,9 @@
 #include <thread>
 
 namespace zov {
+
+class Font;
+class Shader;
 
 // Measures where each frame's time goes. Code sections register once per
 // call site under a sample and a group name and are timed with the
@@ -60,6 +65,11 @@ public:
     uint32_t GetDisplayedGroupCount() const { return mDisplayedGroupCount; }
     const Entry* GetDisplayedSamples() const { return mDisplayedSamples; }
     uint32_t GetDisplayedSampleCount() const { return mDisplayedSampleCount; }
+
+    // Queues the displayed tables as a chart of green bars in two columns,
+    // samples left and groups right, each entry labelled with its share of
+    // its column. Entries under 3 per cent take no line.
+    void Draw(const Font& font, const boost::shared_ptr<Shader>& shader) const;
 
     // Sections open on the measured thread, ignored ones included.
     uint32_t GetDepth() const { return mDepth + mOverflow; }

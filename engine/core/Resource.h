@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <string>
 
+namespace boost {
+namespace serialization {
+class access;
+}
+} // namespace boost
+
 namespace zov {
 
 // Names of files and resources are lower-cased before every lookup: A to Z
@@ -38,6 +44,12 @@ public:
 protected:
     std::string mTypeName;
     std::string mFileName;
+
+private:
+    friend class boost::serialization::access;
+    // The saved form is the file name: the type name is the constructor's.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

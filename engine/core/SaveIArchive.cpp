@@ -9,6 +9,7 @@
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 
+#include <algorithm>
 #include <vector>
 
 namespace boost {
@@ -161,6 +162,81 @@ void SaveIArchive::load_override(boost::archive::tracking_type& t)
 void SaveIArchive::AddUnfinished(void* object, void (*destroy)(void*))
 {
     mUnfinished.push_back({object, destroy});
+    mCreated.push_back(object);
+}
+
+bool SaveIArchive::CreatedSince(size_t mark, const void* object) const
+{
+    return std::find(mCreated.begin() + static_cast<std::ptrdiff_t>(std::min(mark, mCreated.size())),
+                     mCreated.end(), object) != mCreated.end();
+}
+
+void SaveIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer)
+{
+    Base::register_basic_serializer(serializer);
+    if (!Known(&serializer.get_eti()))
+        mClasses.push_back(&serializer.get_eti());
+}
+
+bool SaveIArchive::Known(const Type* type) const
+{
+    return std::find(mClasses.begin(), mClasses.end(), type) != mClasses.end();
+}
+
+void SaveIArchive::load_override(boost::archive::class_id_type& t)
+{
+    Base::load_override(t);
+    if (t == BOOST_SERIALIZATION_NULL_POINTER_TAG)
+        return;
+    const int id = t;
+    if (id < 0 || static_cast<size_t>(id) > mClasses.size())
+        Throw(archive_exception::unregistered_class);
+    if (static_cast<size_t>(id) < mClasses.size()) {
+        mPending = mClasses[static_cast<size_t>(id)];
+        return;
+    }
+    // A class met for the first time: a polymorphic pointer names it next,
+    // any other is the pointer's own class, which must be new to boost too.
+    if (mPointer.polymorphic) {
+        mPending = nullptr;
+        return;
+    }
+    if (Known(mPointer.type))
+        Throw(archive_exception::unregistered_class);
+    mPending = mPointer.type;
+}
+
+void SaveIArchive::load_override(boost::archive::class_name_type& t)
+{
+    Base::load_override(t);
+    const Type* type = Type::find(t);
+    // Known to the program, readable through a pointer by this archive, and
+    // not met before (boost would give it a second id).
+    if (!type || Known(type) || !boost::archive::detail::archive_serializer_map<SaveIArchive>::find(*type))
+        Throw(archive_exception::unregistered_class);
+    mPending = type;
+}
+
+void SaveIArchive::load_override(boost::archive::class_id_optional_type& t)
+{
+    // Read (as nothing) once for each class, when boost registers it or
+    // first reads an object of a class it registered before.
+    Base::load_override(t);
+    if (!Known(mPending))
+        mClasses.push_back(mPending);
+}
+
+void SaveIArchive::load_override(boost::archive::object_id_type& t)
+{
+    Base::load_override(t);
+    const uint32_t id = t;
+    if (id < mObjects.size()) {
+        // boost hands the earlier object over as the class it reads now.
+        if (mObjects[id] != mPending)
+            Throw(archive_exception::pointer_conflict);
+        return;
+    }
+    mObjects.push_back(mPending);
 }
 
 void SaveIArchive::DeleteUnfinished(size_t keep)

@@ -4,12 +4,26 @@
 // left before anything is allocated for it. Enumerations come back as any
 // int the file holds: a saved enumeration needs a fixed underlying type
 // (": int") to hold them, and its reader the check of its range.
+//
+// boost's pointer loader trusts the class and object ids it reads: an id
+// past its tables is read out of bounds, and an object reference is handed
+// over as whatever class the pointer expects. This archive keeps its own
+// account of the classes and objects met so far and refuses, with an
+// archive_exception, an id it does not know, a new class id for a class
+// already met, and a reference to an object of another class.
 #pragma once
 
 #include <boost/archive/binary_iarchive_impl.hpp>
+#include <boost/archive/detail/basic_iserializer.hpp>
 #include <boost/archive/detail/register_archive.hpp>
 
 #include <boost/serialization/access.hpp>
+#include <boost/serialization/extended_type_info.hpp>
+#include <boost/serialization/level.hpp>
+#include <boost/serialization/singleton.hpp>
+#include <boost/serialization/type_info_implementation.hpp>
+
+#include <type_traits>
 
 #include <cstddef>
 #include <cstdint>
@@ -51,11 +65,23 @@ public:
     // An object boost made for a pointer, from its construction until the
     // pointer's load returns (see load_construct_data below).
     void AddUnfinished(void* object, void (*destroy)(void*));
+    // Objects this archive made for pointers, in order: whether object (its
+    // most derived address) was made since the count stood at mark.
+    size_t CreatedCount() const { return mCreated.size(); }
+    [[nodiscard]] bool CreatedSince(size_t mark, const void* object) const;
+
+    // boost registers the class of every pointer it loads, ahead of any
+    // class id: the account follows.
+    void register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer);
 
 protected:
     template <class T>
     void load_override(T& t)
     {
+        // A class object's class information and object id come next.
+        if constexpr (std::is_class<T>::value && boost::serialization::implementation_level<T>::value >=
+                                                     boost::serialization::object_class_info)
+            mPending = &TypeOf<T>();
         Base::load_override(t);
     }
     // boost frees nothing it made for a pointer whose load throws: such
@@ -65,14 +91,25 @@ protected:
     void load_override(T*& t)
     {
         const size_t unfinished = mUnfinished.size();
+        const PointerType outer = mPointer;
+        mPointer = {&TypeOf<T>(), std::is_polymorphic<T>::value};
         try {
             Base::load_override(t);
         } catch (...) {
+            mPointer = outer;
             DeleteUnfinished(unfinished);
+            // boost may have pointed it at what was just deleted.
+            t = nullptr;
             throw;
         }
+        mPointer = outer;
         mUnfinished.resize(unfinished);
     }
+    // The guard of the bookkeeping (see above).
+    void load_override(boost::archive::class_id_type& t);
+    void load_override(boost::archive::class_name_type& t);
+    void load_override(boost::archive::class_id_optional_type& t);
+    void load_override(boost::archive::object_id_type& t);
     // Any byte but 0 tracks (a bool must never hold another value).
     void load_override(boost::archive::tracking_type& t);
 
@@ -83,6 +120,15 @@ private:
     uint32_t ReadLength(size_t unitSize);
     void DeleteUnfinished(size_t keep);
 
+    typedef boost::serialization::extended_type_info Type;
+    template <class T>
+    static const Type& TypeOf()
+    {
+        return boost::serialization::singleton<
+            typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
+    }
+    [[nodiscard]] bool Known(const Type* type) const;
+
     // The stream's end as an offset; -1 when the stream can't tell.
     int64_t mEnd;
     struct Unfinished {
@@ -90,6 +136,19 @@ private:
         void (*destroy)(void*);
     };
     std::vector<Unfinished> mUnfinished;
+    std::vector<const void*> mCreated;
+
+    // The class of each class id and of each object id so far, as boost
+    // numbers them; the class whose preamble or object id is read next; the
+    // type of the pointer being read.
+    std::vector<const Type*> mClasses;
+    std::vector<const Type*> mObjects;
+    const Type* mPending = nullptr;
+    struct PointerType {
+        const Type* type;
+        bool polymorphic;
+    };
+    PointerType mPointer = {nullptr, false};
 };
 
 // Constructs an object boost reads through a pointer, as boost's own does,

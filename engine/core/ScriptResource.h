@@ -5,6 +5,12 @@
 
 #include <string>
 
+namespace boost {
+namespace serialization {
+class access;
+}
+} // namespace boost
+
 namespace zov {
 
 // A resource whose file is a text script. A derived class registers its
@@ -15,6 +21,12 @@ public:
 
     // Drops a UTF-8 byte-order mark and parses the rest from position 0.
     [[nodiscard]] Result LoadFromMemory(const void* data, uint32_t size) override;
+
+private:
+    friend class boost::serialization::access;
+    // The saved form is the resource's alone: the keywords are the constructor's.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

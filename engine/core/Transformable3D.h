@@ -4,6 +4,12 @@
 #include "engine/core/Mat4.h"
 #include "engine/core/Vec3.h"
 
+namespace boost {
+namespace serialization {
+class access;
+}
+} // namespace boost
+
 namespace zov {
 
 // Position, rotation and scale with the world matrix built from them. The
@@ -28,6 +34,12 @@ protected:
     Euler mRotation;
     Vec3 mScale;
     Mat4 mTransformation;
+
+private:
+    friend class boost::serialization::access;
+    // The fields and the matrix as they stand, the matrix not rebuilt.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

@@ -12,6 +12,12 @@
 #include <list>
 #include <vector>
 
+namespace boost {
+namespace serialization {
+class access;
+}
+} // namespace boost
+
 namespace zov {
 
 struct Camera;
@@ -91,6 +97,16 @@ protected:
     virtual void Simulate(uint32_t dt);
 
 private:
+    friend class boost::serialization::access;
+    // The saved form of a running system: bases, the shared sub-system list,
+    // the particles and the timers. A load that fails, or gives a form the
+    // simulation could not run, leaves the system empty and throws the
+    // archive's error.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
+    void CheckLoaded();
+    void MakeEmpty();
+
     long ParseSubSystem(unsigned int& pos, const std::string& text);
     long ParseFlag(uint32_t flag, unsigned int& pos, const std::string& text);
     // Keeps a block's values inside what the simulation can run, with a warning.

@@ -15,6 +15,7 @@
 #include <boost/thread/recursive_mutex.hpp>
 
 #include <cstdint>
+#include <string>
 
 namespace zov {
 
@@ -64,6 +65,12 @@ public:
     void Shutdown();
     // Queues the frame's counters as text on a dark box.
     void DrawStatistics(const boost::shared_ptr<Font>& font, const boost::shared_ptr<Shader>& shader);
+
+    // Writes the last presented frame to path: a 24-bit TGA (rows from the
+    // bottom) or a JPEG. ZOV_OK, the device's failure, or ZOV_E_CANTLOAD when
+    // the file can't be created or written (no part of it is left). Only
+    // tries the render lock: a thread may call it while another holds it.
+    [[nodiscard]] Result SaveScreenshot(const std::string& path, bool jpeg);
 
     // The device viewport in pixels; the window's client area while there is no device.
     void GetViewportSize(unsigned& width, unsigned& height);

@@ -44,6 +44,20 @@ private:
 
     std::vector<UIObject*> mChildren; // owned by the repository
     Vec2 mChildrenScale;
+
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
+    template <class Archive>
+    void SaveChildren(Archive& ar) const;
+    template <class Archive>
+    void LoadChildren(Archive& ar);
+    bool IsInside(const UIObject* control) const;
+
+    // The children an archive made while loading this composite: it keeps
+    // them alive (the repository owns the children it parses).
+    std::vector<boost::shared_ptr<UIObject>> mLoadedChildren;
 };
 
 } // namespace zov

@@ -11,6 +11,12 @@ public:
     ~UIDummy() override;
     void Render(const ARGB& color, const Vec2& offset, const Vec2& scale) override;
     void PushScriptObject(lua_State* state) override;
+
+private:
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

@@ -80,6 +80,11 @@ private:
     uint32_t mMaxChars;
     uint32_t mLocalTime; // ticks, wraps
     bool mPasting;
+
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

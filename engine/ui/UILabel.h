@@ -86,6 +86,11 @@ private:
     float mXScale;
     float mYScale;
     AlignMode mAlign;
+
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

@@ -12,6 +12,12 @@
 
 struct lua_State;
 
+namespace boost {
+namespace serialization {
+class access;
+}
+} // namespace boost
+
 namespace zov {
 
 class UIRepository;
@@ -120,6 +126,12 @@ private:
     long ReadFlag(uint32_t flag, unsigned int& pos, const std::string& text);
     long ReadGeometry(void (UIObject::*setter)(float), unsigned int& pos, const std::string& text);
     long ReadAnchors(unsigned int& pos, const std::string& text);
+
+    friend class boost::serialization::access;
+    // The saved form: geometry, flags, anchors, colour and name; the links
+    // to parent, siblings and repository are not saved.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

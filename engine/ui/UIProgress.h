@@ -38,6 +38,11 @@ private:
     boost::shared_ptr<ShaderConsts> mShaderConsts;
     float mProgressValue;
     bool mVertical;
+
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

@@ -54,6 +54,11 @@ private:
     boost::shared_ptr<ShaderConsts> mShaderConsts;
     int16_t mRoll;
     uint32_t mCurrentShaderIndex;
+
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

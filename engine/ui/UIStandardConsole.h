@@ -121,6 +121,11 @@ private:
     boost::shared_ptr<UIFocusable> mPreviousFocus;
     // Lines arrive from every thread that logs while the main thread draws.
     std::recursive_mutex mMutex;
+
+    friend class boost::serialization::access;
+    // The saved form: the UIObject part, then the class's own fields.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
 };
 
 } // namespace zov

@@ -1,5 +1,22 @@
 #include "game/effects/EffectsManager.h"
 
+#include "game/effects/FX_ArcadeProgressRed.h"
+#include "game/effects/FX_BonusLabel.h"
+#include "game/effects/FX_ColDestroy.h"
+#include "game/effects/FX_ColdStream.h"
+#include "game/effects/FX_DelayedJob.h"
+#include "game/effects/FX_DustEmitter.h"
+#include "game/effects/FX_EggSplit.h"
+#include "game/effects/FX_Electro.h"
+#include "game/effects/FX_EraseColorTrail.h"
+#include "game/effects/FX_GotionPower.h"
+#include "game/effects/FX_Link.h"
+#include "game/effects/FX_LinkDestroyTrail.h"
+#include "game/effects/FX_ParticleSystem.h"
+#include "game/effects/FX_ParticleTrail.h"
+#include "game/effects/FX_RowDestroy.h"
+#include "game/effects/FX_ScoreLabel.h"
+
 #include "engine/core/Cmd.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Var.h"
@@ -20,22 +37,22 @@ struct EffectClass {
 // Every name the screens create, in registration order; a name whose class
 // is not built in creates nothing.
 const EffectClass kEffectClasses[] = {
-    {"fx_particle_system", nullptr},
-    {"fx_egg_split", nullptr},
-    {"fx_electro", nullptr},
-    {"fx_particle_trail", nullptr},
-    {"fx_link", nullptr},
-    {"fx_col_destroy", nullptr},
-    {"fx_gotion_power", nullptr},
-    {"fx_row_destroy", nullptr},
-    {"fx_link_destroy_trail", nullptr},
-    {"fx_delayed_job", nullptr},
-    {"fx_score_label", nullptr},
-    {"fx_erase_color_trail", nullptr},
-    {"fx_dust_emitter", nullptr},
-    {"fx_arcade_progress_red", nullptr},
-    {"fx_cold_stream", nullptr},
-    {"fx_bonus_label", nullptr},
+    {"fx_particle_system", &MakeEffect<FX_ParticleSystem>},
+    {"fx_egg_split", &MakeEffect<FX_EggSplit>},
+    {"fx_electro", &MakeEffect<FX_Electro>},
+    {"fx_particle_trail", &MakeEffect<FX_ParticleTrail>},
+    {"fx_link", &MakeEffect<FX_Link>},
+    {"fx_col_destroy", &MakeEffect<FX_ColDestroy>},
+    {"fx_gotion_power", &MakeEffect<FX_GotionPower>},
+    {"fx_row_destroy", &MakeEffect<FX_RowDestroy>},
+    {"fx_link_destroy_trail", &MakeEffect<FX_LinkDestroyTrail>},
+    {"fx_delayed_job", &MakeEffect<FX_DelayedJob>},
+    {"fx_score_label", &MakeEffect<FX_ScoreLabel>},
+    {"fx_erase_color_trail", &MakeEffect<FX_EraseColorTrail>},
+    {"fx_dust_emitter", &MakeEffect<FX_DustEmitter>},
+    {"fx_arcade_progress_red", &MakeEffect<FX_ArcadeProgressRed>},
+    {"fx_cold_stream", &MakeEffect<FX_ColdStream>},
+    {"fx_bonus_label", &MakeEffect<FX_BonusLabel>},
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "game/effects/EffectSaveForm.h"
 #include "game/field/GameEnums.h"
 #include "game/field/LocationConfig.h"
-#include "game/field/SaveForms.h"
+#include "engine/core/SaveValueForms.h"
 
 #include "engine/core/ARGB.h"
 #include "engine/core/Vec2.h"

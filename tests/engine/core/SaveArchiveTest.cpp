@@ -280,6 +280,57 @@ TEST(SaveArchive, AnObjectCutOffInsideAPointerIsDeleted)
     EXPECT_EQ(savetest::Counted::sAlive, 2);
 }
 
+// Forged bookkeeping after a first pointer to a Square (class ids: 0 the
+// shared pointer, 1 Shape, 2 Square; object ids: 0 the Square, 1 its Shape
+// part). boost would index its tables with these ids or hand the object
+// over as another class; the archive refuses them first.
+struct ForgedCase {
+    const char* name;
+    Bytes tail; // the second pointer
+    boost::archive::archive_exception::exception_code code;
+};
+
+// The key, the preamble, object ids 2 and 3 (its Shape part), id and side.
+const Bytes kSquareAgain = {6, 0, 0, 0, 'S', 'q', 'u', 'a', 'r', 'e', 1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0x20, 0x40};
+
+std::vector<ForgedCase> ForgedCases()
+{
+    using E = boost::archive::archive_exception;
+    auto with = [](Bytes head) {
+        head.insert(head.end(), kSquareAgain.begin(), kSquareAgain.end());
+        return head;
+    };
+    return {
+        {"AClassIdPastTheTable", with({5, 0}), E::unregistered_class},
+        {"ANegativeClassId", with({0xFE, 0xFF}), E::unregistered_class},
+        {"ANewIdForAClassMetBefore", with({3, 0}), E::unregistered_class},
+        {"AReferenceToAnObjectOfAnotherClass", {2, 0, 1, 0, 0, 0}, E::pointer_conflict},
+    };
+}
+
+class SaveArchiveForgedIds : public ::testing::TestWithParam<ForgedCase> {};
+
+TEST_P(SaveArchiveForgedIds, AreRefusedBeforeBoostUsesThem)
+{
+    boost::shared_ptr<savetest::Shape> square(new savetest::Square);
+    const std::string first = Written([&](zov::SaveOArchive& ar) { ar << square; });
+    std::istringstream in(first + Image(GetParam().tail));
+    zov::SaveIArchive archive(in);
+    boost::shared_ptr<savetest::Shape> readFirst, readSecond;
+    archive >> readFirst;
+    ASSERT_TRUE(readFirst);
+    try {
+        archive >> readSecond;
+        ADD_FAILURE() << "read";
+    } catch (const boost::archive::archive_exception& e) {
+        EXPECT_EQ(e.code, GetParam().code) << e.what();
+    }
+    EXPECT_FALSE(readSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, SaveArchiveForgedIds, ::testing::ValuesIn(ForgedCases()),
+                         [](const ::testing::TestParamInfo<ForgedCase>& info) { return std::string(info.param.name); });
+
 // A stream that can't say where it ends: lengths are then read in pieces.
 class UnseekableBuffer : public std::streambuf {
 public:

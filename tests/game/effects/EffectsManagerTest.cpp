@@ -3,7 +3,18 @@
 #include "game/effects/StandInEffect.h"
 
 #include "game/effects/EffectsManager.h"
+#include "game/effects/FX_ArcadeProgressRed.h"
+#include "game/effects/FX_BonusLabel.h"
+#include "game/effects/FX_DelayedJob.h"
+#include "game/effects/FX_DustEmitter.h"
+#include "game/effects/FX_EggSplit.h"
+#include "game/effects/FX_ParticleSystem.h"
+#include "game/effects/FX_ParticleTrail.h"
+#include "game/effects/FX_ScoreLabel.h"
 
+#include "support/FileTestUtil.h"
+
+#include "engine/core/Caches.h"
 #include "engine/core/Cmd.h"
 #include "engine/core/Var.h"
 
@@ -14,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -313,6 +325,75 @@ TEST_F(EffectsManagerTest, ClearDropsWhatOtherThreadsQueued)
     EXPECT_EQ(manager.GetCount(), 0u);
     EXPECT_EQ(manager.GetSlotCount(), 0u);
     EXPECT_EQ(effects["queued"].use_count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+struct ClassCase {
+    const char* name;
+    const std::type_info* type;
+};
+
+const ClassCase kClassCases[] = {
+    {"fx_particle_system", &typeid(FX_ParticleSystem)}, {"fx_egg_split", &typeid(FX_EggSplit)},
+    {"fx_particle_trail", &typeid(FX_ParticleTrail)},   {"fx_delayed_job", &typeid(FX_DelayedJob)},
+    {"fx_score_label", &typeid(FX_ScoreLabel)},         {"fx_dust_emitter", &typeid(FX_DustEmitter)},
+    {"fx_arcade_progress_red", &typeid(FX_ArcadeProgressRed)}, {"fx_bonus_label", &typeid(FX_BonusLabel)},
+};
+
+class EffectsManagerClassTest : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(EffectsManagerClassTest, CreatesANewEffectOfTheNamedClass)
+{
+    EffectsManager manager;
+    const boost::shared_ptr<Effect> first = manager.Create(GetParam().name);
+    const boost::shared_ptr<Effect> second = manager.Create(GetParam().name);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(typeid(*first), *GetParam().type);
+    EXPECT_EQ(manager.GetCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, EffectsManagerClassTest, ::testing::ValuesIn(kClassCases),
+                         [](const ::testing::TestParamInfo<ClassCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(EffectsManagerPreloadTest, QueuesTheResourcesOfTheEffectClassesInTheirOrder)
+{
+    PrecacheTaskList tasks;
+    EffectsManager::Preload(tasks);
+    // Nothing is mounted, so every task asks its cache and logs the name it asked for.
+    test::LogCapture log;
+    for (const PrecacheTask& task : tasks)
+        task();
+    zov::Caches::Instance()->ClearAll();
+    std::vector<std::string> asked;
+    const std::string prefix = "Registering resource: ";
+    for (const auto& line : log.Lines())
+        if (line.second.rfind(prefix, 0) == 0)
+            asked.push_back(line.second.substr(prefix.size()));
+    const std::string blur = "textures\\sfx\\basic_blur_add.shader";
+    const std::string gradient = "textures\\sfx\\gradient_trail_add.shader";
+    const std::string stream = "textures\\sfx\\stream_add.shader";
+    const std::string font = "font\\title53.font";
+    const std::string fx = "resources\\effects\\";
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         blur, fx + "fx_egg_split_trail.ps",                                        // egg split
+                         gradient, blur, "textures\\sfx\\spikes_add.shader",                        // electro
+                         stream, blur, fx + "fx_link_first.ps", fx + "fx_link_second.ps",           // link
+                         fx + "fx_col_destroy_expl.ps", fx + "fx_col_destroy_trail.ps", blur,       // column
+                         "textures\\sfx\\stream_alpha.shader",                                      // power
+                         fx + "fx_row_destroy_expl.ps", fx + "fx_row_destroy_trail.ps", blur,       // row
+                         stream, blur, fx + "fx_link_destroy_hit.ps",                               // link hit
+                         font, blur,                                                                // score
+                         gradient,                                                                  // erase
+                         fx + "fx_dust_emitter.ps",                                                 // dust
+                         "textures\\sfx\\arcade_progress_red_alpha.shader",                         // arcade
+                         stream,                                                                    // cold
+                         font, fx + "fx_bonus_text_trail.ps"}));                                    // bonus
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the limits on touch bursts.
 #include "game/field/CellTestUtil.h"
 
+#include "game/effects/EffectsManager.h"
 #include "game/field/CavorCell.h"
 #include "game/field/ClifurCell.h"
 #include "game/field/GlorusCell.h"
@@ -27,7 +28,7 @@ void PrintTo(const AcceptCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class KindAcceptance : public ::testing::TestWithParam<AcceptCase> {};
+class KindAcceptance : public test::EffectsClearingTest, public ::testing::WithParamInterface<AcceptCase> {};
 
 TEST_P(KindAcceptance, SetsOnlyTheBonusesOfItsKind)
 {
@@ -78,7 +79,7 @@ void PrintTo(const TurnCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class TurnBonus : public ::testing::TestWithParam<TurnCase> {};
+class TurnBonus : public test::EffectsClearingTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(TurnBonus, DrawsOnceAndComparesWithTheStageProbability)
 {
@@ -141,8 +142,95 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"EvalonDrawsNothing", EET_EVALON, Idle, kAbove, EBT_DEFAULT, 0}),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return info.param.name; });
 
+class ClifurStone : public test::EffectsClearingTest {};
+class GlorusLock : public test::EffectsClearingTest {};
+class CellLinkTouch : public test::EffectsClearingTest {};
+
+// A bonus set, set again and cleared: whether the kind wears a glow, whether
+// the second set replaces it, and whether clearing keeps it or hands it to
+// the effects manager to fade out.
+struct GlowCase {
+    std::string name;
+    EEggType kind;
+    EEggBonusType bonus;
+    bool glows;
+    bool replacedBySecondSet;
+    bool keptOnClearing;
+};
+
+void PrintTo(const GlowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KindGlow : public test::EffectsClearingTest, public ::testing::WithParamInterface<GlowCase> {};
+
+TEST_P(KindGlow, IsMadeKeptReplacedOrReleasedAsTheKindWants)
+{
+    const GlowCase& c = GetParam();
+    EffectsManager* manager = EffectsManager::Instance();
+    manager->Clear();
+    const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(c.kind);
+    ASSERT_TRUE(cell->SetBonus(c.bonus));
+    const boost::shared_ptr<Effect> first = cell->GetBonusEffect();
+    EXPECT_EQ(static_cast<bool>(first), c.glows);
+    ASSERT_TRUE(cell->SetBonus(c.bonus));
+    if (c.glows) {
+        EXPECT_EQ(cell->GetBonusEffect() != first, c.replacedBySecondSet);
+    }
+    EXPECT_EQ(manager->GetCount(), 0u) << "a replaced glow is dropped, not handed over";
+    ASSERT_TRUE(cell->SetBonus(EBT_DEFAULT));
+    EXPECT_EQ(static_cast<bool>(cell->GetBonusEffect()), c.glows && c.keptOnClearing);
+    EXPECT_EQ(manager->GetCount(), c.glows && !c.keptOnClearing ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KindGlow,
+    ::testing::Values(GlowCase{"PhuktuKeepsItsFirstGlowAndDropsItWhenCleared", EET_PHUKTU, EBT_BOMB, true, false, false},
+                      GlowCase{"SilvecurReflectGlows", EET_SILVECUR, EBT_REFLECT, true, false, false},
+                      GlowCase{"GotionPowerGlows", EET_GOTION, EBT_ROW_DESTROY, true, false, false},
+                      GlowCase{"CavorLinkDestroyerGlowsAndKeepsIt", EET_CAVOR, EBT_LINK_DESTROY, true, false, true},
+                      GlowCase{"CavorLinkHasNoGlow", EET_CAVOR, EBT_LINK, false, false, false},
+                      GlowCase{"ClifurStoneDestroyerGlowsAndKeepsIt", EET_CLIFUR, EBT_STONE_DESTROY, true, false, true},
+                      GlowCase{"ClifurStoneHasNoGlow", EET_CLIFUR, EBT_STONE, false, false, false},
+                      GlowCase{"MiVoHaBombMakesANewFireAtEverySet", EET_MIVOHA, EBT_BOMB, true, true, true},
+                      GlowCase{"GlorusLockIsColdOnce", EET_GLORUS, EBT_LOCK, true, false, false},
+                      GlowCase{"GlorusLockDestroyerGlowsAnewAtEverySet", EET_GLORUS, EBT_LOCK_DESTROY, true, true, false},
+                      GlowCase{"KideurKeepsItsGlow", EET_KIDEUR, EBT_BOMB, true, false, true},
+                      GlowCase{"EvalonWearsNoGlow", EET_EVALON, EBT_LIGHTING, false, false, false}),
+    [](const ::testing::TestParamInfo<GlowCase>& info) { return info.param.name; });
+
+TEST_F(GlorusLock, ADestroyedEggHandsItsGlowAndRuneOverAndPlaysOn)
+{
+    EffectsManager* manager = EffectsManager::Instance();
+    manager->Clear();
+    const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_GLORUS);
+    ASSERT_TRUE(cell->SetBonus(EBT_LOCK_DESTROY));
+    cell->mGameBonus = EGBT_MAGIC_DUST;
+    cell->CreateRuneEffect();
+    ASSERT_TRUE(cell->GetRuneEffect());
+    cell->StartDestroy();
+    EXPECT_FALSE(cell->GetBonusEffect());
+    EXPECT_FALSE(cell->GetRuneEffect());
+    EXPECT_EQ(manager->GetCount(), 2u);
+}
+
+TEST_F(ClifurStone, ABombEggsBurstLivesInTheCellForOneUpdate)
+{
+    EffectsManager* manager = EffectsManager::Instance();
+    manager->Clear();
+    const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_CLIFUR);
+    ASSERT_TRUE(cell->SetBonus(EBT_BOMB));
+    cell->StartDestroy();
+    ASSERT_TRUE(cell->GetBoomEffect());
+    EXPECT_EQ(manager->GetCount(), 0u);
+    cell->Update(1);
+    EXPECT_FALSE(cell->GetBoomEffect());
+    EXPECT_EQ(manager->GetCount(), 1u);
+}
+
 // The stone, step by step: phase, its clock and the animation time.
-TEST(ClifurStone, GrowsAtHalfSpeedStaysOnItsLastFrameAndCrumblesBackwards)
+TEST_F(ClifurStone, GrowsAtHalfSpeedStaysOnItsLastFrameAndCrumblesBackwards)
 {
     ClifurCell cell;
     EXPECT_EQ(cell.GetStonePhase(), ESP_STEADY);
@@ -176,14 +264,14 @@ TEST(ClifurStone, GrowsAtHalfSpeedStaysOnItsLastFrameAndCrumblesBackwards)
     EXPECT_NEAR(cell.GetAnimationTime(), 0.0001f, 1e-6f);
 }
 
-TEST(ClifurStone, ClearingAnEggWithoutABonusStartsNoCrumbling)
+TEST_F(ClifurStone, ClearingAnEggWithoutABonusStartsNoCrumbling)
 {
     ClifurCell cell;
     ASSERT_TRUE(cell.SetBonus(EBT_DEFAULT));
     EXPECT_EQ(cell.GetStonePhase(), ESP_STEADY);
 }
 
-TEST(GlorusLock, ClosesAndOpensInOneSecondOfItsHalfSpeedClock)
+TEST_F(GlorusLock, ClosesAndOpensInOneSecondOfItsHalfSpeedClock)
 {
     GlorusCell cell;
     EXPECT_EQ(cell.GetLockPhase(), ELP_STEADY);
@@ -209,7 +297,7 @@ TEST(GlorusLock, ClosesAndOpensInOneSecondOfItsHalfSpeedClock)
     EXPECT_EQ(cell.GetLockPhase(), ELP_STEADY);
 }
 
-TEST(GlorusLock, TouchBurstsComeAtMostEveryTwoThousandTicks)
+TEST_F(GlorusLock, TouchBurstsComeAtMostEveryTwoThousandTicks)
 {
     GlorusCell cell;
     cell.OnLockTouch();
@@ -222,7 +310,7 @@ TEST(GlorusLock, TouchBurstsComeAtMostEveryTwoThousandTicks)
     EXPECT_EQ(cell.GetTouchTime(), 0u);
 }
 
-TEST(CellLinkTouch, BurstsComeAtMostEveryFiveThousandTicks)
+TEST_F(CellLinkTouch, BurstsComeAtMostEveryFiveThousandTicks)
 {
     PhuktuCell cell;
     EXPECT_EQ(cell.GetLinkTouchTime(), 10000u);

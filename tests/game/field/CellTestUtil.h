@@ -7,6 +7,7 @@
 #include "support/SavedState.h"
 
 #include "game/app/Application.h"
+#include "game/effects/EffectsManager.h"
 #include "game/field/GameFieldCell.h"
 #include "game/field/GameNames.h"
 
@@ -44,6 +45,13 @@ struct Quad {
     zov::ARGB color;
 };
 
+// Cells hand their glows and bursts to the effects manager when they drop
+// them: the manager is emptied after each test.
+class EffectsClearingTest : public RestoringTest {
+protected:
+    void TearDown() override { EffectsManager::Instance()->Clear(); }
+};
+
 class CellDeviceTest : public RestoringTest {
 protected:
     void SetUp() override
@@ -57,13 +65,20 @@ protected:
         render = zov::Render::Instance();
         ASSERT_EQ(render->Init(), zov::ZOV_OK);
         ASSERT_EQ(render->SetVideoMode(false, kTargetWidth, kTargetHeight, nullptr, nullptr), zov::ZOV_OK);
+        // Interface units as pixels.
+        zov::Viewport* viewport = zov::Viewport::Instance();
+        oldWidth = viewport->GetWidth();
+        oldHeight = viewport->GetHeight();
+        viewport->SetSize(kTargetWidth, kTargetHeight);
         WritePictures();
         zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
     }
 
     void TearDown() override
     {
+        EffectsManager::Instance()->Clear();
         zov::Caches::Instance()->ClearAll();
+        zov::Viewport::Instance()->SetSize(oldWidth, oldHeight);
         render->Shutdown();
         if (app->GetWindow())
             DestroyWindow(app->GetWindow());
@@ -121,6 +136,7 @@ protected:
     LogCapture log;
     ::Application* app = nullptr;
     zov::Render* render = nullptr;
+    unsigned oldWidth = 0, oldHeight = 0;
 };
 
 } // namespace test

@@ -1,13 +1,16 @@
 // Cells through the save archives: every kind comes back as itself and goes
 // on where it was; saving a loaded cell gives the same bytes; a damaged
 // archive is reported, not fatal.
-#include "support/FileTestUtil.h"
+#include "game/field/CellTestUtil.h"
 
+#include "game/effects/FX_ParticleSystem.h"
 #include "game/field/ClifurCell.h"
 #include "game/field/GameFieldCell.h"
 #include "game/field/GameNames.h"
 #include "game/field/GlorusCell.h"
 
+#include "engine/core/Caches.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/SaveFile.h"
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"
@@ -57,7 +60,9 @@ boost::shared_ptr<GameFieldCell> Busy(EEggType kind)
     return cell;
 }
 
-class CellArchive : public ::testing::TestWithParam<int> {};
+class CellArchive : public test::EffectsClearingTest, public ::testing::WithParamInterface<int> {};
+class CellArchiveHalfWay : public test::EffectsClearingTest {};
+class CellArchiveDamage : public test::EffectsClearingTest {};
 
 TEST_P(CellArchive, EveryKindLoadsAsItselfAndSavesTheSameBytes)
 {
@@ -93,7 +98,7 @@ TEST_P(CellArchive, EveryKindLoadsAsItselfAndSavesTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(Kinds, CellArchive, ::testing::Range(0, static_cast<int>(MAX_EGGS)),
                          [](const ::testing::TestParamInfo<int>& info) { return CellKindNames[info.param]; });
 
-TEST(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
+TEST_F(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
 {
     const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_CLIFUR);
     ASSERT_TRUE(cell->SetBonus(EBT_STONE));
@@ -110,7 +115,7 @@ TEST(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
     EXPECT_EQ(stone->GetStonePhase(), ESP_STEADY);
 }
 
-TEST(CellArchiveHalfWay, ALockHalfClosedGoesOnClosing)
+TEST_F(CellArchiveHalfWay, ALockHalfClosedGoesOnClosing)
 {
     const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_GLORUS);
     ASSERT_TRUE(cell->SetBonus(EBT_LOCK));
@@ -124,11 +129,69 @@ TEST(CellArchiveHalfWay, ALockHalfClosedGoesOnClosing)
     EXPECT_EQ(lock->GetLockTime(), 5250u);
     EXPECT_EQ(lock->GetTouchTime(), 500u);
     EXPECT_EQ(lock->GetBonus(), EBT_LOCK);
+    EXPECT_TRUE(dynamic_cast<FX_ParticleSystem*>(lock->GetBonusEffect().get())) << "the cold glow comes back";
     lock->Update(9502);
     EXPECT_EQ(lock->GetLockPhase(), ELP_STEADY);
 }
 
-TEST(CellArchiveDamage, ATruncatedFileIsReportedAndLoadingGoesOn)
+// A glow of eight particles that live long and are renewed.
+const char* const kGlow = "particle_system { is_2d 1 update_period 50\n"
+                          " subsystem { max_particles 8 lifetime 100000 life_variation 0 starttime_variation 0\n"
+                          "  volume 4 4 0 velocity 10 velocity_variation 5 acceleration 0 accelerate_variation 0\n"
+                          "  motionrand 0 motionrand_variation 0 size 8 size_variation 0 } }\n";
+
+class CellArchiveEffects : public test::EffectsClearingTest {
+protected:
+    void SetUp() override
+    {
+        folder.Write("resources/effects/fx_phuktu_power.ps", kGlow);
+        folder.Write("resources/effects/fx_mivoha_egg_bomb.ps", kGlow);
+        zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+    }
+    void TearDown() override
+    {
+        EffectsClearingTest::TearDown();
+        zov::Caches::Instance()->ClearAll();
+    }
+
+    test::ScratchFolder folder{"cell_archive"};
+};
+
+TEST_F(CellArchiveEffects, AGlowComesBackWithItsParticlesAndSavesTheSameBytes)
+{
+    const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_PHUKTU);
+    ASSERT_TRUE(cell->SetBonus(EBT_BOMB));
+    cell->Update(500);
+    const FX_ParticleSystem* glow = dynamic_cast<FX_ParticleSystem*>(cell->GetBonusEffect().get());
+    ASSERT_TRUE(glow);
+    ASSERT_EQ(glow->GetParticleSystem().mAliveCount, 8);
+    const std::string bytes = Save(cell);
+    EXPECT_NE(bytes.find("FX_ParticleSystem"), std::string::npos);
+    const boost::shared_ptr<GameFieldCell> loaded = Load(bytes);
+    const FX_ParticleSystem* back = dynamic_cast<FX_ParticleSystem*>(loaded->GetBonusEffect().get());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetParticleSystem().mAliveCount, 8);
+    EXPECT_EQ(back->GetParticleSystem().GetParticles().size(), glow->GetParticleSystem().GetParticles().size());
+    EXPECT_FALSE(loaded->GetBoomEffect());
+    EXPECT_EQ(Save(loaded), bytes);
+}
+
+TEST_F(CellArchiveEffects, ABurstSavedBeforeItsFirstUpdateIsHandedOverByTheLoadedCell)
+{
+    const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_MIVOHA);
+    ASSERT_TRUE(cell->SetBonus(EBT_BOMB));
+    cell->StartDestroy();
+    ASSERT_TRUE(cell->GetBoomEffect());
+    const boost::shared_ptr<GameFieldCell> loaded = Load(Save(cell));
+    ASSERT_TRUE(loaded->GetBoomEffect());
+    EXPECT_EQ(loaded->mState, ECS_DESTROY);
+    EffectsManager::Instance()->Clear();
+    loaded->Update(1);
+    EXPECT_FALSE(loaded->GetBoomEffect());
+    EXPECT_EQ(EffectsManager::Instance()->GetCount(), 1u);
+}
+
+TEST_F(CellArchiveDamage, ATruncatedFileIsReportedAndLoadingGoesOn)
 {
     const std::string bytes = Save(Busy(EET_GLORUS));
     const std::string path =

@@ -155,7 +155,11 @@ TEST_F(CellLengths, AStateOfLengthZeroAdvancesAtEveryUpdate)
     EXPECT_EQ(cell.mState, ECS_DEAD);
 }
 
-TEST(GameFieldCellIdle, NewEggsIdleBetweenTenAndFortyThreeSeconds)
+class GameFieldCellIdle : public test::EffectsClearingTest {};
+class GameFieldCellHeadless : public test::EffectsClearingTest {};
+class GameFieldCellFactory : public test::EffectsClearingTest {};
+
+TEST_F(GameFieldCellIdle, NewEggsIdleBetweenTenAndFortyThreeSeconds)
 {
     const unsigned seed = 12345;
     plat::srand(seed);
@@ -174,7 +178,7 @@ TEST(GameFieldCellIdle, NewEggsIdleBetweenTenAndFortyThreeSeconds)
 }
 
 // Headless: no device, no content. Every picture is missing, every length 0.
-TEST(GameFieldCellHeadless, EveryKindHasNoPicturesAndNoLengths)
+TEST_F(GameFieldCellHeadless, EveryKindHasNoPicturesAndNoLengths)
 {
     for (int kind = 0; kind < MAX_EGGS; ++kind) {
         const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(static_cast<EEggType>(kind));
@@ -196,12 +200,57 @@ TEST(GameFieldCellHeadless, EveryKindHasNoPicturesAndNoLengths)
     }
 }
 
-TEST(GameFieldCellFactory, AnyValueOutsideTheKindsMakesAPhuktuCell)
+TEST_F(GameFieldCellFactory, AnyValueOutsideTheKindsMakesAPhuktuCell)
 {
     for (int value : {9, -1, 1000}) {
         const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(static_cast<EEggType>(value));
         EXPECT_TRUE(dynamic_cast<PhuktuCell*>(cell.get())) << value;
     }
+}
+
+} // namespace
+
+namespace {
+
+class CellPreload : public test::EffectsClearingTest {};
+
+// Without content every task logs the resource it asked for, in task order.
+TEST_F(CellPreload, QueuesEveryKindsPicturesSoundsAndParticlesInOrder)
+{
+    PrecacheTaskList tasks;
+    GameFieldCell::Preload(tasks);
+    test::LogCapture log;
+    for (const PrecacheTask& task : tasks)
+        task();
+    std::vector<std::string> asked;
+    const std::string prefix = "Can't load resource: ";
+    for (const auto& line : log.Lines())
+        if (line.second.compare(0, prefix.size(), prefix) == 0)
+            asked.push_back(line.second.substr(prefix.size()));
+
+    std::vector<std::string> expected;
+    for (int kind = 0; kind < MAX_EGGS; ++kind) {
+        for (const char* state : {"default", "blink", "highlight", "destroy"})
+            expected.push_back("textures\\game_field\\" + CellKindNames[kind] + "_" + state + ".shader");
+        expected.push_back("sounds\\" + CellKindNames[kind] + "_power.sample");
+    }
+    const std::string field = "textures\\game_field\\", fx = "resources\\effects\\";
+    for (const std::string& name :
+         {std::string("textures\\sfx\\rune_paper_alpha.shader"), fx + "fx_mivoha_egg_bomb.ps", fx + "fx_link_touch.ps",
+          fx + "fx_rune_erase_color.ps", fx + "fx_rune_shuffle.ps", fx + "fx_rune_magic_dust.ps",
+          // The kinds' own, Cavor before Gotion.
+          field + "phuktu_power.shader", fx + "fx_phuktu_power.ps", field + "silvecur_reflect.shader",
+          fx + "fx_silvecur_egg_reflect.ps", field + "cavor_link.shader", field + "cavor_power.shader",
+          fx + "fx_cavor_power.ps", field + "gotion_power.shader", fx + "fx_gotion_power.ps",
+          field + "clifur_stone.shader", field + "clifur_power.shader", std::string("textures\\sfx\\stone_rune_alpha.shader"),
+          fx + "fx_clifur_power.ps", fx + "fx_clifur_stone.ps", field + "mivoha_bomb.shader",
+          fx + "fx_mivoha_egg_fire.ps", field + "glorus_lock.shader", field + "glorus_lock_on.shader",
+          field + "glorus_lock_off.shader", field + "glorus_power.shader", fx + "fx_glorus_egg_cold.ps",
+          fx + "fx_glorus_egg_lock_touch.ps", fx + "fx_glorus_power.ps", field + "kideur_random.shader",
+          fx + "fx_kideur_egg_bonus.ps", field + "evalon_lighting.shader"})
+        expected.push_back(name);
+    EXPECT_EQ(tasks.size(), expected.size());
+    EXPECT_EQ(asked, expected);
 }
 
 } // namespace

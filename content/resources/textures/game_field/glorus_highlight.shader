@@ -1,6 +1,6 @@
-// glorus_highlight: one picture.
+// glorus_highlight: 8 frames, 4 by 2, 8 a second.
 shader
 {
     effect 2d_alpha_sprite_add
-    map DiffuseTex textures\game_field\glorus_highlight
+    animmap DiffuseTex textures\game_field\glorus_highlight 0.25 0.5 8 8
 }

@@ -1,6 +1,6 @@
-// gotion_highlight: one picture.
+// gotion_highlight: 8 frames, 4 by 2, 8 a second.
 shader
 {
     effect 2d_alpha_sprite_add
-    map DiffuseTex textures\game_field\gotion_highlight
+    animmap DiffuseTex textures\game_field\gotion_highlight 0.25 0.5 8 8
 }

@@ -1,6 +1,6 @@
-// mivoha_highlight: one picture.
+// mivoha_highlight: 8 frames, 4 by 2, 8 a second.
 shader
 {
     effect 2d_alpha_sprite_add
-    map DiffuseTex textures\game_field\mivoha_highlight
+    animmap DiffuseTex textures\game_field\mivoha_highlight 0.25 0.5 8 8
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "game/effects/Effect.h"
+
+#include "engine/core/ARGB.h"
+#include "engine/core/Vec2.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace zov {
+class Shader;
+}
+
+// A bolt that grows from "start_point" to "end_point" (interface units) along
+// a random curve in the first quarter of its time, calls "callback" when it
+// arrives, flickers as three jittering strands, and fades out in its last
+// quarter. The two bolts of the game differ only in their style.
+class FX_Bolt : public Effect {
+public:
+    static const int32_t kPoints = 20;
+    // The strands are rebuilt at most this often.
+    static const uint32_t kRebuildPeriod = 250;
+
+    struct Style {
+        float bend; // the curve's control point lies bend × length off the middle
+        float amplitudes[3];
+        float frequencies[3][2];
+        uint32_t colors[3];
+        // Half-width of every segment, or 0: growing from 0 to 15 along the bolt.
+        float halfWidth;
+        bool glows; // glow sprites along the bolt and a tip while it grows
+        uint32_t totalTime;
+    };
+
+    void Init(const EffectParams& params) override;
+    void Render() override;
+    bool Update(uint32_t dt) override;
+
+    uint32_t GetLocalTime() const { return mLocalTime; }
+    const std::vector<zov::Vec2>& GetCurve() const { return mCurve; }
+    const std::vector<zov::Vec2>& GetStrand(int j) const { return mStrands[j]; }
+
+protected:
+    explicit FX_Bolt(const Style& style);
+
+    const Style& mStyle;
+    uint32_t mLocalTime;
+    uint32_t mUpdateTime;
+    boost::shared_ptr<zov::Shader> mStrandShader;
+    boost::shared_ptr<zov::Shader> mGlowShader;
+    boost::shared_ptr<zov::Shader> mTipShader;
+    std::vector<zov::Vec2> mCurve;
+    std::vector<zov::Vec2> mStrands[3];
+    int32_t mNumPoints;
+    uint32_t mTotalTime;
+    boost::function0<void> mCallback;
+
+private:
+    void BuildStrands();
+    // Strand j's first m points as strips, alpha scaled by the fade; the
+    // last segment's far end by frac.
+    void DrawStrand(int j, int m, float frac, uint8_t alpha) const;
+    void DrawGlows(int m, float frac, const zov::ARGB& color) const;
+};

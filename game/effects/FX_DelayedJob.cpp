@@ -1,0 +1,24 @@
+#include "game/effects/FX_DelayedJob.h"
+
+FX_DelayedJob::FX_DelayedJob() : mLocalTime(0), mTotalTime(10000)
+{
+}
+
+void FX_DelayedJob::SetParams(const EffectParams& params)
+{
+    ReadEffectParam(params, "callback", mCallback);
+    ReadEffectParam(params, "total_time", mTotalTime);
+}
+
+bool FX_DelayedJob::Update(uint32_t dt)
+{
+    mLocalTime += dt;
+    if (mLocalTime <= mTotalTime)
+        return false;
+    if (mCallback) {
+        boost::function0<void> callback;
+        callback.swap(mCallback);
+        callback();
+    }
+    return true;
+}
