@@ -6,6 +6,9 @@
 // Stands in for the screen until it is built: it only says when it is entered.
 class GameProcess final : public GameState {
 public:
+    // The board of a stage (game/field/GameField.h).
+    class GameField;
+
     GameProcess();
     ~GameProcess();
 

@@ -17,6 +17,11 @@ namespace plat {
 const int RAND_MAX15 = 32767;
 int rand();
 void srand(unsigned seed);
+// The generator's state, so that a test can put it back.
+unsigned GetRandSeed();
+// Tests: while a hook is set, rand() answers with the hook's values (taken
+// as they are) and the generator stands still; an empty function restores it.
+void SetRandHook(std::function<int()> hook);
 
 // The C runtime's strtod as the "C" locale reads it, whatever locale the
 // user has set: the decimal point is always '.'. end (may be null) receives

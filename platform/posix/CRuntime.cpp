@@ -3,16 +3,22 @@
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <locale.h>
 
 namespace plat {
 
 namespace {
 std::atomic<uint32_t> gSeed{1};
-}
+// Set and cleared by tests on the main thread only.
+std::function<int()> gRandHook;
+std::atomic<bool> gHasRandHook{false};
+} // namespace
 
 int rand()
 {
+    if (gHasRandHook.load(std::memory_order_acquire))
+        return gRandHook();
     uint32_t seed = gSeed.load(std::memory_order_relaxed);
     uint32_t next;
     do {
@@ -24,6 +30,19 @@ int rand()
 void srand(unsigned seed)
 {
     gSeed.store(seed, std::memory_order_relaxed);
+}
+
+unsigned GetRandSeed()
+{
+    return gSeed.load(std::memory_order_relaxed);
+}
+
+void SetRandHook(std::function<int()> hook)
+{
+    gHasRandHook.store(false, std::memory_order_release);
+    gRandHook = std::move(hook);
+    if (gRandHook)
+        gHasRandHook.store(true, std::memory_order_release);
 }
 
 double StrToDoubleC(const char* text, const char** end)

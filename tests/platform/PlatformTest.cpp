@@ -19,6 +19,22 @@ TEST(PlatformRand, FifteenBitSequence)
     }
 }
 
+// Tests script the draws of a roulette through the hook; the generator
+// stands still meanwhile and goes on where it was once the hook is gone.
+TEST(PlatformRand, HookAnswersInsteadOfTheGeneratorUntilCleared)
+{
+    const unsigned saved = plat::GetRandSeed();
+    plat::srand(1);
+    int calls = 0;
+    plat::SetRandHook([&calls]() { return ++calls == 1 ? 32767 : 0; });
+    EXPECT_EQ(plat::rand(), 32767);
+    EXPECT_EQ(plat::rand(), 0);
+    EXPECT_EQ(plat::GetRandSeed(), 1u);
+    plat::SetRandHook(std::function<int()>());
+    EXPECT_EQ(plat::rand(), 41);
+    plat::srand(saved);
+}
+
 TEST(PlatformText, ConversionsRoundTrip)
 {
     struct Row {

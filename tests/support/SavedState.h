@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +75,38 @@ public:
 
 private:
     plat::WindowBackend mOld;
+};
+
+// The random generator's state, and no hook, when the guard goes; while it
+// lives a test may seed the generator or script its draws.
+class SavedRand {
+public:
+    SavedRand() : mSeed(plat::GetRandSeed()) {}
+    ~SavedRand()
+    {
+        plat::SetRandHook(std::function<int()>());
+        plat::srand(mSeed);
+    }
+    SavedRand(const SavedRand&) = delete;
+    SavedRand& operator=(const SavedRand&) = delete;
+
+    // rand() answers with these draws in order, then from the generator again.
+    void Script(std::vector<int> draws)
+    {
+        auto queue = std::make_shared<std::vector<int>>(std::move(draws));
+        auto next = std::make_shared<size_t>(0);
+        auto seed = std::make_shared<unsigned>(plat::GetRandSeed());
+        plat::SetRandHook([queue, next, seed]() {
+            if (*next < queue->size())
+                return (*queue)[(*next)++];
+            // Past the script: the generator's own sequence from where it stood.
+            *seed = *seed * 214013u + 2531011u;
+            return static_cast<int>((*seed >> 16) & 0x7FFF);
+        });
+    }
+
+private:
+    unsigned mSeed;
 };
 
 // The base of fixtures that set console variables or mount folders and
