@@ -1,7 +1,8 @@
 // Where a cell is on the screen and how its passes draw it.
 #include "game/field/GameFieldCell.h"
 
-#include "engine/core/Math.h"
+#include "game/effects/EffectMath.h"
+
 #include "engine/media/DrawTools.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
@@ -29,9 +30,7 @@ zov::DrawTools& Tools()
 // turns about once every two seconds.
 float Pulse(uint32_t highlightTime)
 {
-    const int64_t turn = static_cast<int64_t>(static_cast<float>(highlightTime) * 0.0001f * 32767.0f);
-    const int16_t angle = static_cast<int16_t>(static_cast<uint16_t>(turn & 0xFFFF));
-    return 0.75f + 0.25f * zov::Math::Instance()->Sin(angle);
+    return 0.75f + 0.25f * effect_math::Sin16(static_cast<float>(highlightTime) * 0.0001f * 32767.0f);
 }
 
 } // namespace
