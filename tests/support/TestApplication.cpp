@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 namespace {
 zov::Application* gApp = nullptr;
 
@@ -35,22 +31,6 @@ namespace test {
 void SetApplication(zov::Application* app)
 {
     gApp = app;
-}
-
-std::string TempPath(const std::string& name)
-{
-    static int counter = 0;
-    std::ostringstream s;
-    s << ::testing::TempDir() << "zov_" << getpid() << "_" << counter++ << "_" << name;
-    return s.str();
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace test
