@@ -2,12 +2,34 @@
 
 #include "platform/gl/GLEnums.h"
 
+#include <malloc.h>
+
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace plat {
 namespace gl {
+
+namespace {
+
+// Mesa's software rasteriser takes its per-frame command blocks from the
+// heap and frees them when the frame is drawn. With the C library's default
+// trim threshold the freed top of the heap goes back to the system after
+// every frame and comes back page fault by page fault during the next,
+// which cost more than the drawing itself (3 to 20 ms of the main thread a
+// frame with many texture changes). So freed memory up to these sizes stays.
+void KeepFreedHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
+
+} // namespace
 
 Device::Device(IDirect3D8* d3d, const D3DCAPS8& caps, const D3DDEVICE_CREATION_PARAMETERS& creation,
                const D3DPRESENT_PARAMETERS& params, HWND hwnd, SDL_GLContext context, const Api& api,
@@ -45,6 +67,7 @@ Device::~Device()
 
 bool Device::Init()
 {
+    KeepFreedHeap();
     // A display mode the window system refuses leaves the window as it is;
     // the device works in it all the same.
     static_cast<void>(ApplyDisplayMode(mParams));
@@ -78,6 +101,8 @@ HRESULT Device::BackendDraw(const d3d::DrawRequest& draw)
         return D3DERR_INVALIDCALL;
     assert(draw.layout && draw.layout->valid && (!draw.indices || draw.indexSize == 2 || draw.indexSize == 4));
     const d3d::VertexLayout& layout = *draw.layout;
+    if (mDepthOnDemand && DrawNeedsDepth())
+        TakeDepthBuffer();
     ApplyRenderStates(layout);
     // A draw that may write depth leaves the depth buffer's cleared value behind.
     if (mShadow.cap[StateShadow::kDepthTest] == 1 && mShadow.depthMask == 1)

@@ -37,6 +37,15 @@
 // The depth buffer is cleared only when it may hold something else than the
 // value asked for: nothing that wrote depth ran since the last clear.
 //
+// Windows are made without a depth buffer, so that the direct path has one
+// only when something uses it: the software rasteriser takes its faster,
+// clip-free path for 2D drawing only into a framebuffer without depth.
+// Until a draw tests or writes depth (or stencil), or a clear covers only
+// part of it, the depth buffer exists as the value it was cleared to; then
+// the device moves to the fallback, whose framebuffer object has a depth
+// buffer, with what was drawn and cleared so far, until the next reset
+// (GLDepthOnDemand.cpp).
+//
 // Direct3D conventions carried over: row-vector matrices load unchanged (the
 // modelview is world then view); clip depth 0..1 becomes GL's -1..1; pixel
 // centres sit on integer coordinates, so everything moves by half a pixel;
@@ -49,7 +58,8 @@
 // targets and clears in GLRenderTargets.cpp; render states in
 // GLRenderStates.cpp; matrices in GLTransforms.cpp; textures and samplers
 // in GLTextureUpload.cpp; texture stages in GLStageCombiner.cpp and
-// GLStagePrograms.cpp; vertex arrays and buffers in GLVertexInput.cpp.
+// GLStagePrograms.cpp; vertex arrays and buffers in GLVertexInput.cpp; the
+// depth buffer made on demand in GLDepthOnDemand.cpp.
 #pragma once
 
 #include "platform/d3d8/detail/D3D8Core.h"
@@ -159,6 +169,13 @@ private:
     void SetArray(StateShadow::Array a, GLenum array, bool on);
     void BindVertices(const d3d::DrawRequest& draw);
 
+    // Depth on demand
+    // The draw about to run tests or writes depth or stencil.
+    [[nodiscard]] bool DrawNeedsDepth() const;
+    // Moves from the window to the fallback's framebuffer object, carrying
+    // the colour drawn so far and the depth and stencil values cleared to.
+    void TakeDepthBuffer();
+
     // What the window's framebuffer holds.
     struct WindowFormat {
         GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
@@ -184,6 +201,9 @@ private:
     bool mHasDepth = false;
     bool mDepthKnown = false; // the whole depth buffer holds mDepthValue
     float mDepthValue = 1.0f;
+    // The back buffer is a window without depth buffer: one is made when needed.
+    bool mDepthOnDemand = false;
+    DWORD mStencilValue = 0; // what a stencil buffer made on demand starts with
     Api gl;
     const Limits& mLimits;
     std::thread::id mOwner;

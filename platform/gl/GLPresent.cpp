@@ -59,8 +59,9 @@ void Device::PresentDirect()
     if (!mWindowFormat.doubleBuffered)
         gl.Flush(); // a single-buffered surface has no swap that ends the frame
     SDL_GL_SwapWindow(mSurface);
-    // The buffers beside the colour ones are undefined after a swap.
-    if (mWindowFormat.doubleBuffered)
+    // The buffers beside the colour ones are undefined after a swap; one
+    // still to be made keeps its value.
+    if (mWindowFormat.doubleBuffered && !mDepthOnDemand)
         mDepthKnown = false;
 }
 

@@ -55,6 +55,7 @@ bool Device::CreateTargets()
 bool Device::MakeBack(bool direct)
 {
     mDirect = direct;
+    mDepthOnDemand = direct && mHasDepth && mWindowFormat.depth == 0 && mWindowFormat.stencil == 0;
     if (direct) {
         mBackFbo = 0;
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -146,6 +147,24 @@ HRESULT Device::BackendClear(DWORD count, const D3DRECT* rects, DWORD flags, D3D
     const D3DRECT whole = {static_cast<LONG>(mViewport.X), static_cast<LONG>(mViewport.Y),
                            static_cast<LONG>(mViewport.X + mViewport.Width),
                            static_cast<LONG>(mViewport.Y + mViewport.Height)};
+    const bool everything = count == 0 && whole.x1 == 0 && whole.y1 == 0 &&
+                            whole.x2 == static_cast<LONG>(mParams.BackBufferWidth) &&
+                            whole.y2 == static_cast<LONG>(mParams.BackBufferHeight);
+    if (mDepthOnDemand && (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) {
+        // A whole clear is what a depth buffer made later starts with; a
+        // partial one needs the buffer now.
+        if (!everything)
+            TakeDepthBuffer();
+        else {
+            if (flags & D3DCLEAR_ZBUFFER) {
+                mDepthValue = std::min(std::max(z, 0.0f), 1.0f);
+                mDepthKnown = true;
+            }
+            if (flags & D3DCLEAR_STENCIL)
+                mStencilValue = stencil;
+            flags &= ~static_cast<DWORD>(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+        }
+    }
     if (flags & D3DCLEAR_ZBUFFER) {
         // The depth buffer holds the value already when nothing wrote depth
         // since it was cleared to it: clearing it again would change nothing.
@@ -155,9 +174,6 @@ HRESULT Device::BackendClear(DWORD count, const D3DRECT* rects, DWORD flags, D3D
             gl.DepthMask(GL_TRUE);
             mShadow.depthMask = 1;
             mask |= GL_DEPTH_BUFFER_BIT;
-            const bool everything = count == 0 && whole.x1 == 0 && whole.y1 == 0 &&
-                                    whole.x2 == static_cast<LONG>(mParams.BackBufferWidth) &&
-                                    whole.y2 == static_cast<LONG>(mParams.BackBufferHeight);
             mDepthKnown = everything;
             mDepthValue = value;
         }

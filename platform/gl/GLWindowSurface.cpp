@@ -86,6 +86,9 @@ bool Device::DirectPossible()
         return false;
     if (!mParams.EnableAutoDepthStencil)
         return true;
+    // Without depth and stencil of its own, the window gets them on demand.
+    if (f.depth == 0 && f.stencil == 0)
+        return true;
     const D3DFORMAT depth = mParams.AutoDepthStencilFormat;
     return f.depth == DepthBits(depth) && (depth != D3DFMT_D24S8 || f.stencil == 8);
 }

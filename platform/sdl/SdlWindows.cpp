@@ -143,13 +143,13 @@ int InputButton(Uint8 sdlButton)
 }
 
 // The framebuffers asked of GL windows, best first. The window's colour is
-// the X8R8G8B8 back buffer's and its depth buffer the one the engine's device
-// search tries first (D32), so that the drawing device can draw straight
-// into the window; the others keep windows possible where those are lacking.
+// the X8R8G8B8 back buffer's and it has no depth buffer: the drawing device
+// draws straight into it and makes a depth buffer only when something uses
+// one. The others keep windows possible where that is lacking.
 struct FramebufferAttributes {
     int depth, stencil;
 };
-const FramebufferAttributes kFramebuffers[] = {{32, 0}, {24, 8}, {16, 0}};
+const FramebufferAttributes kFramebuffers[] = {{0, 0}, {32, 0}, {24, 8}, {16, 0}};
 
 void SetFramebufferAttributes(const FramebufferAttributes& a)
 {

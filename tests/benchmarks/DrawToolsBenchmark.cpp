@@ -15,9 +15,15 @@
 // BM_DrawToolsBesideHandAndSdl runs the three frames in turn (the order
 // rotating every iteration, so that all see the same machine load) and
 // reports their wall times, the ratios engine / hand and engine / SDL, the
-// main thread's CPU time per frame (getrusage of the thread) and the whole
+// main thread's CPU time per frame (the thread's CPU clock) and the whole
 // process's (the rasteriser's threads too): on a loaded machine the work a
 // frame costs shows steadier in the latter than in the wall times.
+// BM_DrawToolsFrame splits the engine's main-thread time into queueing the
+// sprites (push) and the rest of the frame (flush: EndFrame and glFinish).
+//
+// The hand-written loop and SDL_Renderer get windows of SDL's default GL
+// framebuffer (with its 16-bit depth buffer); the engine's window has none,
+// its device makes one only for drawing that uses depth.
 // Arguments: width, height, sprites, shaders.
 #include "engine/core/Application.h"
 #include "engine/core/Cmd.h"
@@ -38,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,13 +102,12 @@ int TextureOf(int i, int n, int k)
     return static_cast<int>(static_cast<int64_t>(i) * k / n);
 }
 
-// The main thread's CPU time so far, in seconds.
+// The calling thread's CPU time so far, in seconds.
 double ThreadCpuSeconds()
 {
-    rusage usage;
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The whole process's CPU time so far, in seconds.
@@ -120,6 +126,7 @@ struct Engine {
     boost::shared_ptr<zov::Shader> shaders[kMaxTextures];
     plat::gl::Api gl; // for glFinish on the engine's context
     int width = 0, height = 0;
+    double pushCpu = 0.0, flushCpu = 0.0; // main-thread seconds, summed over frames
 
     Engine()
     {
@@ -181,14 +188,18 @@ struct Engine {
         zov::DrawTools& tools = render->GetDrawTools();
         const boost::shared_ptr<zov::ShaderConsts> none;
         render->BeginFrame();
+        const double start = ThreadCpuSeconds();
         for (int i = 0; i < n; ++i) {
             float x, y;
             Position(i, width, height, x, y);
             tools.PushDraw2DSprite(x, y, kSprite, kSprite, 0, zov::ARGB(0xFFFFFFFF), shaders[TextureOf(i, n, k)],
                                    none, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, false);
         }
+        const double pushed = ThreadCpuSeconds();
         render->EndFrame(); // leaves the engine's context current
         gl.Finish();
+        pushCpu += pushed - start;
+        flushCpu += ThreadCpuSeconds() - pushed;
     }
 };
 
@@ -217,6 +228,7 @@ struct HandGL {
     HandGL(int w, int h) : width(w), height(h)
     {
         TheEngine(); // SDL and the engine first, so that all run side by side
+        SDL_GL_ResetAttributes(); // not the engine's framebuffer
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         window = SDL_CreateWindow("hand", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -323,6 +335,7 @@ struct SdlRenderer {
     SdlRenderer(int w, int h) : width(w), height(h)
     {
         TheEngine();
+        SDL_GL_ResetAttributes(); // not the engine's framebuffer
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         // Filtered as the engine's sprites are (SDL's default is nearest).
@@ -391,8 +404,12 @@ void BM_DrawToolsFrame(benchmark::State& state)
         state.SkipWithError("no OpenGL device or content (see zov.log)");
         return;
     }
+    engine.pushCpu = engine.flushCpu = 0.0;
     for (auto _ : state)
         engine.Frame(a.sprites, a.shaders);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["push_cpu_ms"] = engine.pushCpu / frames * 1e3;
+    state.counters["flush_cpu_ms"] = engine.flushCpu / frames * 1e3;
     state.counters["sprites/s"] =
         benchmark::Counter(static_cast<double>(a.sprites), benchmark::Counter::kIsIterationInvariantRate);
 }

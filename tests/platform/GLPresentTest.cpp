@@ -117,9 +117,12 @@ protected:
         return D3DFMT_UNKNOWN;
     }
 
+    // 2D drawing: no depth test, so that the direct path keeps drawing into
+    // the window (tests of depth turn it on).
     void SetStates()
     {
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetVertexShader(kScreenFvf);
     }
@@ -209,6 +212,63 @@ TEST_P(GLPresentTest, ScreenshotReadsTheLastPresentedFrame)
     ASSERT_EQ(device->EndScene(), D3D_OK);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_TRUE(Shows(Screen(), 0xFFFFFFFF, 0, 0, 8, 8, 0xFF0000FF)) << "that frame presented";
+    EXPECT_EQ(plat::DrawsIntoWindow(device), GetParam().direct) << "frames without depth keep their path";
+}
+
+// The window has no depth buffer: one is made when a draw first tests depth,
+// or a clear covers part of it, holding the value cleared to, and the
+// colour drawn so far moves along. A test that always passes and writes
+// nothing needs none. A reset starts without one again.
+TEST_P(GLPresentTest, DepthIsMadeWhenFirstNeededWithWhatWasDrawnAndCleared)
+{
+    const D3DCOLOR black = 0xFF000000, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    const bool direct = GetParam().direct;
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, black, 0.5f, 0), D3D_OK);
+    Quad(0, 0, 8, 8, 0.9f, red);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    Quad(0, 8, 8, 16, 0.9f, red);
+    EXPECT_EQ(plat::DrawsIntoWindow(device), direct) << "a test that always passes";
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    Quad(8, 0, 16, 8, 0.75f, green); // behind the cleared 0.5
+    Quad(16, 0, 24, 8, 0.25f, blue);
+    Quad(16, 0, 24, 8, 0.3f, green); // behind what the blue one wrote
+    EXPECT_FALSE(plat::DrawsIntoWindow(device));
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<D3DCOLOR> screen = Screen();
+    ASSERT_EQ(screen.size(), static_cast<size_t>(width) * height);
+    auto at = [&](UINT x, UINT y) { return screen[y * width + x]; };
+    EXPECT_EQ(at(3, 3), red) << "drawn before the depth buffer was made";
+    EXPECT_EQ(at(3, 12), red);
+    EXPECT_EQ(at(12, 3), black) << "behind the value cleared before the depth buffer was made";
+    EXPECT_EQ(at(20, 3), blue);
+    EXPECT_EQ(at(30, 3), black);
+
+    D3DPRESENT_PARAMETERS pp = params;
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(plat::DrawsIntoWindow(device), direct);
+    SetStates();
+    // A clear of part of the depth buffer needs it at once.
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, black, 1.0f, 0), D3D_OK);
+    Quad(0, 0, 4, 4, 0.5f, blue);
+    const D3DRECT part = {0, 0, 16, 16};
+    ASSERT_EQ(device->Clear(1, &part, D3DCLEAR_ZBUFFER, 0, 0.2f, 0), D3D_OK);
+    EXPECT_FALSE(plat::DrawsIntoWindow(device));
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    Quad(8, 8, 24, 24, 0.5f, green);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    screen = Screen();
+    ASSERT_EQ(screen.size(), static_cast<size_t>(width) * height);
+    EXPECT_EQ(at(1, 1), blue);
+    EXPECT_EQ(at(10, 10), black) << "behind the part cleared to 0.2";
+    EXPECT_EQ(at(20, 20), green) << "in front of the rest, cleared to 1";
 }
 
 // Clears of the depth buffer to the value it holds are skipped; one after
