@@ -23,6 +23,13 @@ bool IsDelimiter(char c, const char* delimiters)
     return c != '\0' && std::strchr(delimiters, c) != nullptr;
 }
 
+// The next value of a keyword's line; comments before it are skipped.
+std::string NextValue(const std::string& text, unsigned int& pos)
+{
+    SkipDelimiters(text, pos, kReaderDelimiters);
+    return ExtractToken(text, pos, kReaderDelimiters);
+}
+
 // White space as the "C" locale has it.
 bool IsSpace(char c)
 {
@@ -226,36 +233,31 @@ uint32_t ParseUnsigned(const std::string& token)
 
 long StringToString(std::string& value, unsigned int& pos, const std::string& text)
 {
-    SkipDelimiters(text, pos, kReaderDelimiters);
-    value = ExtractToken(text, pos, kReaderDelimiters);
+    value = NextValue(text, pos);
     return ZOV_OK;
 }
 
 long StringToFloat(float& value, unsigned int& pos, const std::string& text)
 {
-    SkipDelimiters(text, pos, kReaderDelimiters);
-    value = ParseFloat(ExtractToken(text, pos, kReaderDelimiters));
+    value = ParseFloat(NextValue(text, pos));
     return ZOV_OK;
 }
 
 long StringToInt(int32_t& value, unsigned int& pos, const std::string& text)
 {
-    SkipDelimiters(text, pos, kReaderDelimiters);
-    value = ParseInt(ExtractToken(text, pos, kReaderDelimiters));
+    value = ParseInt(NextValue(text, pos));
     return ZOV_OK;
 }
 
 long StringToUnsigned(uint32_t& value, unsigned int& pos, const std::string& text)
 {
-    SkipDelimiters(text, pos, kReaderDelimiters);
-    value = ParseUnsigned(ExtractToken(text, pos, kReaderDelimiters));
+    value = ParseUnsigned(NextValue(text, pos));
     return ZOV_OK;
 }
 
 long StringToBool(bool& value, unsigned int& pos, const std::string& text)
 {
-    SkipDelimiters(text, pos, kReaderDelimiters);
-    value = ParseInt(ExtractToken(text, pos, kReaderDelimiters)) != 0;
+    value = ParseInt(NextValue(text, pos)) != 0;
     return ZOV_OK;
 }
 

@@ -8,7 +8,6 @@
 
 #include <boost/thread/lock_guard.hpp>
 
-#include <cstring>
 #include <vector>
 
 namespace zov {
@@ -198,28 +197,10 @@ Result CubemapTexture::WriteFaceLevel(D3DCUBEMAP_FACES face, unsigned level, con
     IDirect3DDevice8* device = render->GetDevice();
     if (!device)
         return ZOV_E_DEVICE;
-    IDirect3DSurface8* image = nullptr;
-    HRESULT hr = device->CreateImageSurface(e, e, D3DFMT_A8R8G8B8, &image);
-    if (Failed(hr))
-        return hr;
-    D3DLOCKED_RECT locked;
-    hr = image->LockRect(&locked, nullptr, D3DLOCK_NOSYSLOCK);
-    if (Succeeded(hr)) {
-        for (unsigned y = 0; y < e; ++y)
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
-                        static_cast<const uint8_t*>(buffer) + static_cast<size_t>(y) * e * 4,
-                        static_cast<size_t>(e) * 4);
-        image->UnlockRect();
-        IDirect3DSurface8* surface = nullptr;
-        hr = mCube->GetCubeMapSurface(face, level, &surface);
-        if (Succeeded(hr)) {
-            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE,
-                                            0);
-            surface->Release();
-        }
-    }
-    image->Release();
-    return hr;
+    // Only written: the buffer is never changed.
+    return texture_util::CopyPixels(
+        device, [&](IDirect3DSurface8** s) { return mCube->GetCubeMapSurface(face, level, s); }, e, e,
+        const_cast<void*>(buffer), true);
 }
 
 } // namespace zov

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Var.h"
 #include "engine/media/Audio.h"
+#include "engine/media/WaveKeyword.h"
 
 #include "platform/host/Platform.h"
 
@@ -38,17 +39,10 @@ Result Sample::OnParseBegin()
 
 long Sample::AddWave(unsigned int& pos, const std::string& text)
 {
-    std::string name;
-    long r = StringToString(name, pos, text);
-    if (Failed(r))
+    boost::shared_ptr<SampleWaveFile> wave;
+    long r = ReadWaveKeyword(g_sampleWaveCache, "sample", pos, text, wave);
+    if (Failed(r) || !wave)
         return r;
-    if (snd_on->GetInt() == 0)
-        return ZOV_OK;
-    boost::shared_ptr<SampleWaveFile> wave = g_sampleWaveCache.Get(name);
-    if (!wave) {
-        LogError("Couldn't load sample \"%s\", error code: %d", name.c_str(), BASS_ErrorGetCode());
-        return ZOV_E_DEVICE;
-    }
     // Waves past the eighth are dropped without a word.
     if (mWaveCount < kMaxWaves)
         mWaves[mWaveCount++] = wave;

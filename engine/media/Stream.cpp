@@ -1,8 +1,6 @@
 #include "engine/media/Stream.h"
 
-#include "engine/core/EngineVars.h"
-#include "engine/core/Log.h"
-#include "engine/core/Var.h"
+#include "engine/media/WaveKeyword.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -28,19 +26,7 @@ Result Stream::OnParseBegin()
 
 long Stream::SetWave(unsigned int& pos, const std::string& text)
 {
-    std::string name;
-    long r = StringToString(name, pos, text);
-    if (Failed(r))
-        return r;
-    if (snd_on->GetInt() == 0)
-        return ZOV_OK;
-    boost::shared_ptr<StreamWaveFile> wave = g_streamWaveCache.Get(name);
-    if (!wave) {
-        LogError("Couldn't load stream \"%s\", error code: %d", name.c_str(), BASS_ErrorGetCode());
-        return ZOV_E_DEVICE;
-    }
-    mWave = wave;
-    return ZOV_OK;
+    return ReadWaveKeyword(g_streamWaveCache, "stream", pos, text, mWave);
 }
 
 } // namespace zov

@@ -13,7 +13,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace zov {
@@ -378,35 +377,8 @@ Result Texture::CopyLevel(unsigned level, void* buffer, size_t bytes, bool write
     IDirect3DDevice8* device = render->GetDevice();
     if (!device)
         return ZOV_E_DEVICE;
-    IDirect3DSurface8* image = nullptr;
-    HRESULT hr = device->CreateImageSurface(w, h, D3DFMT_A8R8G8B8, &image);
-    if (Failed(hr))
-        return hr;
-    IDirect3DSurface8* surface = nullptr;
-    hr = mTexture->GetSurfaceLevel(level, &surface);
-    if (Succeeded(hr) && !write)
-        hr = D3DXLoadSurfaceFromSurface(image, nullptr, nullptr, surface, nullptr, nullptr, D3DX_FILTER_NONE, 0);
-    D3DLOCKED_RECT locked;
-    if (Succeeded(hr))
-        hr = image->LockRect(&locked, nullptr, write ? D3DLOCK_NOSYSLOCK : D3DLOCK_READONLY);
-    if (Succeeded(hr)) {
-        for (unsigned y = 0; y < h; ++y) {
-            uint8_t* row = static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
-            uint8_t* line = static_cast<uint8_t*>(buffer) + static_cast<size_t>(y) * w * 4;
-            if (write)
-                std::memcpy(row, line, static_cast<size_t>(w) * 4);
-            else
-                std::memcpy(line, row, static_cast<size_t>(w) * 4);
-        }
-        image->UnlockRect();
-        if (write)
-            hr = D3DXLoadSurfaceFromSurface(surface, nullptr, nullptr, image, nullptr, nullptr, D3DX_FILTER_NONE,
-                                            0);
-    }
-    if (surface)
-        surface->Release();
-    image->Release();
-    return hr;
+    return texture_util::CopyPixels(
+        device, [&](IDirect3DSurface8** s) { return mTexture->GetSurfaceLevel(level, s); }, w, h, buffer, write);
 }
 
 Result Texture::ReadLevel(unsigned level, void* buffer, size_t bytes) const

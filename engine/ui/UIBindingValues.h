@@ -4,6 +4,7 @@
 
 #include "engine/core/Resource.h"
 #include "engine/core/TextConversion.h"
+#include "engine/ui/UIScriptRef.h"
 
 #include <luabind/object.hpp>
 
@@ -38,6 +39,21 @@ inline std::wstring WideText(const luabind::object& value)
     if (luabind::type(value) == LUA_TSTRING || luabind::type(value) == LUA_TNUMBER)
         return Utf8ToWide(luabind::object_cast<std::string>(value));
     return std::wstring();
+}
+
+// The handle of a control with a Lua class of its own, and its Lua object
+// pushed onto the stack.
+template <class Control>
+UIRef<Control> RefOf(Control* control)
+{
+    UIRef<Control> ref;
+    ref.control = control;
+    return ref;
+}
+template <class Control>
+void PushRef(lua_State* state, Control* control)
+{
+    luabind::object(state, RefOf(control)).push(state);
 }
 
 } // namespace ui_binding

@@ -10,6 +10,7 @@
 #include "engine/core/LuaCall.h"
 #include "engine/core/LuaScript.h"
 #include "engine/core/NullDeleter.h"
+#include "engine/ui/UIBindingValues.h"
 #include "engine/ui/UIDummy.h"
 #include "engine/ui/UIHandlers.h"
 #include "engine/ui/UIInputBindings.h"
@@ -127,9 +128,7 @@ void UIDummy::PushScriptObject(lua_State* state)
 
 void UIComposite::PushScriptObject(lua_State* state)
 {
-    UIRef<UIComposite> ref;
-    ref.control = this;
-    luabind::object(state, ref).push(state);
+    ui_binding::PushRef(state, this);
 }
 
 bool CallControlHandler(const std::string& handler, UIObject* control)

@@ -11,6 +11,7 @@
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIScriptRef.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITextProperties.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
@@ -25,27 +26,14 @@ namespace {
 using ui_binding::Low16;
 using ui_binding::Low32;
 using ui_binding::NameOf;
+using ui_binding::PushRef;
 
-// Label.
-std::wstring GetText(const UIRef<UILabel>& r)
-{
-    return r.Get()->GetText();
-}
-void SetText(UIRef<UILabel>& r, const luabind::object& value)
-{
-    r.Get()->SetText(ui_binding::WideText(value));
-}
+// Label; its text, font and scales are those of every text control.
 // clang-format off
 float GetPosX(const UIRef<UILabel>& r) { return r.Get()->GetLeft(); }
 void SetPosX(UIRef<UILabel>& r, float v) { r.Get()->SetLeft(v); }
 float GetPosY(const UIRef<UILabel>& r) { return r.Get()->GetTop(); }
 void SetPosY(UIRef<UILabel>& r, float v) { r.Get()->SetTop(v); }
-std::string GetFont(const UIRef<UILabel>& r) { return NameOf(r.Get()->GetFont().get()); }
-void SetFont(UIRef<UILabel>& r, const std::string& name) { r.Get()->SetFont(g_fontCache.Get(name)); }
-float GetXScale(const UIRef<UILabel>& r) { return r.Get()->GetXScale(); }
-void SetXScale(UIRef<UILabel>& r, float v) { r.Get()->SetXScale(v); }
-float GetYScale(const UIRef<UILabel>& r) { return r.Get()->GetYScale(); }
-void SetYScale(UIRef<UILabel>& r, float v) { r.Get()->SetYScale(v); }
 int GetAlign(const UIRef<UILabel>& r) { return r.Get()->GetAlign(); }
 void SetAlign(UIRef<UILabel>& r, int v) { r.Get()->SetAlign(static_cast<UILabel::AlignMode>(v)); }
 // clang-format on
@@ -84,14 +72,6 @@ int GetRoll(const UIRef<UISprite>& r) { return r.Get()->GetRoll(); }
 void SetRoll(UIRef<UISprite>& r, int64_t v) { r.Get()->SetRoll(Low16(v)); }
 // clang-format on
 
-template <class Control>
-void PushRef(lua_State* state, Control* control)
-{
-    UIRef<Control> ref;
-    ref.control = control;
-    luabind::object(state, ref).push(state);
-}
-
 } // namespace
 
 void UILabel::PushScriptObject(lua_State* state)
@@ -112,17 +92,18 @@ void UISprite::PushScriptObject(lua_State* state)
 void RegisterControlClasses(lua_State* L)
 {
     using namespace luabind;
+    using namespace ui_binding;
     module(
         L)[class_<UIRef<UILabel>, UIObjectRef>("UILabel")
                .enum_("AlignMode")[value("EAM_LEFT", UILabel::EAM_LEFT), value("EAM_CENTER", UILabel::EAM_CENTER),
                                    value("EAM_RIGHT", UILabel::EAM_RIGHT), value("EAM_WIDTH", UILabel::EAM_WIDTH),
                                    value("EAM_TOTAL_MODES", UILabel::EAM_TOTAL_MODES)]
-               .property("text", &GetText, &SetText)
+               .property("text", &GetText<UILabel>, &SetText<UILabel>)
                .property("pos_x", &GetPosX, &SetPosX)
                .property("pos_y", &GetPosY, &SetPosY)
-               .property("font", &GetFont, &SetFont)
-               .property("x_scale", &GetXScale, &SetXScale)
-               .property("y_scale", &GetYScale, &SetYScale)
+               .property("font", &GetFont<UILabel>, &SetFont<UILabel>)
+               .property("x_scale", &GetXScale<UILabel>, &SetXScale<UILabel>)
+               .property("y_scale", &GetYScale<UILabel>, &SetYScale<UILabel>)
                .property("align_mode", &GetAlign, &SetAlign),
            class_<UIRef<UIProgress>, UIObjectRef>("UIProgress")
                .property("shader", &GetProgressShader, &SetProgressShader)

@@ -14,6 +14,7 @@
 #include "engine/ui/UIScriptRef.h"
 #include "engine/ui/UIScroll.h"
 #include "engine/ui/UIStandardConsole.h"
+#include "engine/ui/UITextProperties.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
@@ -26,28 +27,16 @@ namespace zov {
 namespace {
 
 using ui_binding::NameOf;
+using ui_binding::PushRef;
+using ui_binding::RefOf;
 
-// Edit.
-std::wstring GetText(const UIRef<UIEdit>& r)
-{
-    return r.Get()->GetText();
-}
-// Raises no event.
-void SetText(UIRef<UIEdit>& r, const luabind::object& value)
-{
-    r.Get()->SetText(ui_binding::WideText(value));
-}
+// Edit; its text, font and scales are those of every text control (setting
+// the text raises no event).
 // clang-format off
 float GetPosX(const UIRef<UIEdit>& r) { return r.Get()->GetPosX(); }
 void SetPosX(UIRef<UIEdit>& r, float v) { r.Get()->SetPosX(v); }
 float GetPosY(const UIRef<UIEdit>& r) { return r.Get()->GetPosY(); }
 void SetPosY(UIRef<UIEdit>& r, float v) { r.Get()->SetPosY(v); }
-std::string GetFont(const UIRef<UIEdit>& r) { return NameOf(r.Get()->GetFont().get()); }
-void SetFont(UIRef<UIEdit>& r, const std::string& name) { r.Get()->SetFont(g_fontCache.Get(name)); }
-float GetXScale(const UIRef<UIEdit>& r) { return r.Get()->GetXScale(); }
-void SetXScale(UIRef<UIEdit>& r, float v) { r.Get()->SetXScale(v); }
-float GetYScale(const UIRef<UIEdit>& r) { return r.Get()->GetYScale(); }
-void SetYScale(UIRef<UIEdit>& r, float v) { r.Get()->SetYScale(v); }
 uint32_t GetMaxChars(const UIRef<UIEdit>& r) { return r.Get()->GetMaxChars(); }
 // clang-format on
 // Lua numbers arrive truncated toward zero; the limit keeps the low 32 bits.
@@ -92,22 +81,6 @@ void RunPromptLine(const UIObjectRef& r)
     UIStandardConsole::OnPromptEntered(dynamic_cast<UIEdit*>(r.control));
 }
 
-template <class Control>
-void PushRef(lua_State* state, Control* control)
-{
-    UIRef<Control> ref;
-    ref.control = control;
-    luabind::object(state, ref).push(state);
-}
-
-template <class Control>
-UIRef<Control> RefOf(Control* control)
-{
-    UIRef<Control> ref;
-    ref.control = control;
-    return ref;
-}
-
 } // namespace
 
 void UIEdit::PushScriptObject(lua_State* state)
@@ -142,13 +115,14 @@ void RegisterPromptHandler(const std::string& name)
 void RegisterUIEditClass(lua_State* L)
 {
     using namespace luabind;
+    using namespace ui_binding;
     module(L)[class_<UIRef<UIEdit>, UIObjectRef>("UIEdit")
-                  .property("text", &GetText, &SetText)
+                  .property("text", &GetText<UIEdit>, &SetText<UIEdit>)
                   .property("pos_x", &GetPosX, &SetPosX)
                   .property("pos_y", &GetPosY, &SetPosY)
-                  .property("font", &GetFont, &SetFont)
-                  .property("x_scale", &GetXScale, &SetXScale)
-                  .property("y_scale", &GetYScale, &SetYScale)
+                  .property("font", &GetFont<UIEdit>, &SetFont<UIEdit>)
+                  .property("x_scale", &GetXScale<UIEdit>, &SetXScale<UIEdit>)
+                  .property("y_scale", &GetYScale<UIEdit>, &SetYScale<UIEdit>)
                   .property("max_chars", &GetMaxChars, &SetMaxChars)];
 }
 

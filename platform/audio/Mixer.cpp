@@ -17,6 +17,17 @@ uint32_t Mixer::NewHandle()
     return next++;
 }
 
+// The lock, the handle's channel (BASS_ERROR_HANDLE without one), then the action's result.
+template <class Action>
+int Mixer::WithChannel(uint32_t handle, Action action)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    MixChannel* channel = Find(handle);
+    if (!channel)
+        return BASS_ERROR_HANDLE;
+    return action(*channel);
+}
+
 int Mixer::AddSample(std::shared_ptr<const SampleData> data, uint32_t max, uint32_t flags, uint32_t* handle)
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -62,12 +73,12 @@ int Mixer::AddStream(std::unique_ptr<Decoder> decoder, uint32_t flags, uint32_t*
 
 int Mixer::FreeStream(uint32_t handle)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel || !channel->IsStream())
-        return BASS_ERROR_HANDLE;
-    mChannels.erase(handle);
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        if (!channel.IsStream())
+            return BASS_ERROR_HANDLE;
+        mChannels.erase(handle);
+        return BASS_OK;
+    });
 }
 
 void Mixer::Clear()
@@ -101,35 +112,29 @@ void Mixer::RemoveChannel(uint32_t handle)
 
 int Mixer::Play(uint32_t handle, bool restart)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    channel->Play(restart);
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        channel.Play(restart);
+        return BASS_OK;
+    });
 }
 
 int Mixer::Stop(uint32_t handle)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    channel->Stop();
-    RemoveChannel(handle);
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        channel.Stop();
+        RemoveChannel(handle);
+        return BASS_OK;
+    });
 }
 
 int Mixer::Pause(uint32_t handle)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    if (channel->GetState() != MixChannel::Playing)
-        return BASS_ERROR_NOPLAY;
-    channel->Pause();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        if (channel.GetState() != MixChannel::Playing)
+            return BASS_ERROR_NOPLAY;
+        channel.Pause();
+        return BASS_OK;
+    });
 }
 
 uint32_t Mixer::IsActive(uint32_t handle)
@@ -147,26 +152,22 @@ uint32_t Mixer::IsActive(uint32_t handle)
 
 int Mixer::GetInfo(uint32_t handle, BASS_CHANNELINFO* info)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    info->freq = channel->GetRate();
-    info->chans = channel->GetChannels();
-    info->flags = channel->GetFlags();
-    info->ctype = channel->GetType();
-    info->origres = channel->GetBits();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        info->freq = channel.GetRate();
+        info->chans = channel.GetChannels();
+        info->flags = channel.GetFlags();
+        info->ctype = channel.GetType();
+        info->origres = channel.GetBits();
+        return BASS_OK;
+    });
 }
 
 int Mixer::SetFlags(uint32_t handle, uint32_t flags)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    channel->SetFlags((channel->GetFlags() & ~BASS_SAMPLE_LOOP) | (flags & BASS_SAMPLE_LOOP));
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        channel.SetFlags((channel.GetFlags() & ~BASS_SAMPLE_LOOP) | (flags & BASS_SAMPLE_LOOP));
+        return BASS_OK;
+    });
 }
 
 int Mixer::SetAttributes(uint32_t handle, int freq, int volume, int pan)
@@ -176,92 +177,74 @@ int Mixer::SetAttributes(uint32_t handle, int freq, int volume, int pan)
 
 int Mixer::GetAttributes(uint32_t handle, DWORD* freq, DWORD* volume, int* pan)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    channel->GetAttributes(freq, volume, pan);
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        channel.GetAttributes(freq, volume, pan);
+        return BASS_OK;
+    });
 }
 
 int Mixer::SlideAttributes(uint32_t handle, int freq, int volume, int pan, uint32_t milliseconds)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    channel->SlideAttributes(freq, volume, pan, milliseconds);
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        channel.SlideAttributes(freq, volume, pan, milliseconds);
+        return BASS_OK;
+    });
 }
 
 int Mixer::IsSliding(uint32_t handle, bool* sliding)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    *sliding = channel->IsSliding();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        *sliding = channel.IsSliding();
+        return BASS_OK;
+    });
 }
 
 int Mixer::Set3DAttributes(uint32_t handle, const MixChannel::Attributes3D& attributes)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    channel->Get3D() = attributes;
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        channel.Get3D() = attributes;
+        return BASS_OK;
+    });
 }
 
 int Mixer::Get3DAttributes(uint32_t handle, MixChannel::Attributes3D* attributes)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    *attributes = channel->Get3D();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        *attributes = channel.Get3D();
+        return BASS_OK;
+    });
 }
 
 int Mixer::GetPosition(uint32_t handle, uint64_t* frame)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    *frame = channel->GetPosition();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        *frame = channel.GetPosition();
+        return BASS_OK;
+    });
 }
 
 int Mixer::SetPosition(uint32_t handle, uint64_t frame)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    return channel->SetPosition(frame) ? BASS_OK : BASS_ERROR_POSITION;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        return channel.SetPosition(frame) ? BASS_OK : BASS_ERROR_POSITION;
+    });
 }
 
 int Mixer::GetLength(uint32_t handle, uint64_t* frames)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    *frames = channel->GetLength();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        *frames = channel.GetLength();
+        return BASS_OK;
+    });
 }
 
 int Mixer::GetFormat(uint32_t handle, uint32_t* rate, uint32_t* channels)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    MixChannel* channel = Find(handle);
-    if (!channel)
-        return BASS_ERROR_HANDLE;
-    *rate = channel->GetRate();
-    *channels = channel->GetChannels();
-    return BASS_OK;
+    return WithChannel(handle, [&](MixChannel& channel) {
+        *rate = channel.GetRate();
+        *channels = channel.GetChannels();
+        return BASS_OK;
+    });
 }
 
 bool Mixer::SetGlobalVolume(uint32_t option, uint32_t value)

@@ -73,6 +73,9 @@ private:
     };
 
     MixChannel* Find(uint32_t handle);
+    // Runs action(MixChannel&) under the lock on the handle's channel.
+    template <class Action>
+    int WithChannel(uint32_t handle, Action action);
     void RemoveChannel(uint32_t handle);
 
     std::mutex mMutex;

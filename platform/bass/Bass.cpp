@@ -91,6 +91,21 @@ std::unique_ptr<ByteSource> OpenBytes(BOOL mem, const void* file, QWORD offset, 
     return source;
 }
 
+// The decoder of those bytes, once the device is ready; null with the error set.
+std::unique_ptr<Decoder> OpenDecoder(BOOL mem, const void* file, QWORD offset, QWORD length)
+{
+    if (!Ready())
+        return nullptr;
+    std::unique_ptr<ByteSource> source = OpenBytes(mem, file, offset, length);
+    if (!source)
+        return nullptr;
+    int error = BASS_OK;
+    std::unique_ptr<Decoder> decoder = Decoder::Open(std::move(source), &error);
+    if (!decoder)
+        gError = error;
+    return decoder;
+}
+
 // Bytes count 16-bit frames of the channel's own format.
 bool FrameBytes(DWORD handle, uint32_t* bytes, uint32_t* rate)
 {
@@ -99,6 +114,45 @@ bool FrameBytes(DWORD handle, uint32_t* bytes, uint32_t* rate)
     gError = code;
     *bytes = channels * 2;
     return code == BASS_OK && *bytes > 0;
+}
+
+// A frame count of the mixer's (a position or a length) in bytes.
+QWORD FramesAsBytes(DWORD handle, int (Mixer::*count)(uint32_t, uint64_t*))
+{
+    uint32_t bytes = 0, rate = 0;
+    uint64_t frames = 0;
+    if (!FrameBytes(handle, &bytes, &rate) || !Done((TheDevice().mixer.*count)(handle, &frames)))
+        return kBadPosition;
+    return frames * bytes;
+}
+
+// Start and pause: the output runs or rests, and a manual output's mix with it.
+BOOL SetStarted(bool started)
+{
+    Device& d = TheDevice();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.initialized)
+        return Fail(BASS_ERROR_INIT);
+    if (d.output)
+        d.output->SetRunning(started);
+    d.started = started;
+    return Done(BASS_OK);
+}
+
+// A negative value leaves a setting as it is.
+template <class Field, class Value>
+void SetUnlessNegative(Field& field, Value value)
+{
+    if (value >= 0)
+        field = static_cast<Field>(value);
+}
+
+// A null pointer asks for nothing.
+template <class Out, class Value>
+void StoreIfAsked(Out* out, Value value)
+{
+    if (out)
+        *out = value;
 }
 
 } // namespace
@@ -153,26 +207,12 @@ BOOL BASS_Free()
 
 BOOL BASS_Start()
 {
-    Device& d = TheDevice();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    if (!d.initialized)
-        return Fail(BASS_ERROR_INIT);
-    if (d.output)
-        d.output->SetRunning(true);
-    d.started = true;
-    return Done(BASS_OK);
+    return SetStarted(true);
 }
 
 BOOL BASS_Pause()
 {
-    Device& d = TheDevice();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    if (!d.initialized)
-        return Fail(BASS_ERROR_INIT);
-    if (d.output)
-        d.output->SetRunning(false);
-    d.started = false;
-    return Done(BASS_OK);
+    return SetStarted(false);
 }
 
 BOOL BASS_Stop()
@@ -220,13 +260,9 @@ BOOL BASS_Set3DFactors(float distf, float rollf, float doppf)
         return FALSE;
     Device& d = TheDevice();
     std::lock_guard<std::mutex> lock(d.mutex);
-    // Negative leaves a factor as it is.
-    if (distf >= 0.0f)
-        d.distf = distf;
-    if (rollf >= 0.0f)
-        d.rollf = rollf;
-    if (doppf >= 0.0f)
-        d.doppf = doppf;
+    SetUnlessNegative(d.distf, distf);
+    SetUnlessNegative(d.rollf, rollf);
+    SetUnlessNegative(d.doppf, doppf);
     return Done(BASS_OK);
 }
 
@@ -236,12 +272,9 @@ BOOL BASS_Get3DFactors(float* distf, float* rollf, float* doppf)
         return FALSE;
     Device& d = TheDevice();
     std::lock_guard<std::mutex> lock(d.mutex);
-    if (distf)
-        *distf = d.distf;
-    if (rollf)
-        *rollf = d.rollf;
-    if (doppf)
-        *doppf = d.doppf;
+    StoreIfAsked(distf, d.distf);
+    StoreIfAsked(rollf, d.rollf);
+    StoreIfAsked(doppf, d.doppf);
     return Done(BASS_OK);
 }
 
@@ -253,17 +286,12 @@ void BASS_Apply3D()
 
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags)
 {
-    if (!Ready())
-        return 0;
-    std::unique_ptr<ByteSource> source = OpenBytes(mem, file, offset, length);
-    if (!source)
-        return 0;
-    int error = BASS_OK;
     // Decoded outside every lock: the loading thread does this while the
     // main thread plays.
-    std::unique_ptr<Decoder> decoder = Decoder::Open(std::move(source), &error);
+    std::unique_ptr<Decoder> decoder = OpenDecoder(mem, file, offset, length);
     if (!decoder)
-        return Fail(error);
+        return 0;
+    int error = BASS_OK;
     std::shared_ptr<plat::audio::SampleData> data = plat::audio::SampleData::Decode(*decoder, &error);
     if (!data)
         return Fail(error);
@@ -284,15 +312,9 @@ HCHANNEL BASS_SampleGetChannel(HSAMPLE handle, BOOL onlynew)
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags)
 {
-    if (!Ready())
-        return 0;
-    std::unique_ptr<ByteSource> source = OpenBytes(mem, file, offset, length);
-    if (!source)
-        return 0;
-    int error = BASS_OK;
-    std::unique_ptr<Decoder> decoder = Decoder::Open(std::move(source), &error);
+    std::unique_ptr<Decoder> decoder = OpenDecoder(mem, file, offset, length);
     if (!decoder)
-        return Fail(error);
+        return 0;
     HSTREAM handle = 0;
     return Done(TheDevice().mixer.AddStream(std::move(decoder), flags, &handle)) ? handle : 0;
 }
@@ -363,19 +385,12 @@ BOOL BASS_ChannelSet3DAttributes(DWORD handle, int mode, float min, float max, i
     int code = d.mixer.Get3DAttributes(handle, &attributes);
     if (code != BASS_OK)
         return Fail(code);
-    // Negative values leave an attribute as it is.
-    if (mode >= 0)
-        attributes.mode = static_cast<uint32_t>(mode);
-    if (min >= 0.0f)
-        attributes.min = min;
-    if (max >= 0.0f)
-        attributes.max = max;
-    if (iangle >= 0)
-        attributes.iangle = static_cast<uint32_t>(iangle);
-    if (oangle >= 0)
-        attributes.oangle = static_cast<uint32_t>(oangle);
-    if (outvol >= 0)
-        attributes.outvol = static_cast<uint32_t>(outvol);
+    SetUnlessNegative(attributes.mode, mode);
+    SetUnlessNegative(attributes.min, min);
+    SetUnlessNegative(attributes.max, max);
+    SetUnlessNegative(attributes.iangle, iangle);
+    SetUnlessNegative(attributes.oangle, oangle);
+    SetUnlessNegative(attributes.outvol, outvol);
     return Done(d.mixer.Set3DAttributes(handle, attributes));
 }
 
@@ -386,28 +401,18 @@ BOOL BASS_ChannelGet3DAttributes(DWORD handle, DWORD* mode, float* min, float* m
     int code = TheDevice().mixer.Get3DAttributes(handle, &a);
     if (code != BASS_OK)
         return Fail(code);
-    if (mode)
-        *mode = a.mode;
-    if (min)
-        *min = a.min;
-    if (max)
-        *max = a.max;
-    if (iangle)
-        *iangle = a.iangle;
-    if (oangle)
-        *oangle = a.oangle;
-    if (outvol)
-        *outvol = a.outvol;
+    StoreIfAsked(mode, a.mode);
+    StoreIfAsked(min, a.min);
+    StoreIfAsked(max, a.max);
+    StoreIfAsked(iangle, a.iangle);
+    StoreIfAsked(oangle, a.oangle);
+    StoreIfAsked(outvol, a.outvol);
     return Done(BASS_OK);
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle)
 {
-    uint32_t bytes = 0, rate = 0;
-    uint64_t frame = 0;
-    if (!FrameBytes(handle, &bytes, &rate) || !Done(TheDevice().mixer.GetPosition(handle, &frame)))
-        return kBadPosition;
-    return frame * bytes;
+    return FramesAsBytes(handle, &Mixer::GetPosition);
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
@@ -420,11 +425,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
 
 QWORD BASS_ChannelGetLength(DWORD handle)
 {
-    uint32_t bytes = 0, rate = 0;
-    uint64_t frames = 0;
-    if (!FrameBytes(handle, &bytes, &rate) || !Done(TheDevice().mixer.GetLength(handle, &frames)))
-        return kBadPosition;
-    return frames * bytes;
+    return FramesAsBytes(handle, &Mixer::GetLength);
 }
 
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos)

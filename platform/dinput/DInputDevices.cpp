@@ -3,10 +3,10 @@
 // buffered mouse records are taken only while the device is acquired.
 #include "platform/dinput/DInput8.h"
 #include "platform/dinput/DInputEvents.h"
+#include "platform/win32/detail/RefCounted.h"
 #include "platform/win32/detail/WindowSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -46,21 +46,12 @@ World& W()
     return *world;
 }
 
-class Device : public IDirectInputDevice8A {
+class Device : public plat::detail::RefCounted<IDirectInputDevice8A> {
 public:
     explicit Device(Kind kind) : mKind(kind)
     {
         std::lock_guard<std::recursive_mutex> lock(W().mutex);
         W().devices.push_back(this);
-    }
-
-    ULONG AddRef() override { return ++mRefs; }
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override
@@ -246,7 +237,6 @@ private:
     }
 
     const Kind mKind;
-    std::atomic<ULONG> mRefs{1};
     DWORD mCooperation = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
     const DIDATAFORMAT* mFormat = nullptr;
     DWORD mBufferSize = 0;
@@ -258,17 +248,8 @@ private:
     BYTE mPressedSinceRead[256] = {};
 };
 
-class DirectInput : public IDirectInput8A {
+class DirectInput : public plat::detail::RefCounted<IDirectInput8A> {
 public:
-    ULONG AddRef() override { return ++mRefs; }
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, IUnknown*) override
     {
         if (!device)
@@ -293,7 +274,6 @@ public:
 
 private:
     ~DirectInput() = default;
-    std::atomic<ULONG> mRefs{1};
 };
 
 template <class F>

@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/detail/IndexRanges.h"
+#include "platform/win32/detail/RefCounted.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,24 +20,7 @@
 namespace plat {
 namespace d3d {
 
-template <class Interface>
-class RefCounted : public Interface {
-public:
-    ULONG AddRef() override { return ++mRefs; }
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    RefCounted() : mRefs(1) {}
-
-private:
-    std::atomic<ULONG> mRefs;
-};
+using detail::RefCounted;
 
 // Pixel formats the device can hold in memory.
 struct FormatInfo {

@@ -1,0 +1,34 @@
+// The reference count of every object the drawing and input faces hand
+// out through IUnknown; shared by those faces and their backends. Not for
+// engine code.
+#pragma once
+
+#include "platform/win32/Unknown.h"
+
+#include <atomic>
+
+namespace plat {
+namespace detail {
+
+// Born with one reference, the creator's; any thread may drop the last.
+template <class Interface>
+class RefCounted : public Interface {
+public:
+    ULONG AddRef() override { return ++mRefs; }
+    ULONG Release() override
+    {
+        ULONG left = --mRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    RefCounted() : mRefs(1) {}
+
+private:
+    std::atomic<ULONG> mRefs;
+};
+
+} // namespace detail
+} // namespace plat
