@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CellArchive, ::testing::Range(0, static_cast<int
 std::string MemberBytes(const GameFieldCell& cell)
 {
     std::ostringstream header, out;
-    { zov::SaveOArchive empty(header); }
+    {
+        zov::SaveOArchive empty(header);
+    }
     {
         zov::SaveOArchive ar(out);
         for (uint32_t time : {cell.GetStateTime(), cell.GetStateEndTime(), cell.GetHighlightTime(),
