@@ -76,7 +76,9 @@ void FX_LinkDestroyTrail::Render()
     band.far = head;
     band.normal = zov::Vec2(-d.y, d.x);
     band.uLength = (head - mFirstPos).Length() * kTextureRepeat;
-    band.alphaScale = 1.0f - t;
+    band.fades[0] = 1.0f - t;
+    band.fades[1] = 1.0f;
+    band.fades[2] = 1.0f;
     for (int l = 0; l < 3; ++l) {
         // The band swells as it lives.
         const float w = kHalfWidths[l] + 20.0f * t;

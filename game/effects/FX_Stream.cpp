@@ -58,7 +58,9 @@ bool FX_Stream::DrawBands(float scaler) const
     band.far = mSecondPos;
     band.normal = zov::Vec2(-d.y, d.x);
     band.uLength = (mSecondPos - mFirstPos).Length() / scaler * kTextureRepeat;
-    band.alphaScale = a * g * b;
+    band.fades[0] = a;
+    band.fades[1] = g;
+    band.fades[2] = b;
     for (int l = 0; l < 3; ++l) {
         const float w = mStyle.halfWidths[l] * scaler + 3.0f * (g - 1.0f);
         band.nearHalfWidth = w;

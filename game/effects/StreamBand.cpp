@@ -23,7 +23,7 @@ void StreamBand::Draw(const boost::shared_ptr<zov::Shader>& shader) const
         const float s = kCuts[k];
         const zov::Vec2 l = nearLeft + (farLeft - nearLeft) * s;
         const zov::Vec2 r = nearRight + (farRight - nearRight) * s;
-        const uint32_t a = static_cast<uint32_t>(alpha * kEdges[k] * alphaScale);
+        const uint32_t a = static_cast<uint32_t>(alpha * kEdges[k] * fades[0] * fades[1] * fades[2]);
         const uint32_t c = (color & 0x00FFFFFFu) | ((a > 255 ? 255 : a) << 24);
         const float u = uStart + s * uLength;
         left[k] = {l.x, l.y, 0.0f, c, u, 0.0f};

@@ -20,8 +20,10 @@ struct StreamBand {
     float farHalfWidth;
     float uStart;      // texture u at the near end (the scroll)
     float uLength;     // texture u over the whole band
-    uint32_t color;    // the layer's colour; its alpha is scaled by alphaScale
-    float alphaScale;
+    uint32_t color;    // the layer's colour; its alpha is scaled by the fades
+    // Factors of the alpha after the edge factor, applied one by one in this
+    // order (the truncated alpha depends on the order of the products).
+    float fades[3];
 
     // Queues the band's three quads.
     void Draw(const boost::shared_ptr<zov::Shader>& shader) const;

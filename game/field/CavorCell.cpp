@@ -9,9 +9,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(CavorCell)
 
-CavorCell::CavorCell() : GameFieldCell(EET_CAVOR)
+CavorCell::CavorCell() : CellKind(EET_CAVOR, "cavor_link")
 {
-    SetBonusPicture("cavor_link");
     mPowerPicture = LoadPicture(FieldPicture("cavor_power"));
 }
 
@@ -33,17 +32,12 @@ bool CavorCell::SetBonus(const EEggBonusType& bonus)
 
 void CavorCell::Render()
 {
-    if (mState == ECS_BONUS)
-        RenderBonusQuad(mBonus == EBT_LINK ? mPictures[EP_BONUS] : mPowerPicture);
-    else
-        GameFieldCell::Render();
+    RenderBonusQuadOrEgg(mBonus == EBT_LINK ? mPictures[EP_BONUS] : mPowerPicture);
 }
 
 void CavorCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS)
-        RenderBonusEffect();
+    RenderGlowOverlay();
 }
 
 EEggBonusType CavorCell::GetTurnBonus(const LocationConfig::StageConfig& stage)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // Cavor eggs take every bonus and become links at a bad-bonus turn; a link
 // shows the link picture, any other bonus the power picture.
-class CavorCell : public GameFieldCell {
+class CavorCell : public CellKind<CavorCell> {
 public:
     CavorCell();
 
@@ -21,14 +18,6 @@ public:
 private:
     // Any bonus but the link; not saved, loaded again by the constructor.
     boost::shared_ptr<zov::Shader> mPowerPicture;
-
-    friend class boost::serialization::access;
-
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
-    }
 };
 
 BOOST_CLASS_EXPORT_KEY2(CavorCell, "CavorCell")

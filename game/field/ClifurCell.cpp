@@ -15,9 +15,8 @@ const char* const kStoneRune = "textures\\sfx\\stone_rune_alpha.shader";
 
 } // namespace
 
-ClifurCell::ClifurCell() : GameFieldCell(EET_CLIFUR), mStonePhase(ESP_STEADY), mStoneTime(0)
+ClifurCell::ClifurCell() : CellKind(EET_CLIFUR, "clifur_stone"), mStonePhase(ESP_STEADY), mStoneTime(0)
 {
-    SetBonusPicture("clifur_stone");
     mPowerPicture = LoadPicture(FieldPicture("clifur_power"));
     mStoneRune = LoadPicture(kStoneRune);
 }
@@ -101,9 +100,7 @@ void ClifurCell::Render()
 
 void ClifurCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS)
-        RenderBonusEffect();
+    RenderGlowOverlay();
 }
 
 EEggBonusType ClifurCell::GetTurnBonus(const LocationConfig::StageConfig& stage)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // The phases of a Clifur egg's stone.
 enum EStonePhase { ESP_APPEARING = 0, ESP_STEADY = 1, ESP_VANISHING = 2 };
@@ -12,7 +9,7 @@ enum EStonePhase { ESP_APPEARING = 0, ESP_STEADY = 1, ESP_VANISHING = 2 };
 // stone grows over the egg in one second of its own clock (which runs at
 // half speed), stays on its last frame, and crumbles backwards once the
 // bonus is cleared, while the egg is already idle.
-class ClifurCell : public GameFieldCell {
+class ClifurCell : public CellKind<ClifurCell> {
 public:
     // The stone's clock stops one tick short of its second.
     static const uint32_t kStoneTimeLimit = 9999;

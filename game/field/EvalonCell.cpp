@@ -7,9 +7,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(EvalonCell)
 
-EvalonCell::EvalonCell() : GameFieldCell(EET_EVALON)
+EvalonCell::EvalonCell() : CellKind(EET_EVALON, "evalon_lighting")
 {
-    SetBonusPicture("evalon_lighting");
 }
 
 void EvalonCell::Preload(PrecacheTaskList& tasks)
@@ -27,8 +26,5 @@ bool EvalonCell::SetBonus(const EEggBonusType& bonus)
 
 void EvalonCell::Render()
 {
-    if (mState == ECS_BONUS)
-        RenderBonusQuad(mPictures[EP_BONUS]);
-    else
-        GameFieldCell::Render();
+    RenderBonusQuadOrEgg(mPictures[EP_BONUS]);
 }

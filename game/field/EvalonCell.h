@@ -1,12 +1,9 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // Evalon eggs take only the lighting bonus and wear no glow.
-class EvalonCell : public GameFieldCell {
+class EvalonCell : public CellKind<EvalonCell> {
 public:
     EvalonCell();
 
@@ -14,15 +11,6 @@ public:
 
     void Render() override;
     [[nodiscard]] bool SetBonus(const EEggBonusType& bonus) override;
-
-private:
-    friend class boost::serialization::access;
-
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
-    }
 };
 
 BOOST_CLASS_EXPORT_KEY2(EvalonCell, "EvalonCell")

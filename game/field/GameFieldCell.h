@@ -157,6 +157,17 @@ protected:
     void RenderBonusQuad(const boost::shared_ptr<zov::Shader>& picture) const;
     void RenderBonusQuad(const boost::shared_ptr<zov::Shader>& picture, const zov::ARGB& color) const;
     void RenderBonusEffect();
+    // The drawing pieces the kinds share. Bonus quad: in ECS_BONUS the
+    // picture at the cell's place, otherwise the egg as the base draws it.
+    void RenderBonusQuadOrEgg(const boost::shared_ptr<zov::Shader>& picture);
+    // Overlay-drawn: in ECS_BONUS nothing (the overlay pass draws the egg),
+    // otherwise the base drawing.
+    void RenderEggUnlessBonus();
+    // Glow overlay: the base overlay, then in ECS_BONUS the bonus glow.
+    void RenderGlowOverlay();
+    // Overlay quad: the base overlay, then in ECS_BONUS the glow and the
+    // bonus quad, above the eggs around it.
+    void RenderOverlayQuad(const boost::shared_ptr<zov::Shader>& picture);
 
     // A new "fx_particle_system" after Init (and SetParams) with params;
     // empty when effects are off.

@@ -119,6 +119,36 @@ void GameFieldCell::RenderBonusEffect()
         mBonusEffect->Render();
 }
 
+void GameFieldCell::RenderBonusQuadOrEgg(const boost::shared_ptr<zov::Shader>& picture)
+{
+    if (mState == ECS_BONUS)
+        RenderBonusQuad(picture);
+    else
+        GameFieldCell::Render();
+}
+
+void GameFieldCell::RenderEggUnlessBonus()
+{
+    if (mState != ECS_BONUS)
+        GameFieldCell::Render();
+}
+
+void GameFieldCell::RenderGlowOverlay()
+{
+    GameFieldCell::RenderOverlay();
+    if (mState == ECS_BONUS)
+        RenderBonusEffect();
+}
+
+void GameFieldCell::RenderOverlayQuad(const boost::shared_ptr<zov::Shader>& picture)
+{
+    GameFieldCell::RenderOverlay();
+    if (mState == ECS_BONUS) {
+        RenderBonusEffect();
+        RenderBonusQuad(picture);
+    }
+}
+
 void GameFieldCell::RenderBoomEffect()
 {
     if (mBoomEffect)

@@ -10,9 +10,8 @@
 BOOST_CLASS_EXPORT_IMPLEMENT(GlorusCell)
 
 GlorusCell::GlorusCell()
-    : GameFieldCell(EET_GLORUS), mLockPhase(ELP_STEADY), mTouchTimer(100000), mLockTimer(0)
+    : CellKind(EET_GLORUS, "glorus_lock"), mLockPhase(ELP_STEADY), mTouchTimer(100000), mLockTimer(0)
 {
-    SetBonusPicture("glorus_lock");
     mLockOnPicture = LoadPicture(FieldPicture("glorus_lock_on"));
     mLockOffPicture = LoadPicture(FieldPicture("glorus_lock_off"));
     mPowerPicture = LoadPicture(FieldPicture("glorus_power"));

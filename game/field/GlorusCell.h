@@ -1,9 +1,6 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // The phases of a Glorus egg's lock.
 enum ELockPhase { ELP_CLOSING = 0, ELP_STEADY = 1, ELP_OPENING = 2 };
@@ -12,7 +9,7 @@ enum ELockPhase { ELP_CLOSING = 0, ELP_STEADY = 1, ELP_OPENING = 2 };
 // bad-bonus turn. A locked egg is drawn whole by its lock picture in the
 // overlay pass; the lock closes and opens in one second of its own clock,
 // which runs at half speed.
-class GlorusCell : public GameFieldCell {
+class GlorusCell : public CellKind<GlorusCell> {
 public:
     // Touch bursts come at most this often.
     static const uint32_t kTouchInterval = 2000;

@@ -7,9 +7,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(GotionCell)
 
-GotionCell::GotionCell() : GameFieldCell(EET_GOTION)
+GotionCell::GotionCell() : CellKind(EET_GOTION, "gotion_power")
 {
-    SetBonusPicture("gotion_power");
 }
 
 void GotionCell::Preload(PrecacheTaskList& tasks)
@@ -31,15 +30,10 @@ bool GotionCell::SetBonus(const EEggBonusType& bonus)
 
 void GotionCell::Render()
 {
-    if (mState == ECS_BONUS)
-        RenderBonusQuad(mPictures[EP_BONUS]);
-    else
-        GameFieldCell::Render();
+    RenderBonusQuadOrEgg(mPictures[EP_BONUS]);
 }
 
 void GotionCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS)
-        RenderBonusEffect();
+    RenderGlowOverlay();
 }

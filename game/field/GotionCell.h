@@ -1,12 +1,9 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // Gotion eggs take every bonus and wear a power glow with it.
-class GotionCell : public GameFieldCell {
+class GotionCell : public CellKind<GotionCell> {
 public:
     GotionCell();
 
@@ -15,15 +12,6 @@ public:
     void Render() override;
     void RenderOverlay() override;
     [[nodiscard]] bool SetBonus(const EEggBonusType& bonus) override;
-
-private:
-    friend class boost::serialization::access;
-
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
-    }
 };
 
 BOOST_CLASS_EXPORT_KEY2(GotionCell, "GotionCell")

@@ -7,9 +7,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(KideurCell)
 
-KideurCell::KideurCell() : GameFieldCell(EET_KIDEUR)
+KideurCell::KideurCell() : CellKind(EET_KIDEUR, "kideur_random")
 {
-    SetBonusPicture("kideur_random");
 }
 
 void KideurCell::Preload(PrecacheTaskList& tasks)
@@ -29,15 +28,10 @@ bool KideurCell::SetBonus(const EEggBonusType& bonus)
 
 void KideurCell::Render()
 {
-    if (mState == ECS_BONUS)
-        RenderBonusQuad(mPictures[EP_BONUS]);
-    else
-        GameFieldCell::Render();
+    RenderBonusQuadOrEgg(mPictures[EP_BONUS]);
 }
 
 void KideurCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS)
-        RenderBonusEffect();
+    RenderGlowOverlay();
 }

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // Kideur eggs take every bonus and keep their glow when it is cleared.
-class KideurCell : public GameFieldCell {
+class KideurCell : public CellKind<KideurCell> {
 public:
     KideurCell();
 
@@ -15,15 +12,6 @@ public:
     void Render() override;
     void RenderOverlay() override;
     [[nodiscard]] bool SetBonus(const EEggBonusType& bonus) override;
-
-private:
-    friend class boost::serialization::access;
-
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
-    }
 };
 
 BOOST_CLASS_EXPORT_KEY2(KideurCell, "KideurCell")

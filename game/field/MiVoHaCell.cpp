@@ -7,9 +7,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(MiVoHaCell)
 
-MiVoHaCell::MiVoHaCell() : GameFieldCell(EET_MIVOHA)
+MiVoHaCell::MiVoHaCell() : CellKind(EET_MIVOHA, "mivoha_bomb")
 {
-    SetBonusPicture("mivoha_bomb");
 }
 
 void MiVoHaCell::Preload(PrecacheTaskList& tasks)
@@ -33,15 +32,10 @@ bool MiVoHaCell::SetBonus(const EEggBonusType& bonus)
 void MiVoHaCell::Render()
 {
     // A bonus egg is drawn by the overlay pass.
-    if (mState != ECS_BONUS)
-        GameFieldCell::Render();
+    RenderEggUnlessBonus();
 }
 
 void MiVoHaCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS) {
-        RenderBonusEffect();
-        RenderBonusQuad(mPictures[EP_BONUS]);
-    }
+    RenderOverlayQuad(mPictures[EP_BONUS]);
 }

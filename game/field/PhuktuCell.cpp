@@ -7,9 +7,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(PhuktuCell)
 
-PhuktuCell::PhuktuCell() : GameFieldCell(EET_PHUKTU)
+PhuktuCell::PhuktuCell() : CellKind(EET_PHUKTU, "phuktu_power")
 {
-    SetBonusPicture("phuktu_power");
 }
 
 void PhuktuCell::Preload(PrecacheTaskList& tasks)
@@ -31,15 +30,10 @@ bool PhuktuCell::SetBonus(const EEggBonusType& bonus)
 
 void PhuktuCell::Render()
 {
-    if (mState == ECS_BONUS)
-        RenderBonusQuad(mPictures[EP_BONUS]);
-    else
-        GameFieldCell::Render();
+    RenderBonusQuadOrEgg(mPictures[EP_BONUS]);
 }
 
 void PhuktuCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS)
-        RenderBonusEffect();
+    RenderGlowOverlay();
 }

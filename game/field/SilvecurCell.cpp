@@ -7,9 +7,8 @@
 
 BOOST_CLASS_EXPORT_IMPLEMENT(SilvecurCell)
 
-SilvecurCell::SilvecurCell() : GameFieldCell(EET_SILVECUR)
+SilvecurCell::SilvecurCell() : CellKind(EET_SILVECUR, "silvecur_reflect")
 {
-    SetBonusPicture("silvecur_reflect");
 }
 
 void SilvecurCell::Preload(PrecacheTaskList& tasks)
@@ -34,15 +33,10 @@ bool SilvecurCell::SetBonus(const EEggBonusType& bonus)
 void SilvecurCell::Render()
 {
     // A bonus egg is drawn by the overlay pass.
-    if (mState != ECS_BONUS)
-        GameFieldCell::Render();
+    RenderEggUnlessBonus();
 }
 
 void SilvecurCell::RenderOverlay()
 {
-    GameFieldCell::RenderOverlay();
-    if (mState == ECS_BONUS) {
-        RenderBonusEffect();
-        RenderBonusQuad(mPictures[EP_BONUS]);
-    }
+    RenderOverlayQuad(mPictures[EP_BONUS]);
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "game/field/GameFieldCell.h"
-
-#include <boost/serialization/base_object.hpp>
-#include <boost/serialization/export.hpp>
+#include "game/field/CellKind.h"
 
 // Silvecur eggs take only the reflect bonus; a bonus egg is drawn in the
 // overlay pass, above the eggs around it.
-class SilvecurCell : public GameFieldCell {
+class SilvecurCell : public CellKind<SilvecurCell> {
 public:
     SilvecurCell();
 
@@ -16,15 +13,6 @@ public:
     void Render() override;
     void RenderOverlay() override;
     [[nodiscard]] bool SetBonus(const EEggBonusType& bonus) override;
-
-private:
-    friend class boost::serialization::access;
-
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
-    }
 };
 
 BOOST_CLASS_EXPORT_KEY2(SilvecurCell, "SilvecurCell")

@@ -248,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Stopped at 20000: at 25000 half faded out.
         StreamCase{"ColdStreamHalfWayThroughItsStop", "fx_cold_stream", {{20000, true}, {5000, false}}, 30.0f,
                    {16, 18, 24}, true},
+        // Stopped at 11500, at 12500: fade-out 0.9 and fade-in 0.625, taken in
+        // that order (48 × 0.9 × 0.625 truncates to 26, not 27).
+        StreamCase{"ColdStreamFadingOutWhileFadingIn", "fx_cold_stream", {{11500, true}, {1000, false}}, 30.0f,
+                   {18, 20, 26}, true},
         StreamCase{"ColdStreamStoppedAndGone", "fx_cold_stream", {{20000, true}, {10001, false}}, 0.0f, {0, 0, 0},
                    false},
         // The swell at its start: 6 units wider, three times the alpha.

@@ -8,12 +8,15 @@
 #include "game/effects/FX_ParticleSystem.h"
 #include "game/effects/FX_ParticleTrail.h"
 
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
 
 #include <boost/function.hpp>
+#include <boost/serialization/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +111,25 @@ TEST_F(ParticleEffectsTest, APostInterfaceParticleSystemSaysSo)
     FX_ParticleSystem effect;
     effect.SetParams({{"post_interface_render", true}});
     EXPECT_TRUE(effect.IsPostInterface());
+}
+
+// Saved inside a cell, under its class name: the particles, then the pass
+// as one byte and the colour as its 32-bit value, last.
+TEST_F(ParticleEffectsTest, ASavedParticleSystemEndsWithItsPassAndColour)
+{
+    FX_ParticleSystem* system = new FX_ParticleSystem;
+    const boost::shared_ptr<Effect> effect(system);
+    system->Init({{"ps_file", std::string(kSteady)}});
+    system->SetParams({{"post_interface_render", true}, {"color", zov::ARGB(0x11223344u)}});
+    std::ostringstream out;
+    {
+        zov::SaveOArchive archive(out);
+        archive << boost::serialization::make_nvp("effect", effect);
+    }
+    const std::string bytes = out.str();
+    EXPECT_NE(bytes.find("FX_ParticleSystem"), std::string::npos);
+    ASSERT_GT(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), std::string("\x01\x44\x33\x22\x11", 5));
 }
 
 // Particles live 2000 ticks: the effect lives while they do.

@@ -98,6 +98,50 @@ TEST_P(CellArchive, EveryKindLoadsAsItselfAndSavesTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(Kinds, CellArchive, ::testing::Range(0, static_cast<int>(MAX_EGGS)),
                          [](const ::testing::TestParamInfo<int>& info) { return CellKindNames[info.param]; });
 
+// The bytes a cell's members take after its class information: the base
+// part in the order of the saved form, then the kind's own members.
+std::string MemberBytes(const GameFieldCell& cell)
+{
+    std::ostringstream header, out;
+    {
+        zov::SaveOArchive empty(header);
+    }
+    {
+        zov::SaveOArchive ar(out);
+        for (uint32_t time : {cell.GetStateTime(), cell.GetStateEndTime(), cell.GetHighlightTime(),
+                              cell.GetLinkTouchTime()})
+            ar << time;
+        for (int32_t value : {int32_t(cell.mState), int32_t(cell.mKind), int32_t(cell.mBonus),
+                              int32_t(cell.mGameBonus)})
+            ar << value;
+        // The geometry Busy gives.
+        for (float value : {cell.GetX(), cell.GetY(), cell.GetWidth(), cell.GetHeight(), 0.25f, 0.0f, 1.0f, 0.75f})
+            ar << value;
+        const boost::shared_ptr<Effect> none;
+        ar << none << none << none;
+        ar << cell.GetColorModulator().value << cell.GetPositionOffset() << cell.GetScale();
+        if (const ClifurCell* stone = dynamic_cast<const ClifurCell*>(&cell))
+            ar << int32_t(stone->GetStonePhase()) << stone->GetStoneTime();
+        if (const GlorusCell* lock = dynamic_cast<const GlorusCell*>(&cell))
+            ar << int32_t(lock->GetLockPhase()) << lock->GetTouchTime() << lock->GetLockTime();
+    }
+    return out.str().substr(header.str().size());
+}
+
+class CellSavedForm : public test::EffectsClearingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CellSavedForm, EndsWithItsMembersInTheirOrder)
+{
+    const boost::shared_ptr<GameFieldCell> cell = Busy(static_cast<EEggType>(GetParam()));
+    const std::string bytes = Save(cell);
+    const std::string members = MemberBytes(*cell);
+    ASSERT_GT(bytes.size(), members.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - members.size()), members);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CellSavedForm, ::testing::Range(0, static_cast<int>(MAX_EGGS)),
+                         [](const ::testing::TestParamInfo<int>& info) { return CellKindNames[info.param]; });
+
 TEST_F(CellArchiveHalfWay, AStoneHalfAppearedGoesOnAppearing)
 {
     const boost::shared_ptr<GameFieldCell> cell = GameFieldCell::Create(EET_CLIFUR);

@@ -1,5 +1,6 @@
 #include "game/field/ConfigTestUtil.h"
 
+#include "game/field/GameField.h"
 #include "game/field/LocationConfig.h"
 
 #include <gtest/gtest.h>
@@ -151,23 +152,22 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(config.bonus_level.rows, 14);
                          EXPECT_EQ(config.bonus_level.columns, 1);
                      }},
-        LocationCase{"StageSizesBeyondTheFieldAreClamped",
+        LocationCase{"StageSizesBeyondTheFieldStayAsWrittenAndAreNamed",
                      Location("", "rows 20 columns 0"),
                      zov::ZOV_OK,
-                     {"config\\location1.config, stage 1: rows 20 outside 2..7, using 7",
-                      "config\\location1.config, stage 1: columns 0 outside 2..9, using 2"},
+                     {"config\\location1.config, stage 1: rows 20 outside 1..7, the field uses 7",
+                      "config\\location1.config, stage 1: columns 0 outside 1..9, the field uses 1"},
                      [](const LocationConfig& config) {
-                         EXPECT_EQ(First(config).rows, 7);
-                         EXPECT_EQ(First(config).columns, 2);
+                         EXPECT_EQ(First(config).rows, 20);
+                         EXPECT_EQ(First(config).columns, 0);
                      }},
-        LocationCase{"StageSizesOfOneAndTenAreClamped",
+        LocationCase{"AStageOfOneRowIsTakenAndTenColumnsAreNamed",
                      Location("", "rows 1 columns 10"),
                      zov::ZOV_OK,
-                     {"config\\location1.config, stage 1: rows 1 outside 2..7, using 2",
-                      "config\\location1.config, stage 1: columns 10 outside 2..9, using 9"},
+                     {"config\\location1.config, stage 1: columns 10 outside 1..9, the field uses 9"},
                      [](const LocationConfig& config) {
-                         EXPECT_EQ(First(config).rows, 2);
-                         EXPECT_EQ(First(config).columns, 9);
+                         EXPECT_EQ(First(config).rows, 1);
+                         EXPECT_EQ(First(config).columns, 10);
                      }},
         LocationCase{"HexadecimalStageTime",
                      Location("", "stage_time 0x1C9C380"),
@@ -317,5 +317,35 @@ TEST(LocationConfigCopy, ParsesIntoItselfNotIntoTheOriginal)
     EXPECT_EQ(level.rows, 4);
     EXPECT_EQ(copy.bonus_level.rows, 9);
 }
+
+// The configuration keeps a stage's size as written; the field limits it to
+// what its cell array holds when it takes the stage.
+struct StageSizeCase {
+    const char* name;
+    int rows, columns;
+    int fieldRows, fieldColumns;
+};
+
+class StageSizeInTheField : public ::testing::TestWithParam<StageSizeCase> {};
+
+TEST_P(StageSizeInTheField, IsLimitedToWhatTheFieldHolds)
+{
+    const StageSizeCase& c = GetParam();
+    LocationConfig::StageConfig stage;
+    stage.rows = c.rows;
+    stage.columns = c.columns;
+    GameProcess::GameField field;
+    field.SetStageConfig(stage);
+    EXPECT_EQ(field.GetRows(), c.fieldRows);
+    EXPECT_EQ(field.GetColumns(), c.fieldColumns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StageSizeInTheField,
+                         ::testing::Values(StageSizeCase{"TwentyByTwelveGivesSevenByNine", 20, 12, 7, 9},
+                                           StageSizeCase{"ZeroByMinusThreeGivesOneByOne", 0, -3, 1, 1},
+                                           StageSizeCase{"FiveBySixStaysFiveBySix", 5, 6, 5, 6}),
+                         [](const ::testing::TestParamInfo<StageSizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
