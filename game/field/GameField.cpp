@@ -51,8 +51,9 @@ GameProcess::GameField::GameField()
 
 GameProcess::GameField::~GameField()
 {
+    // The link effects go with their records: the field drew them itself,
+    // and a board that is going away has nothing left to fade them over.
     StopBlockSounds();
-    ClearLinks();
 }
 
 void GameProcess::GameField::SetLocation(const LocationConfig& location)

@@ -110,8 +110,8 @@ public:
     void LayoutCells();
     void RemoveCellLinks(int column, int row);
     void ClearLinks();
-    // A link from the first cell (which takes EBT_LINK) to the second; false
-    // when either is missing or dying or the first refuses the bonus.
+    // A link record from the first cell (which carries EBT_LINK) to the
+    // second, with its effect; false when either is missing or dying.
     bool AddLink(CellIndex first, CellIndex second);
 
     // The four counts of one flood fill from (column, row).

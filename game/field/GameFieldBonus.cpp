@@ -83,8 +83,10 @@ void GameProcess::GameField::ApplyBonus(int row, int column, const EEggBonusType
     if (bonusClass >= EEBC_BAD && bonusClass <= EEBC_POWER)
         Burst(kTrailBursts[bonusClass], *cell, "model_position");
     // The field may have changed since the event was raised.
-    if (!CanPlaceBonus(column, row, bonus) || !cell->SetBonus(bonus))
+    if (!CanPlaceBonus(column, row, bonus))
         return;
+    // A kind that refuses the bonus keeps its own; the script hears what the egg carries.
+    (void)cell->SetBonus(bonus);
     zov::CallLua("OnNewCellBonus", static_cast<int>(cell->mKind), static_cast<int>(cell->GetBonus()));
     if (bonus == EBT_STONE)
         Burst("resources\\effects\\fx_clifur_stone.ps", *cell, "model_position");
@@ -94,6 +96,8 @@ void GameProcess::GameField::ApplyBonus(int row, int column, const EEggBonusType
 
 void GameProcess::GameField::MakeLinkTo(int column, int row)
 {
+    const int columns = mStageConfig.columns;
+    const int rows = mStageConfig.rows;
     (void)plat::rand();
     int dc = plat::rand() % 3 - 1;
     int dr = plat::rand() % 3 - 1;
@@ -102,17 +106,33 @@ void GameProcess::GameField::MakeLinkTo(int column, int row)
     // Partners are straight or diagonal neighbours inside the stage.
     if (dc == -1 && column == 0)
         dc = 1;
-    else if (dc == 1 && column == mStageConfig.columns - 1)
+    if (dc == 1 && column == columns - 1)
         dc = -1;
     if (dr == -1 && row == 0)
         dr = 1;
-    else if (dr == 1 && row == mStageConfig.rows - 1)
+    if (dr == 1 && row == rows - 1)
         dr = -1;
-    if (!AddLink(IndexOf(column, row), IndexOf(column + dc, row + dr))) {
-        // No partner (a dying egg is none): the egg keeps no link bonus.
-        const CellPtr& cell = mCells[Slot(column, row)];
-        if (cell && cell->GetBonus() == EBT_LINK)
-            (void)cell->SetBonus(EBT_DEFAULT);
+    const CellPtr& cell = mCells[Slot(column, row)];
+    // Only an egg that took the link bonus owns a link.
+    if (!cell || cell->GetBonus() != EBT_LINK)
+        return;
+    const CellIndex self = IndexOf(column, row);
+    bool owns = false;
+    bool joined = false;
+    const int partnerColumn = column + dc;
+    const int partnerRow = row + dr;
+    const bool inside = partnerColumn >= 0 && partnerColumn < columns && partnerRow >= 0 && partnerRow < rows;
+    const CellIndex partner = inside ? IndexOf(partnerColumn, partnerRow) : -1;
+    for (const CellLink& link : mLinks) {
+        owns |= link.first == self;
+        joined |= (link.first == self && link.second == partner) || (link.first == partner && link.second == self);
+    }
+    // An egg owns at most one link: its bonus already stands for the one it has.
+    if (owns)
+        return;
+    // Two eggs share at most one link; a dying egg, or none, is no partner.
+    if (!inside || joined || !AddLink(self, partner)) {
+        (void)cell->SetBonus(EBT_DEFAULT);
         return;
     }
     LayoutCells();

@@ -97,6 +97,8 @@ void GameProcess::GameField::UpdateRelease(uint32_t dt)
 
 void GameProcess::GameField::SpreadDragThroughLinks(bool testMode)
 {
+    EffectParams glow;
+    glow["rotation_glow"] = true;
     bool added = true;
     while (added) {
         added = false;
@@ -108,18 +110,10 @@ void GameProcess::GameField::SpreadDragThroughLinks(bool testMode)
                 mDragLines.set(mDragLines[a] ? b : a);
                 added = true;
             }
+            // Every pass lights the links it finds on dragged lines.
+            if (!testMode && link.effect && (mDragLines[a] || mDragLines[b]))
+                link.effect->SetParams(glow);
         }
-    }
-    if (testMode)
-        return;
-    EffectParams glow;
-    glow["rotation_glow"] = true;
-    for (const CellLink& link : mLinks) {
-        int a, b, position;
-        LineOf(link.first, a, position);
-        LineOf(link.second, b, position);
-        if (link.effect && (mDragLines[a] || mDragLines[b]))
-            link.effect->SetParams(glow);
     }
 }
 

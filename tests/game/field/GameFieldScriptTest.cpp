@@ -2,6 +2,8 @@
 
 #include "support/LuaTestUtil.h"
 
+#include "game/effects/EffectsManager.h"
+
 namespace test {
 namespace {
 
@@ -61,6 +63,24 @@ TEST_F(FieldScriptTest, AFailingCallbackIsLoggedAndTheEggIsMadeAnyway)
         logged |= line.second.rfind("Call to lua function OnNewCell failed, reason: ", 0) == 0;
     EXPECT_TRUE(logged);
     EXPECT_EQ(Number("bonuses"), 1);
+}
+
+// A landing bonus the egg refuses still lands as delivered: the script hears
+// the bonus the egg keeps, and a stone bursts at the egg all the same.
+TEST_F(FieldScriptTest, ARefusedBonusIsAnnouncedWithTheBonusTheEggKeeps)
+{
+    ASSERT_EQ(Run("got = ''\nfunction OnNewCellBonus(kind, bonus) got = got .. kind .. ':' .. bonus .. ' ' end\n"), "");
+    LoadBoard(field, "S F\nG C\n", PlainStage(2, 2));
+    EffectsManager* effects = EffectsManager::Instance();
+    effects->Clear();
+    // Silvecur eggs refuse stones, Clifur eggs take them.
+    field.ApplyBonus(0, 0, EBT_STONE, EEBC_BAD);
+    EXPECT_EQ(effects->GetCount(), 2u) << "the trail's burst and the stone's";
+    field.ApplyBonus(0, 1, EBT_STONE, EEBC_BAD);
+    EXPECT_EQ(String("got"), "1:0 4:7 ");
+    EXPECT_EQ(field.GetCell(0, 0)->GetBonus(), EBT_DEFAULT);
+    EXPECT_EQ(field.GetCell(1, 0)->GetBonus(), EBT_STONE);
+    effects->Clear();
 }
 
 } // namespace
