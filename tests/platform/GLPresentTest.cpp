@@ -5,6 +5,8 @@
 // frame can be read, also once the next frame is being drawn; the depth
 // buffer keeps its cleared value until something writes depth; resets, also
 // the one after a loss, keep the path, the pictures and the reads.
+#include "support/DeviceWindowFixture.h"
+
 #include "platform/d3d8/D3D8.h"
 #include "platform/host/Platform.h"
 
@@ -22,18 +24,10 @@ namespace {
 const int kWindowWidth = 64;
 const int kWindowHeight = 48;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
-const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-
-struct TexturedVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-const DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using test::kScreenFvf;
+using test::kTexturedFvf;
+using test::ScreenVertex;
+using test::TexturedVertex;
 
 struct PathCase {
     const char* name;
@@ -47,51 +41,24 @@ void PrintTo(const PathCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GLPresentTest : public ::testing::TestWithParam<PathCase> {
+class GLPresentTest : public test::DeviceWindowTest<::testing::TestWithParam<PathCase>> {
 protected:
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        plat::SetRenderBackend(plat::RenderBackend::OpenGL);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GLPresentTest";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "GLPresentTest", "gl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWindowWidth,
-                                 kWindowHeight, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr) << "no SDL window (SDL_VIDEODRIVER=offscreen expected)";
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr) << "OpenGL could not be started; see standard error";
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(plat::WindowBackend::Sdl, plat::RenderBackend::OpenGL, "GLPresentTest",
+                                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWindowWidth, kWindowHeight));
         const PathCase& c = GetParam();
         const D3DFORMAT depth = WindowDepth();
         ASSERT_NE(depth, D3DFMT_UNKNOWN) << "the window offers none of the depth formats";
+        params = Windowed(depth);
         params.BackBufferWidth = c.width;
         params.BackBufferHeight = c.height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
         params.SwapEffect = c.swap;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = depth;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                                    &device),
-                  D3D_OK);
-        ASSERT_NE(device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(CreateDevice(params));
         width = params.BackBufferWidth;
         height = params.BackBufferHeight;
         ASSERT_EQ(plat::DrawsIntoWindow(device), c.direct);
         SetStates();
-    }
-
-    void TearDown() override
-    {
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        if (window)
-            DestroyWindow(window);
-        plat::SetRenderBackend(plat::RenderBackend::Automatic);
-        plat::SetWindowBackend(plat::WindowBackend::Null);
     }
 
     // The depth format the window carries: the first with which a device of
@@ -99,12 +66,7 @@ protected:
     D3DFORMAT WindowDepth()
     {
         for (D3DFORMAT depth : {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D16}) {
-            D3DPRESENT_PARAMETERS pp = {};
-            pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-            pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-            pp.Windowed = TRUE;
-            pp.EnableAutoDepthStencil = TRUE;
-            pp.AutoDepthStencilFormat = depth;
+            D3DPRESENT_PARAMETERS pp = Windowed(depth);
             IDirect3DDevice8* d = nullptr;
             if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d) !=
                 D3D_OK)
@@ -146,28 +108,7 @@ protected:
     }
 
     // The last presented frame, row by row from the top, as ARGB words.
-    std::vector<D3DCOLOR> Screen()
-    {
-        std::vector<D3DCOLOR> pixels;
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(device->CreateImageSurface(width, height, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return pixels;
-        EXPECT_EQ(device->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (UINT y = 0; y < height; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (UINT x = 0; x < width; ++x) {
-                D3DCOLOR c;
-                std::memcpy(&c, row + 4 * x, 4);
-                pixels.push_back(c);
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return pixels;
-    }
+    std::vector<D3DCOLOR> Screen() { return test::ReadFrontBuffer(device, width, height); }
 
     // The screen is background with color in [x0, x1) x [y0, y1).
     ::testing::AssertionResult Shows(const std::vector<D3DCOLOR>& screen, D3DCOLOR background, UINT x0, UINT y0,
@@ -189,9 +130,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
     D3DPRESENT_PARAMETERS params = {};
     UINT width = 0, height = 0;
 };
