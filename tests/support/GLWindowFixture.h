@@ -7,6 +7,7 @@
 #pragma once
 
 #include "support/DeviceWindowFixture.h"
+#include "support/FileTestUtil.h"
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
 
@@ -25,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,13 +46,6 @@ inline Picture ToPicture(const std::vector<D3DCOLOR>& argb)
         rgba.push_back(255);
     }
     return rgba;
-}
-
-// A host folder as the engine's name prefix: backslashes, one at the end.
-inline std::string NamePrefix(std::string folder)
-{
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    return folder + "\\";
 }
 
 // The built game folder and its effects folder as the game searches them,

@@ -5,7 +5,7 @@
 #include "support/ArchiveTestUtil.h"
 #include "support/FileTestUtil.h"
 #include "support/GLWindowFixture.h"
-#include "support/ImageTestUtil.h"
+#include "support/ParticleTestUtil.h"
 
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ParticleSystemForms.h"
@@ -35,30 +35,22 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
-        folder.Write("glow.tga", test::MakeTga(32, 32, test::SoftDisc(32)));
-        folder.Write("glow.shader", "shader { effect " + test::NamePrefix(ZOV_GAME_DIR_FROM_TESTS) +
-                                        "fx\\dx8\\2d_alpha_sprite_add map DiffuseTex " + folder.Prefix() +
-                                        "glow.tga }");
-        folder.Write("burst.ps", "particle_system { is_2d 1 hi_precision_update 1 update_period 100\n"
-                                 " subsystem { shader " +
-                                     folder.Prefix() +
-                                     "glow.shader\n"
-                                     "  max_particles 30 spawn_count 0 lifetime 800 life_variation 200\n"
-                                     "  starttime_variation 0.5 emitter_pos 0 0 0 volume 4 4 0\n"
-                                     "  velocity_dir 0 -1 0 velocity 200 velocity_variation 80 emissionrange 180\n"
-                                     "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
-                                     "  motionrand 30 motionrand_variation 10 size 14 size_variation 4\n"
-                                     "  particleangle 0 particleangle_variation 0 spin 0 spin_variation 0\n"
-                                     "  align_to_motion 0\n"
-                                     "  size_envelope { 0 : 1.0 255 : 0.5 }\n"
-                                     "  velocity_envelope { 0 : 1.0 }\n"
-                                     "  acceleration_envelope { 0 : 1.0 }\n"
-                                     "  spin_envelope { 0 : 1.0 }\n"
-                                     "  motionrand_envelope { 0 : 1.0 128 : 0.2 }\n"
-                                     "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n"
-                                     " subsystem { max_particles 6 lifetime 500 life_variation 0 size 6\n"
-                                     "  colors_envelope { 0 : 0xFF80C0FF } }\n"
-                                     "}\n");
+        test::WriteGlowBurst(folder,
+                             "  max_particles 30 spawn_count 0 lifetime 800 life_variation 200\n"
+                             "  starttime_variation 0.5 emitter_pos 0 0 0 volume 4 4 0\n"
+                             "  velocity_dir 0 -1 0 velocity 200 velocity_variation 80 emissionrange 180\n"
+                             "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
+                             "  motionrand 30 motionrand_variation 10 size 14 size_variation 4\n"
+                             "  particleangle 0 particleangle_variation 0 spin 0 spin_variation 0\n"
+                             "  align_to_motion 0\n"
+                             "  size_envelope { 0 : 1.0 255 : 0.5 }\n"
+                             "  velocity_envelope { 0 : 1.0 }\n"
+                             "  acceleration_envelope { 0 : 1.0 }\n"
+                             "  spin_envelope { 0 : 1.0 }\n"
+                             "  motionrand_envelope { 0 : 1.0 128 : 0.2 }\n"
+                             "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n",
+                             " subsystem { max_particles 6 lifetime 500 life_variation 0 size 6\n"
+                             "  colors_envelope { 0 : 0xFF80C0FF } }\n");
         cached = zov::g_particleSystemCache.Get(folder.Prefix() + "burst.ps");
         ASSERT_TRUE(cached);
     }

@@ -4,7 +4,7 @@
 // ZOV_UPDATE_REFERENCE=1 writes the picture anew.
 #include "support/FileTestUtil.h"
 #include "support/GLWindowFixture.h"
-#include "support/ImageTestUtil.h"
+#include "support/ParticleTestUtil.h"
 #include "support/ReferencePicture.h"
 
 #include "engine/media/ParticleSystem.h"
@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,15 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
-        folder.Write("glow.tga", test::MakeTga(32, 32, test::SoftDisc(32)));
-        folder.Write("glow.shader", "shader { effect " + test::NamePrefix(ZOV_GAME_DIR_FROM_TESTS) +
-                                        "fx\\dx8\\2d_alpha_sprite_add map DiffuseTex " + folder.Prefix() +
-                                        "glow.tga }");
-        folder.Write("burst.ps", "particle_system { is_2d 1 hi_precision_update 1 update_period 100\n"
-                                 " subsystem { shader " +
-                                     folder.Prefix() +
-                                     "glow.shader\n"
-                                     "  max_particles 40 spawn_count 1 lifetime 8000 life_variation 2000\n"
+        test::WriteGlowBurst(folder, "  max_particles 40 spawn_count 1 lifetime 8000 life_variation 2000\n"
                                      "  starttime_variation 0 emitter_pos 0 0 0 volume 4 4 0\n"
                                      "  velocity_dir 0 -1 0 velocity 260 velocity_variation 80 emissionrange 180\n"
                                      "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
@@ -50,8 +40,7 @@ protected:
                                      "  acceleration_envelope { 0 : 1.0 }\n"
                                      "  spin_envelope { 0 : 1.0 }\n"
                                      "  motionrand_envelope { 0 : 1.0 }\n"
-                                     "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n"
-                                     "}\n");
+                                     "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n");
     }
 
     test::ScratchFolder folder{"particle_picture"};

@@ -64,6 +64,33 @@ protected:
             (void)effect.Update(100);
     }
 
+    // A label's text at the centre, with its lifetime and size, run to a moment.
+    static void StartLabel(Effect& label, const wchar_t* text, uint32_t totalTime, float size, uint32_t at)
+    {
+        label.Init({{"text", std::wstring(text)},
+                    {"position", zov::Vec2(50, 50)},
+                    {"total_time", totalTime},
+                    {"size", size}});
+        Run(label, at);
+    }
+
+    // The arcade warning shown over a bar across the interface, 80 by 10
+    // units, a tenth full.
+    static void CoverBarAtATenth(FX_ArcadeProgressRed& overlay)
+    {
+        boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
+        bar->SetWidth(40.0f);
+        bar->SetHeight(5.0f);
+        bar->SetProgressValue(0.1f);
+        overlay.SetParams({{"progress", bar}, {"visible", true}});
+    }
+
+    // The effect's frame against the committed picture tests/data/<name>.
+    void ExpectPicture(Effect& effect, const std::string& name)
+    {
+        test::ExpectMatchesReference(Draw(effect), kSize, (ZOV_TEST_DATA_DIR "/" + name).c_str(), name);
+    }
+
     zov::ParticleSubSystem mScratch = zov::ParticleSystem::Scratch();
 };
 
@@ -73,7 +100,7 @@ TEST_F(EffectPictureGLTest, ABlastHalfASecondInMatchesItsPicture)
     burst.Init({{"ps_file", std::string("resources\\effects\\fx_row_destroy_expl.ps")}});
     burst.SetParams({{"emitter_position", zov::Vec3(64, 64, 0)}});
     Run(burst, 5000);
-    test::ExpectMatchesReference(Draw(burst), kSize, ZOV_TEST_DATA_DIR "/effect_blast.png", "effect_blast.png");
+    ExpectPicture(burst, "effect_blast.png");
 }
 
 TEST_F(EffectPictureGLTest, AnEggSplitHalfWayMatchesItsPicture)
@@ -81,47 +108,30 @@ TEST_F(EffectPictureGLTest, AnEggSplitHalfWayMatchesItsPicture)
     FX_EggSplit split;
     split.Init({{"split_position", zov::Vec2(20, 100)}, {"finish_position", zov::Vec2(80, 70)}});
     Run(split, split.GetTotalTime() / 2);
-    test::ExpectMatchesReference(Draw(split), kSize, ZOV_TEST_DATA_DIR "/effect_egg_split.png",
-                                 "effect_egg_split.png");
+    ExpectPicture(split, "effect_egg_split.png");
 }
 
 TEST_F(EffectPictureGLTest, AScoreLabelHalfWayMatchesItsPicture)
 {
     FX_ScoreLabel label;
-    label.Init({{"text", std::wstring(L"+250")},
-                {"position", zov::Vec2(50, 50)},
-                {"total_time", 10000u},
-                {"size", 0.6f}});
-    Run(label, 5000);
-    test::ExpectMatchesReference(Draw(label), kSize, ZOV_TEST_DATA_DIR "/effect_score_label.png",
-                                 "effect_score_label.png");
+    StartLabel(label, L"+250", 10000, 0.6f, 5000);
+    ExpectPicture(label, "effect_score_label.png");
 }
 
 TEST_F(EffectPictureGLTest, ABonusLabelBeingWrittenMatchesItsPicture)
 {
     FX_BonusLabel label;
-    label.Init({{"text", std::wstring(L"BONUS")},
-                {"position", zov::Vec2(50, 50)},
-                {"total_time", 40000u},
-                {"size", 0.5f}});
-    Run(label, 1800);
-    test::ExpectMatchesReference(Draw(label), kSize, ZOV_TEST_DATA_DIR "/effect_bonus_label.png",
-                                 "effect_bonus_label.png");
+    StartLabel(label, L"BONUS", 40000, 0.5f, 1800);
+    ExpectPicture(label, "effect_bonus_label.png");
 }
 
 TEST_F(EffectPictureGLTest, TheArcadeWarningAtATenthMatchesItsPicture)
 {
-    // A bar across the interface, 80 by 10 units, a tenth full.
-    boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
-    bar->SetWidth(40.0f);
-    bar->SetHeight(5.0f);
-    bar->SetProgressValue(0.1f);
     FX_ArcadeProgressRed overlay;
-    overlay.SetParams({{"progress", bar}, {"visible", true}});
+    CoverBarAtATenth(overlay);
     // Half way up the pulse: sin of an eighth of a turn.
     (void)overlay.Update(5000);
-    test::ExpectMatchesReference(Draw(overlay), kSize, ZOV_TEST_DATA_DIR "/effect_arcade_warning.png",
-                                 "effect_arcade_warning.png");
+    ExpectPicture(overlay, "effect_arcade_warning.png");
 }
 
 // Particles that are never seen, so that the glow alone is drawn.
@@ -173,12 +183,8 @@ TEST_P(ArcadeWarningAlphaGLTest, CoversTheBarWithExactlyItsAlphaAtATenth)
     folder.Write("textures/sfx/arcade_progress_red_alpha.shader",
                  "shader { effect 2d_alpha_sprite map DiffuseTex textures\\sfx\\white.tga }");
     zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
-    boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
-    bar->SetWidth(40.0f);
-    bar->SetHeight(5.0f);
-    bar->SetProgressValue(0.1f);
     FX_ArcadeProgressRed overlay;
-    overlay.SetParams({{"progress", bar}, {"visible", true}});
+    CoverBarAtATenth(overlay);
     (void)overlay.Update(GetParam().time);
     const test::Picture picture = Draw(overlay);
     // The overlay spans x 10 to 18 units (12.8 to 23 pixels), y 45 to 55.
