@@ -24,11 +24,6 @@ namespace {
 const int kWindowWidth = 64;
 const int kWindowHeight = 48;
 
-using test::kScreenFvf;
-using test::kTexturedFvf;
-using test::ScreenVertex;
-using test::TexturedVertex;
-
 struct PathCase {
     const char* name;
     UINT width, height; // of the back buffer
@@ -83,17 +78,17 @@ protected:
     {
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetVertexShader(kScreenFvf);
+        device->SetVertexShader(test::kScreenFvf);
     }
 
     // A rectangle of screen pixels [x0, x1) x [y0, y1) at depth z.
     void Quad(float x0, float y0, float x1, float y1, float z, D3DCOLOR color)
     {
-        const ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color},
-                                   {x1 - 0.5f, y0 - 0.5f, z, 1, color},
-                                   {x0 - 0.5f, y1 - 0.5f, z, 1, color},
-                                   {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+        const test::ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color},
+                                         {x1 - 0.5f, y0 - 0.5f, z, 1, color},
+                                         {x0 - 0.5f, y1 - 0.5f, z, 1, color},
+                                         {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(test::ScreenVertex)), D3D_OK);
     }
 
     // A frame: clear, draw, present.
@@ -220,23 +215,24 @@ TEST_P(GLPresentTest, AfterALossAndResetFramesDrawPresentAndReadAsBefore)
 
     IDirect3DVertexBuffer8* vertices = nullptr;
     auto makeVertices = [&] {
-        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(TexturedVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                             kTexturedFvf, D3DPOOL_DEFAULT, &vertices),
+        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(test::TexturedVertex),
+                                             D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, test::kTexturedFvf,
+                                             D3DPOOL_DEFAULT, &vertices),
                   D3D_OK);
     };
     // The texture over [x0, x1) x [y0, y1), from the buffers.
     auto sprite = [&](float x0, float y0, float x1, float y1) {
         BYTE* v = nullptr;
         ASSERT_EQ(vertices->Lock(0, 0, &v, D3DLOCK_DISCARD), D3D_OK);
-        const TexturedVertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                           {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                                           {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                                           {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+        const test::TexturedVertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                                 {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                                 {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                                 {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
         std::memcpy(v, corners, sizeof(corners));
         ASSERT_EQ(vertices->Unlock(), D3D_OK);
         device->SetTexture(0, texture);
-        device->SetVertexShader(kTexturedFvf);
-        device->SetStreamSource(0, vertices, sizeof(TexturedVertex));
+        device->SetVertexShader(test::kTexturedFvf);
+        device->SetStreamSource(0, vertices, sizeof(test::TexturedVertex));
         device->SetIndices(indices, 0);
         ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
     };
