@@ -3,14 +3,10 @@
 // written to the build folder (contact_sheet.png) for a person to look at;
 // and a picture whose sides are not powers of two shown one to one.
 #include "support/ContentReferences.h"
-#include "support/SavedState.h"
-#include "support/TestApplication.h"
+#include "support/GLWindowFixture.h"
+#include "support/ReferencePicture.h"
 
-#include "engine/core/Caches.h"
-#include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
-#include "engine/core/Pack.h"
-#include "engine/core/Var.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
 #include "engine/media/Render.h"
@@ -18,18 +14,9 @@
 #include "engine/media/ShaderConsts.h"
 #include "engine/media/Texture.h"
 
-#include "platform/host/Platform.h"
-
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cstring>
@@ -46,87 +33,22 @@ const std::string kGame = ZOV_GAME_DIR_FROM_TESTS;
 
 using zov::ARGB;
 
-// The game folder as a search-path prefix, with backslashes.
-std::string Prefix(std::string folder)
-{
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    return folder + "\\";
-}
-
-// RGB bytes of the presented picture, rows from the top.
-struct Screen {
-    unsigned width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* At(unsigned x, unsigned y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-class ContactSheetGLTest : public test::RestoringTest {
+class ContactSheetGLTest : public test::GLWindowTestWith<zov::Application> {
 protected:
+    ContactSheetGLTest() : GLWindowTestWith(kWidth, kHeight, "contact_sheet", "0x2A2840") {}
+
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        zov::g_logfile->SetValue(test::TempPath("contact_sheet.log"));
-        zov::r_background->SetValue("0x2A2840");
-        test::SetApplication(&app);
-        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "ContactSheetGLTest", "sheet"));
-        render = zov::Render::Instance();
-        ASSERT_EQ(render->Init(), zov::ZOV_OK) << "no OpenGL device; see the log and standard error";
-        ASSERT_EQ(render->SetVideoMode(false, kWidth, kHeight, nullptr, nullptr), zov::ZOV_OK);
-        render->SetVertexShader(zov::DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
-
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
         // The game as it runs: its folder, its effects and resources.pack.
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(Prefix(kGame), zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(Prefix(kGame) + "fx\\dx8\\", zov::FileSystem::kLowPriority);
-        boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-        ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
-        fs->AddPack(pack);
+        test::AddGameWithPack();
     }
 
-    void TearDown() override
+    // The colour bytes of a pixel of a read-back frame.
+    const uint8_t* At(const test::Picture& screen, unsigned x, unsigned y) const
     {
-        zov::Caches::Instance()->ClearAll();
-        if (render)
-            render->Shutdown();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
-        plat::SetWindowBackend(plat::WindowBackend::Null);
+        return &screen[(static_cast<size_t>(y) * mWidth + x) * 4];
     }
-
-    Screen ReadBack()
-    {
-        Screen screen;
-        screen.width = render->GetPresentParams().BackBufferWidth;
-        screen.height = render->GetPresentParams().BackBufferHeight;
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(render->GetDevice()->CreateImageSurface(screen.width, screen.height, D3DFMT_A8R8G8B8, &surface),
-                  D3D_OK);
-        if (!surface)
-            return screen;
-        EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        screen.rgb.resize(static_cast<size_t>(screen.width) * screen.height * 3);
-        for (unsigned y = 0; y < screen.height; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (unsigned x = 0; x < screen.width; ++x) {
-                uint8_t* out = &screen.rgb[(static_cast<size_t>(y) * screen.width + x) * 3];
-                out[0] = row[4 * x + 2];
-                out[1] = row[4 * x + 1];
-                out[2] = row[4 * x + 0];
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return screen;
-    }
-
-    zov::Application app;
-    zov::Render* render = nullptr;
 };
 
 // The picture size a shader shows: its stage-0 texture, one frame of it
@@ -201,17 +123,16 @@ TEST_F(ContactSheetGLTest, EveryShippedShaderDrawsAPictureOnTheSheet)
     render->EndFrame();
     EXPECT_TRUE(unloadable.empty()) << "shaders that do not load, first: " << unloadable.front();
 
-    const Screen screen = ReadBack();
-    ASSERT_EQ(screen.rgb.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+    const test::Picture screen = ReadBack();
+    ASSERT_EQ(screen.size(), static_cast<size_t>(kWidth) * kHeight * 4);
     const std::string sheet = ZOV_CONTACT_SHEET;
-    EXPECT_TRUE(stbi_write_png(sheet.c_str(), screen.width, screen.height, 3, screen.rgb.data(), screen.width * 3))
-        << sheet;
+    EXPECT_TRUE(test::WritePng(sheet, screen, kWidth, kHeight)) << sheet;
 
     // A picture that draws nothing (a missing texture, all of it see-through)
     // leaves its box the backdrop's colour.
     const uint8_t backdrop[3] = {(kBackdrop >> 16) & 0xFF, (kBackdrop >> 8) & 0xFF, kBackdrop & 0xFF};
     for (const Box& box : boxes) {
-        const uint8_t* edge = screen.At(box.edgeX, box.edgeY);
+        const uint8_t* edge = At(screen, box.edgeX, box.edgeY);
         ASSERT_EQ(std::abs(edge[0] - backdrop[0]) + std::abs(edge[1] - backdrop[1]) +
                       std::abs(edge[2] - backdrop[2]),
                   0)
@@ -219,7 +140,7 @@ TEST_F(ContactSheetGLTest, EveryShippedShaderDrawsAPictureOnTheSheet)
         size_t shown = 0, all = 0;
         for (unsigned y = box.y0; y < box.y1; ++y)
             for (unsigned x = box.x0; x < box.x1; ++x, ++all) {
-                const uint8_t* p = screen.At(x, y);
+                const uint8_t* p = At(screen, x, y);
                 shown +=
                     std::abs(p[0] - backdrop[0]) + std::abs(p[1] - backdrop[1]) + std::abs(p[2] - backdrop[2]) >
                     24;
@@ -246,8 +167,9 @@ TEST_F(ContactSheetGLTest, APaddedPictureShowsWholeAndOneToOne)
     render->GetDrawTools().PushDraw2DSprite(400, 300, 800, 600, 0, ARGB(0xFFFFFFFF), shader, nullptr, 0, 0, 1, 1,
                                             0, 1, false);
     render->EndFrame();
-    const Screen screen = ReadBack();
-    ASSERT_GE(screen.width, 800u);
+    const test::Picture screen = ReadBack();
+    ASSERT_GE(render->GetPresentParams().BackBufferWidth, 800u);
+    ASSERT_EQ(screen.size(), static_cast<size_t>(kWidth) * kHeight * 4);
 
     // The picture as the game packs it.
     zov::FileSystem* fs = zov::FileSystem::Instance();
@@ -270,7 +192,7 @@ TEST_F(ContactSheetGLTest, APaddedPictureShowsWholeAndOneToOne)
             for (unsigned corner : {0u, 1u})
                 for (int c = 0; c < 3; ++c) {
                     const unsigned px = corner ? 799 - x : x, py = corner ? 599 - y : y;
-                    const int d = std::abs(screen.At(px, py)[c] - picture[(py * 800 + px) * 3 + c]);
+                    const int d = std::abs(At(screen, px, py)[c] - picture[(py * 800 + px) * 3 + c]);
                     if (d > worst) {
                         worst = d;
                         worstX = px;
@@ -279,8 +201,8 @@ TEST_F(ContactSheetGLTest, APaddedPictureShowsWholeAndOneToOne)
                 }
     stbi_image_free(picture);
     EXPECT_LE(worst, 3) << "at (" << worstX << ", " << worstY << ")";
-    EXPECT_EQ(screen.At(801, 300)[0], 0x2A);
-    EXPECT_EQ(screen.At(400, 601)[2], 0x40);
+    EXPECT_EQ(At(screen, 801, 300)[0], 0x2A);
+    EXPECT_EQ(At(screen, 400, 601)[2], 0x40);
 }
 
 } // namespace

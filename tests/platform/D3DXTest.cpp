@@ -1,6 +1,7 @@
 // The helper library on the recording device: image files of every format
 // (made by ImageMagick at test time) into padded textures, damaged files,
 // format conversion, DDS saving, and the effect format.
+#include "support/DeviceWindowFixture.h"
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
 #include "support/TestApplication.h"
@@ -17,43 +18,20 @@
 
 namespace {
 
-LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-class D3DXTest : public ::testing::Test {
+class D3DXTest : public test::DeviceWindowTest<> {
 protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        plat::SetRenderBackend(plat::RenderBackend::Recording);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.lpszClassName = "D3DXTest";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "D3DXTest", "d3dx", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
-                                 nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(plat::WindowBackend::Null, plat::RenderBackend::Recording, "D3DXTest",
+                                           WS_OVERLAPPEDWINDOW, 64, 64));
+        D3DPRESENT_PARAMETERS pp = Windowed();
+        ASSERT_NO_FATAL_FAILURE(CreateDevice(pp));
     }
 
     void TearDown() override
     {
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        if (window)
-            DestroyWindow(window);
-        plat::SetRenderBackend(plat::RenderBackend::Automatic);
+        DeviceWindowTest::TearDown();
         plat::recording::ResetAll();
     }
 
@@ -89,10 +67,6 @@ protected:
         from->Release();
         return pixels;
     }
-
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
 };
 
 bool Near(uint32_t a, uint32_t b, int tolerance)

@@ -2,6 +2,7 @@
 // offscreen driver: EGL on Mesa's software renderer). The pixels are read
 // back through the device's own front-buffer copy. A context that cannot be
 // made fails these tests: they never pass without drawing.
+#include "support/DeviceWindowFixture.h"
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
 
@@ -25,18 +26,10 @@ namespace {
 const int kWidth = 64;
 const int kHeight = 48;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
-const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-
-struct TexturedVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-const DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using test::kScreenFvf;
+using test::kTexturedFvf;
+using test::ScreenVertex;
+using test::TexturedVertex;
 
 struct WorldVertex {
     float x, y, z;
@@ -44,76 +37,23 @@ struct WorldVertex {
 };
 const DWORD kWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-class GLDeviceTest : public ::testing::Test {
+class GLDeviceTest : public test::DeviceWindowTest<> {
 protected:
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        plat::SetRenderBackend(plat::RenderBackend::OpenGL);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.lpszClassName = "GLDeviceTest";
-        RegisterClassA(&wc);
         // The client area is the back buffer: 64 x 48.
-        window = CreateWindowExA(0, "GLDeviceTest", "gl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr) << "no SDL window (SDL_VIDEODRIVER=offscreen expected)";
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr) << "OpenGL could not be started; see standard error";
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(plat::WindowBackend::Sdl, plat::RenderBackend::OpenGL, "GLDeviceTest",
+                                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWidth, kHeight));
+        D3DPRESENT_PARAMETERS pp = Windowed(D3DFMT_D24S8);
+        ASSERT_NO_FATAL_FAILURE(CreateDevice(pp));
         ASSERT_EQ(pp.BackBufferWidth, static_cast<UINT>(kWidth));
         ASSERT_EQ(pp.BackBufferHeight, static_cast<UINT>(kHeight));
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     }
 
-    void TearDown() override
-    {
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        if (window)
-            DestroyWindow(window);
-        plat::SetRenderBackend(plat::RenderBackend::Automatic);
-        plat::SetWindowBackend(plat::WindowBackend::Null);
-    }
-
     // The presented image, row by row from the top, as ARGB words.
-    std::vector<D3DCOLOR> Screen()
-    {
-        std::vector<D3DCOLOR> pixels;
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return pixels;
-        EXPECT_EQ(device->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (int y = 0; y < kHeight; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (int x = 0; x < kWidth; ++x) {
-                D3DCOLOR c;
-                std::memcpy(&c, row + 4 * x, 4);
-                pixels.push_back(c);
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return pixels;
-    }
+    std::vector<D3DCOLOR> Screen() { return test::ReadFrontBuffer(device, kWidth, kHeight); }
 
     void Frame(D3DCOLOR background, const std::function<void()>& draw)
     {
@@ -128,9 +68,6 @@ protected:
 
     D3DCOLOR At(int x, int y) const { return screen[static_cast<size_t>(y) * kWidth + x]; }
 
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
     std::vector<D3DCOLOR> screen;
 };
 

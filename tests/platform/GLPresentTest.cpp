@@ -5,6 +5,8 @@
 // frame can be read, also once the next frame is being drawn; the depth
 // buffer keeps its cleared value until something writes depth; resets, also
 // the one after a loss, keep the path, the pictures and the reads.
+#include "support/DeviceWindowFixture.h"
+
 #include "platform/d3d8/D3D8.h"
 #include "platform/host/Platform.h"
 
@@ -22,19 +24,6 @@ namespace {
 const int kWindowWidth = 64;
 const int kWindowHeight = 48;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
-const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-
-struct TexturedVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-const DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
 struct PathCase {
     const char* name;
     UINT width, height; // of the back buffer
@@ -47,51 +36,24 @@ void PrintTo(const PathCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GLPresentTest : public ::testing::TestWithParam<PathCase> {
+class GLPresentTest : public test::DeviceWindowTest<::testing::TestWithParam<PathCase>> {
 protected:
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        plat::SetRenderBackend(plat::RenderBackend::OpenGL);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GLPresentTest";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "GLPresentTest", "gl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWindowWidth,
-                                 kWindowHeight, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr) << "no SDL window (SDL_VIDEODRIVER=offscreen expected)";
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr) << "OpenGL could not be started; see standard error";
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(plat::WindowBackend::Sdl, plat::RenderBackend::OpenGL, "GLPresentTest",
+                                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWindowWidth, kWindowHeight));
         const PathCase& c = GetParam();
         const D3DFORMAT depth = WindowDepth();
         ASSERT_NE(depth, D3DFMT_UNKNOWN) << "the window offers none of the depth formats";
+        params = Windowed(depth);
         params.BackBufferWidth = c.width;
         params.BackBufferHeight = c.height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
         params.SwapEffect = c.swap;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = depth;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                                    &device),
-                  D3D_OK);
-        ASSERT_NE(device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(CreateDevice(params));
         width = params.BackBufferWidth;
         height = params.BackBufferHeight;
         ASSERT_EQ(plat::DrawsIntoWindow(device), c.direct);
         SetStates();
-    }
-
-    void TearDown() override
-    {
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        if (window)
-            DestroyWindow(window);
-        plat::SetRenderBackend(plat::RenderBackend::Automatic);
-        plat::SetWindowBackend(plat::WindowBackend::Null);
     }
 
     // The depth format the window carries: the first with which a device of
@@ -99,12 +61,7 @@ protected:
     D3DFORMAT WindowDepth()
     {
         for (D3DFORMAT depth : {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D16}) {
-            D3DPRESENT_PARAMETERS pp = {};
-            pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-            pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-            pp.Windowed = TRUE;
-            pp.EnableAutoDepthStencil = TRUE;
-            pp.AutoDepthStencilFormat = depth;
+            D3DPRESENT_PARAMETERS pp = Windowed(depth);
             IDirect3DDevice8* d = nullptr;
             if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d) !=
                 D3D_OK)
@@ -124,17 +81,17 @@ protected:
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetVertexShader(kScreenFvf);
+        device->SetVertexShader(test::kScreenFvf);
     }
 
     // A rectangle of screen pixels [x0, x1) x [y0, y1) at depth z.
     void Quad(float x0, float y0, float x1, float y1, float z, D3DCOLOR color)
     {
-        const ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color},
-                                   {x1 - 0.5f, y0 - 0.5f, z, 1, color},
-                                   {x0 - 0.5f, y1 - 0.5f, z, 1, color},
-                                   {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+        const test::ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color},
+                                         {x1 - 0.5f, y0 - 0.5f, z, 1, color},
+                                         {x0 - 0.5f, y1 - 0.5f, z, 1, color},
+                                         {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(test::ScreenVertex)), D3D_OK);
     }
 
     // A frame: clear, draw, present.
@@ -149,28 +106,7 @@ protected:
     }
 
     // The last presented frame, row by row from the top, as ARGB words.
-    std::vector<D3DCOLOR> Screen()
-    {
-        std::vector<D3DCOLOR> pixels;
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(device->CreateImageSurface(width, height, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return pixels;
-        EXPECT_EQ(device->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (UINT y = 0; y < height; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (UINT x = 0; x < width; ++x) {
-                D3DCOLOR c;
-                std::memcpy(&c, row + 4 * x, 4);
-                pixels.push_back(c);
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return pixels;
-    }
+    std::vector<D3DCOLOR> Screen() { return test::ReadFrontBuffer(device, width, height); }
 
     // The screen is background with color in [x0, x1) x [y0, y1).
     ::testing::AssertionResult Shows(const std::vector<D3DCOLOR>& screen, D3DCOLOR background, UINT x0, UINT y0,
@@ -192,9 +128,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
     D3DPRESENT_PARAMETERS params = {};
     UINT width = 0, height = 0;
 };
@@ -342,23 +275,24 @@ TEST_P(GLPresentTest, AfterALossAndResetFramesDrawPresentAndReadAsBefore)
 
     IDirect3DVertexBuffer8* vertices = nullptr;
     auto makeVertices = [&] {
-        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(TexturedVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                             kTexturedFvf, D3DPOOL_DEFAULT, &vertices),
+        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(test::TexturedVertex),
+                                             D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, test::kTexturedFvf,
+                                             D3DPOOL_DEFAULT, &vertices),
                   D3D_OK);
     };
     // The texture over [x0, x1) x [y0, y1), from the buffers.
     auto sprite = [&](float x0, float y0, float x1, float y1) {
         BYTE* v = nullptr;
         ASSERT_EQ(vertices->Lock(0, 0, &v, D3DLOCK_DISCARD), D3D_OK);
-        const TexturedVertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                           {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                                           {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                                           {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+        const test::TexturedVertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                                 {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                                 {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                                 {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
         std::memcpy(v, corners, sizeof(corners));
         ASSERT_EQ(vertices->Unlock(), D3D_OK);
         device->SetTexture(0, texture);
-        device->SetVertexShader(kTexturedFvf);
-        device->SetStreamSource(0, vertices, sizeof(TexturedVertex));
+        device->SetVertexShader(test::kTexturedFvf);
+        device->SetStreamSource(0, vertices, sizeof(test::TexturedVertex));
         device->SetIndices(indices, 0);
         ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
     };

@@ -3,6 +3,8 @@
 // device learns a static buffer's ranges by blocks, so the cases put the
 // wild index inside whole blocks, in the partial blocks at either end of a
 // draw, and just outside the draw.
+#include "support/DeviceWindowFixture.h"
+
 #include "platform/d3d8/D3D8.h"
 #include "platform/host/Platform.h"
 
@@ -34,26 +36,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-class IndexRangeTest : public ::testing::TestWithParam<Case> {
+class IndexRangeTest : public test::DeviceWindowTest<::testing::TestWithParam<Case>> {
 protected:
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Null);
-        plat::SetRenderBackend(plat::RenderBackend::Recording);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "IndexRangeTest";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "IndexRangeTest", "i", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(
+            OpenWindow(plat::WindowBackend::Null, plat::RenderBackend::Recording, "IndexRangeTest", 0, 64, 48));
+        D3DPRESENT_PARAMETERS pp = Windowed();
+        ASSERT_NO_FATAL_FAILURE(CreateDevice(pp));
         ASSERT_EQ(device->CreateVertexBuffer(kVertices * kStride, 0, kFvf, D3DPOOL_MANAGED, &vertices), D3D_OK);
         device->SetStreamSource(0, vertices, kStride);
         device->SetVertexShader(kFvf);
@@ -67,13 +57,7 @@ protected:
         }
         if (vertices)
             vertices->Release();
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        if (window)
-            DestroyWindow(window);
-        plat::SetRenderBackend(plat::RenderBackend::Automatic);
+        DeviceWindowTest::TearDown();
     }
 
     // An index buffer of valid indices with kWild at wildAt (none past the end).
@@ -106,9 +90,6 @@ protected:
         return hr;
     }
 
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
     IDirect3DVertexBuffer8* vertices = nullptr;
 };
 

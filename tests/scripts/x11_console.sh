@@ -6,41 +6,10 @@
 # Exit 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 game=$1
-gamedir=$2
-command -v Xvfb > /dev/null || { echo "Xvfb not installed: skipped"; exit 77; }
-command -v xdotool > /dev/null || { echo "xdotool not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-xpid=
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -KILL $pid 2>/dev/null
-    [ -n "$xpid" ] && kill $xpid 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$gamedir"/. "$work"/
-cd "$work"
-# The game keeps its log in its data folder.
-mkdir -p data run
-export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-gamelog="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
+source "$(dirname "$0")/x11_env.sh" "$2" 161 200 xdotool
 # The language the game is made in (English).
 unset LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
-
-display=
-for n in $(seq 161 200); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp > xvfb.txt 2>&1 &
-    xpid=$!
-    for _ in $(seq 1 50); do
-        [ -e /tmp/.X11-unix/X$n ] && break
-        sleep 0.1
-    done
-    if kill -0 $xpid 2>/dev/null; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat xvfb.txt; exit 1; }
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $1"; cat "$gamelog" stdout.txt 2>/dev/null; exit 1; }
 
@@ -72,13 +41,7 @@ grep -q "^bindc +grave console_toggle" config.ini || fail "config.ini does not b
 
 "$game" > stdout.txt 2>&1 &
 pid=$!
-window=
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name "^Quenmoor. Lanternfall.\$" 2>/dev/null | head -1)
-    [ -n "$window" ] && grep -q "Control console has been registered" "$gamelog" 2>/dev/null && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
+wait_window "Quenmoor. Lanternfall." "$gamelog" "Control console has been registered"
 [ -n "$window" ] || fail "no game window"
 grep -q "Control console has been registered" "$gamelog" || fail "the console was not loaded"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
@@ -113,13 +76,7 @@ expect_count 'Executing "console_toggle" ...' 4
 grep -qF "Unknown command" "$gamelog" && fail "a stray character reached the prompt"
 
 kill -TERM $pid
-for _ in $(seq 1 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-wait $pid
-status=$?
-pid=
+wait_end || fail "the game did not end after the close request"
 [ $status -eq 0 ] || fail "exit code $status"
 grep -q "\[Error\]" "$gamelog" && fail "errors in the log"
 echo "PASS"

@@ -5,54 +5,18 @@
 # Exit 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 game=$1
-gamedir=$2
 probe=$3
-command -v Xvfb > /dev/null || { echo "Xvfb not installed: skipped"; exit 77; }
-command -v xdotool > /dev/null || { echo "xdotool not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-xpid=
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -KILL $pid 2>/dev/null
-    [ -n "$xpid" ] && kill $xpid 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$gamedir"/. "$work"/
-cd "$work"
+source "$(dirname "$0")/x11_env.sh" "$2" 121 160 xdotool
+# The probe writes zov.log here.
 rm -f zov.log
-# The game keeps its log in its data folder; the probe writes zov.log here.
-mkdir -p data run
-export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-gamelog="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
 log=zov.log
-
-display=
-for n in $(seq 121 160); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp > xvfb.txt 2>&1 &
-    xpid=$!
-    for _ in $(seq 1 50); do
-        [ -e /tmp/.X11-unix/X$n ] && break
-        sleep 0.1
-    done
-    if kill -0 $xpid 2>/dev/null; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat xvfb.txt; exit 1; }
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 # Starts a program, waits for its window and gives it the keyboard focus.
 start() {
     local title=$1; shift
     "$@" > stdout.txt 2>&1 &
     pid=$!
-    window=
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1)
-        [ -n "$window" ] && grep -q "Initialization zov was successfully completed!" "$log" 2>/dev/null && break
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_window "$title" "$log" "Initialization zov was successfully completed!"
     [ -n "$window" ] || { echo "FAIL: no window \"$title\""; cat stdout.txt "$log"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.5
@@ -60,13 +24,7 @@ start() {
 
 stop() {
     kill -TERM $pid
-    for _ in $(seq 1 100); do
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
-    wait $pid
-    local status=$?
-    pid=
+    wait_end || { echo "FAIL: the program did not end after the close request"; exit 1; }
     [ $status -eq 0 ] || { echo "FAIL: exit code $status"; cat "$log" stdout.txt; exit 1; }
 }
 

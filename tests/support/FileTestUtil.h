@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,13 @@
 #include <vector>
 
 namespace test {
+
+// A host folder as the engine's name prefix: backslashes, one at the end.
+inline std::string NamePrefix(std::string folder)
+{
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    return folder + "\\";
+}
 
 // Records the engine's log lines (level, text) while it lives.
 class LogCapture {

@@ -3,6 +3,8 @@
 // drawing device without a display.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,6 +38,31 @@ inline std::string MakeTga(unsigned width, unsigned height, const std::vector<ui
 inline std::vector<uint32_t> Solid(unsigned width, unsigned height, uint32_t argb)
 {
     return std::vector<uint32_t>(static_cast<size_t>(width) * height, argb);
+}
+
+// A size x size checker of square x square fields, first at the top-left.
+inline std::vector<uint32_t> Checker(unsigned size, unsigned square, uint32_t first, uint32_t second)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(size) * size);
+    for (unsigned y = 0; y < size; ++y)
+        for (unsigned x = 0; x < size; ++x)
+            texels[y * size + x] = ((x / square + y / square) % 2) ? second : first;
+    return texels;
+}
+
+// A size x size soft white disc whose alpha falls off smoothly to the rim:
+// a particle's glow.
+inline std::vector<uint32_t> SoftDisc(unsigned size)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(size) * size);
+    for (unsigned y = 0; y < size; ++y)
+        for (unsigned x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const uint32_t a = static_cast<uint32_t>(255.0f * (1 - d) * (1 - d));
+            texels[y * size + x] = (a << 24) | 0xFFFFFFu;
+        }
+    return texels;
 }
 
 // Runs ImageMagick's convert with the arguments; empty on success, else

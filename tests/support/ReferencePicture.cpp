@@ -55,4 +55,11 @@ void ExpectMatchesReference(const std::vector<uint8_t>& actual, unsigned size, c
     EXPECT_LE(meanError, 0.5) << "the picture drawn: " << saved;
 }
 
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, unsigned width, unsigned height)
+{
+    return rgba.size() == size_t(width) * height * 4 &&
+           stbi_write_png(path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                          static_cast<int>(width * 4)) != 0;
+}
+
 } // namespace test

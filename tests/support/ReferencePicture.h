@@ -1,4 +1,5 @@
-// The comparison of a drawn picture with its committed reference.
+// The comparison of a drawn picture with its committed reference, and the
+// writing of a drawn picture to be looked at.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,9 @@ namespace test {
 // the reference is written instead and the test is skipped.
 void ExpectMatchesReference(const std::vector<uint8_t>& actual, unsigned size, const char* reference,
                             const std::string& savedName);
+
+// Writes width x height RGBA bytes (rows from the top) as a PNG file.
+[[nodiscard]] bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, unsigned width,
+                            unsigned height);
 
 } // namespace test

@@ -3,7 +3,6 @@
 // share, its left end on the column, one line under the other.
 #include "support/GLWindowFixture.h"
 
-#include "engine/core/FileSystem.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/media/Font.h"
 #include "engine/media/Shader.h"
@@ -23,29 +22,19 @@ const unsigned kWidth = 768;
 const unsigned kHeight = 320;
 const uint8_t kGreen[3] = {0x00, 0x80, 0x00};
 
-std::string Prefix(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path + "\\";
-}
-
 // One bar as found in the picture: its columns and rows of pure bar colour.
 struct Bar {
     int left = -1, right = -1, top = -1, bottom = -1;
 };
 
-class ProfileChartGLTest : public test::GLWindowTest {
+class ProfileChartGLTest : public test::GLWindowTestWith<zov::Application> {
 protected:
-    ProfileChartGLTest() : GLWindowTest(kWidth, kHeight, "profile_chart") {}
+    ProfileChartGLTest() : GLWindowTestWith(kWidth, kHeight, "profile_chart") {}
 
     void SetUp() override
     {
-        GLWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS), zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS "/fx/dx8"), zov::FileSystem::kLowPriority);
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        test::AddGameFolder();
         font = zov::g_fontCache.Get("font\\system.font");
         shader = zov::g_shaderCache.Get("textures\\system\\white.shader");
         ASSERT_TRUE(font);

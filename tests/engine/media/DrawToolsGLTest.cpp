@@ -4,27 +4,19 @@
 // read back and compared with the committed picture tests/data/
 // drawtools_scene.png. ZOV_UPDATE_REFERENCE=1 writes the picture anew.
 #include "support/FileTestUtil.h"
+#include "support/GLWindowFixture.h"
 #include "support/ImageTestUtil.h"
 #include "support/ReferencePicture.h"
-#include "support/SavedState.h"
-#include "support/TestApplication.h"
 
-#include "engine/core/Caches.h"
-#include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
-#include "engine/core/Var.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/ShaderConsts.h"
 
-#include "platform/host/Platform.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,42 +28,15 @@ const char* const kReference = ZOV_TEST_DATA_DIR "/drawtools_scene.png";
 using zov::ARGB;
 using zov::DrawTools;
 
-// The game folder as a search-path prefix, with backslashes.
-std::string GamePrefix()
-{
-    std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
-    for (char& c : game)
-        if (c == '/')
-            c = '\\';
-    return game;
-}
-
-// RGBA bytes, rows from the top.
-typedef std::vector<uint8_t> Picture;
-
-class DrawToolsGLTest : public test::RestoringTest {
+class DrawToolsGLTest : public test::GLWindowTestWith<zov::Application> {
 protected:
+    DrawToolsGLTest() : GLWindowTestWith(kSize, kSize, "drawtools_gl", "0xFF203040") {}
+
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        zov::g_logfile->SetValue(test::TempPath("drawtools_gl.log"));
-        zov::r_background->SetValue("0xFF203040");
-        test::SetApplication(&app);
-        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "DrawToolsGLTest", "scene"));
-        render = zov::Render::Instance();
-        ASSERT_EQ(render->Init(), zov::ZOV_OK) << "no OpenGL device; see the log and standard error";
-        ASSERT_EQ(render->SetVideoMode(false, kSize, kSize, nullptr, nullptr), zov::ZOV_OK);
-        // What the game sets up before it draws its screens.
-        render->SetVertexShader(DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
-
-        const std::string game = GamePrefix();
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
-        fs->AddSearchPath(game, zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(game + "fx\\dx8\\", zov::FileSystem::kLowPriority);
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+        test::AddGameFolder();
 
         // A 16 x 16 checker of four colours, 4-texel squares, and a 3 x 5
         // picture that the texture pads to 4 x 8.
@@ -88,18 +53,6 @@ protected:
         folder.Write("checker_add.shader", "shader { effect 2d_alpha_sprite_add map DiffuseTex checker.tga }");
         folder.Write("checker_solid.shader", "shader { effect 2d_noalpha_sprite map DiffuseTex checker.tga }");
         folder.Write("odd.shader", "shader { effect 2d_alpha_sprite map DiffuseTex odd.tga }");
-    }
-
-    void TearDown() override
-    {
-        zov::Caches::Instance()->ClearAll();
-        if (render)
-            render->Shutdown();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
-        zov::r_background->SetValue("0");
-        plat::SetWindowBackend(plat::WindowBackend::Null);
     }
 
     boost::shared_ptr<zov::Shader> Shader(const std::string& name)
@@ -154,61 +107,26 @@ protected:
         render->EndFrame();
     }
 
-    // The presented picture as RGBA bytes (alpha made opaque).
-    Picture ReadBack()
-    {
-        Picture rgba;
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(render->GetDevice()->CreateImageSurface(kSize, kSize, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return rgba;
-        EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        rgba.resize(kSize * kSize * 4);
-        for (unsigned y = 0; y < kSize; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (unsigned x = 0; x < kSize; ++x) {
-                uint8_t* out = &rgba[(y * kSize + x) * 4];
-                out[0] = row[4 * x + 2];
-                out[1] = row[4 * x + 1];
-                out[2] = row[4 * x + 0];
-                out[3] = 255;
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return rgba;
-    }
-
-    static uint32_t At(const Picture& p, unsigned x, unsigned y)
-    {
-        const uint8_t* c = &p[(y * kSize + x) * 4];
-        return 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
-    }
-
     test::ScratchFolder folder{"drawtools_gl"};
-    zov::Application app;
-    zov::Render* render = nullptr;
 };
 
 TEST_F(DrawToolsGLTest, SceneMatchesTheReferencePicture)
 {
     DrawScene();
-    const Picture actual = ReadBack();
+    const test::Picture actual = ReadBack();
     ASSERT_EQ(actual.size(), kSize * kSize * 4u);
 
     // The unrotated sprite covers exactly the pixels of its rectangle:
     // centre (30, 20), 40 x 20 gives columns 10 to 49 and rows 10 to 29.
-    EXPECT_EQ(At(actual, 10, 10), 0xFFE03030u);
-    EXPECT_EQ(At(actual, 49, 29), 0xFFE03030u);
-    EXPECT_EQ(At(actual, 9, 10), 0xFF203040u);
-    EXPECT_EQ(At(actual, 50, 29), 0xFF203040u);
-    EXPECT_EQ(At(actual, 10, 30), 0xFF203040u);
+    EXPECT_EQ(Pixel(actual, 10, 10), 0xFFE03030u);
+    EXPECT_EQ(Pixel(actual, 49, 29), 0xFFE03030u);
+    EXPECT_EQ(Pixel(actual, 9, 10), 0xFF203040u);
+    EXPECT_EQ(Pixel(actual, 50, 29), 0xFF203040u);
+    EXPECT_EQ(Pixel(actual, 10, 30), 0xFF203040u);
     // The padded 3 x 5 picture is stretched over its sprite, corners included:
     // blue texels at its top-left and bottom-right, yellow between.
-    EXPECT_EQ(At(actual, 149, 66) & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(At(actual, 160, 85) & 0xFFFFFF, 0xFFC000u);
+    EXPECT_EQ(Pixel(actual, 149, 66) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(Pixel(actual, 160, 85) & 0xFFFFFF, 0xFFC000u);
 
     test::ExpectMatchesReference(actual, kSize, kReference, "drawtools_scene_actual.png");
 }

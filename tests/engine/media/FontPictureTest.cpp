@@ -5,31 +5,16 @@
 // outside the glyph's rectangle; that texel must never carry a neighbour's
 // ink. Each font's first page is kept as <font>_2.5x.png in the working
 // folder to be looked at.
-#include "support/RenderTestUtil.h"
-#include "support/SavedState.h"
-#include "support/TestApplication.h"
+#include "support/GLWindowFixture.h"
+#include "support/ReferencePicture.h"
 
-#include "engine/core/Caches.h"
-#include "engine/core/EngineVars.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Var.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/Texture.h"
 
-#include "platform/host/Platform.h"
-
 #include <gtest/gtest.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -65,70 +50,16 @@ void QuadPixels(float x, float y, float w, float h, int& first, int& last, int& 
     bottom = static_cast<int>(std::trunc(cy + hh)) - 1;
 }
 
-class FontPictureTest : public test::RestoringTest, public ::testing::WithParamInterface<const char*> {
+class FontPictureTest : public test::GLWindowTestWith<zov::Application>,
+                        public ::testing::WithParamInterface<const char*> {
 protected:
+    FontPictureTest() : GLWindowTestWith(kPage, kPage, "font_picture", "0xFF203040") {}
+
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        zov::r_background->SetValue("0xFF203040");
-        ASSERT_GE(test::OpenApplication(app, "font_picture.log", "FontPictureTest", "fontpicture"), 0);
-        render = zov::Render::Instance();
-        ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log and standard error";
-        ASSERT_EQ(render->SetVideoMode(false, kPage, kPage, nullptr, nullptr), 0);
-        render->SetVertexShader(zov::DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
-
-        std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
-        for (char& c : game)
-            if (c == '/')
-                c = '\\';
-        zov::FileSystem::Instance()->AddSearchPath(game, zov::FileSystem::kLowPriority);
-        zov::FileSystem::Instance()->AddSearchPath(game + "fx\\dx8\\", zov::FileSystem::kLowPriority);
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        test::AddGameFolder();
     }
-
-    void TearDown() override
-    {
-        zov::Caches::Instance()->ClearAll();
-        test::CloseApplication(app);
-        zov::r_background->SetValue("0");
-        plat::SetWindowBackend(plat::WindowBackend::Null);
-    }
-
-    // The presented picture as ARGB words, rows from the top.
-    std::vector<uint32_t> ReadBack()
-    {
-        std::vector<uint32_t> pixels(static_cast<size_t>(kPage) * kPage);
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(render->GetDevice()->CreateImageSurface(kPage, kPage, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return pixels;
-        EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (unsigned y = 0; y < kPage; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * kPage],
-                        static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, kPage * 4);
-        surface->UnlockRect();
-        surface->Release();
-        return pixels;
-    }
-
-    static bool WritePng(const std::string& path, const std::vector<uint32_t>& argb)
-    {
-        std::vector<uint8_t> rgba(argb.size() * 4);
-        for (size_t i = 0; i < argb.size(); ++i) {
-            rgba[4 * i + 0] = static_cast<uint8_t>(argb[i] >> 16);
-            rgba[4 * i + 1] = static_cast<uint8_t>(argb[i] >> 8);
-            rgba[4 * i + 2] = static_cast<uint8_t>(argb[i]);
-            rgba[4 * i + 3] = 255;
-        }
-        return stbi_write_png(path.c_str(), kPage, kPage, 4, rgba.data(), kPage * 4) != 0;
-    }
-
-    zov::Application app;
-    zov::Render* render = nullptr;
 };
 
 // Whether the pixel is the background, give or take rounding.
@@ -257,7 +188,8 @@ TEST_P(FontPictureTest, GlyphsDrawnAtTwoAndAHalfTimesTheirSizeShowNothingOfTheir
         const std::vector<Placed> placed = DrawPage(*font, chars, next, page == 0);
         render->EndFrame();
         ASSERT_FALSE(placed.empty()) << "a glyph does not fit a page";
-        const std::vector<uint32_t> screen = ReadBack();
+        const std::vector<uint32_t> screen = test::ReadFrontBuffer(render->GetDevice(), kPage, kPage);
+        ASSERT_EQ(screen.size(), static_cast<size_t>(kPage) * kPage);
         const std::string picture = name + "_2.5x" + (page ? "_page" + std::to_string(page) : "") + ".png";
         bool failed = false;
         for (const Placed& p : placed) {
@@ -268,7 +200,7 @@ TEST_P(FontPictureTest, GlyphsDrawnAtTwoAndAHalfTimesTheirSizeShowNothingOfTheir
                        << p.r0 << ") in " << picture << ": " << bad << " edge pixels\n";
         }
         if (page == 0 || failed) {
-            EXPECT_TRUE(WritePng(picture, screen)) << picture;
+            EXPECT_TRUE(test::WritePng(picture, test::ToPicture(screen), kPage, kPage)) << picture;
         }
     }
     EXPECT_EQ(failures, 0) << "glyphs that show their neighbours' ink at their edges:\n" << report.str();

@@ -2,12 +2,11 @@
 // picture after loading (read back on the OpenGL device) and goes on as
 // the saved one does; copies share one list again; damaged archives are
 // refused without harm.
+#include "support/ArchiveTestUtil.h"
 #include "support/FileTestUtil.h"
 #include "support/GLWindowFixture.h"
-#include "support/ImageTestUtil.h"
+#include "support/ParticleTestUtil.h"
 
-#include "engine/core/SaveIArchive.h"
-#include "engine/core/SaveOArchive.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ParticleSystemForms.h"
 
@@ -17,91 +16,41 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using test::Load;
+using test::Save;
 using zov::ParticleSystem;
 
 const unsigned kSize = 128;
 
-std::string GamePrefix()
-{
-    std::string game = std::string(ZOV_GAME_DIR_FROM_TESTS) + "/";
-    std::replace(game.begin(), game.end(), '/', '\\');
-    return game;
-}
-
-std::vector<uint32_t> SoftDisc(unsigned size)
-{
-    std::vector<uint32_t> texels(size * size);
-    for (unsigned y = 0; y < size; ++y)
-        for (unsigned x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
-            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-            const uint32_t a = static_cast<uint32_t>(255.0f * (1 - d) * (1 - d));
-            texels[y * size + x] = (a << 24) | 0xFFFFFFu;
-        }
-    return texels;
-}
-
-template <class T>
-std::string Save(const T& value)
-{
-    std::ostringstream out;
-    {
-        zov::SaveOArchive archive(out);
-        archive << value;
-    }
-    return out.str();
-}
-
-template <class T>
-void Load(const std::string& bytes, T& value)
-{
-    std::istringstream in(bytes);
-    zov::SaveIArchive archive(in);
-    archive >> value;
-}
-
-class ParticleArchiveTest : public test::GLWindowTest {
+class ParticleArchiveTest : public test::GLWindowTestWith<zov::Application> {
 protected:
-    ParticleArchiveTest() : GLWindowTest(kSize, kSize, "particle_archive") {}
+    ParticleArchiveTest() : GLWindowTestWith(kSize, kSize, "particle_archive") {}
 
     void SetUp() override
     {
-        GLWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        folder.Write("glow.tga", test::MakeTga(32, 32, SoftDisc(32)));
-        folder.Write("glow.shader", "shader { effect " + GamePrefix() +
-                                        "fx\\dx8\\2d_alpha_sprite_add map DiffuseTex " + folder.Prefix() +
-                                        "glow.tga }");
-        folder.Write("burst.ps", "particle_system { is_2d 1 hi_precision_update 1 update_period 100\n"
-                                 " subsystem { shader " +
-                                     folder.Prefix() +
-                                     "glow.shader\n"
-                                     "  max_particles 30 spawn_count 0 lifetime 800 life_variation 200\n"
-                                     "  starttime_variation 0.5 emitter_pos 0 0 0 volume 4 4 0\n"
-                                     "  velocity_dir 0 -1 0 velocity 200 velocity_variation 80 emissionrange 180\n"
-                                     "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
-                                     "  motionrand 30 motionrand_variation 10 size 14 size_variation 4\n"
-                                     "  particleangle 0 particleangle_variation 0 spin 0 spin_variation 0\n"
-                                     "  align_to_motion 0\n"
-                                     "  size_envelope { 0 : 1.0 255 : 0.5 }\n"
-                                     "  velocity_envelope { 0 : 1.0 }\n"
-                                     "  acceleration_envelope { 0 : 1.0 }\n"
-                                     "  spin_envelope { 0 : 1.0 }\n"
-                                     "  motionrand_envelope { 0 : 1.0 128 : 0.2 }\n"
-                                     "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n"
-                                     " subsystem { max_particles 6 lifetime 500 life_variation 0 size 6\n"
-                                     "  colors_envelope { 0 : 0xFF80C0FF } }\n"
-                                     "}\n");
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        test::WriteGlowBurst(folder,
+                             "  max_particles 30 spawn_count 0 lifetime 800 life_variation 200\n"
+                             "  starttime_variation 0.5 emitter_pos 0 0 0 volume 4 4 0\n"
+                             "  velocity_dir 0 -1 0 velocity 200 velocity_variation 80 emissionrange 180\n"
+                             "  accelerate_dir 0 1 0 acceleration 200 accelerate_variation 0\n"
+                             "  motionrand 30 motionrand_variation 10 size 14 size_variation 4\n"
+                             "  particleangle 0 particleangle_variation 0 spin 0 spin_variation 0\n"
+                             "  align_to_motion 0\n"
+                             "  size_envelope { 0 : 1.0 255 : 0.5 }\n"
+                             "  velocity_envelope { 0 : 1.0 }\n"
+                             "  acceleration_envelope { 0 : 1.0 }\n"
+                             "  spin_envelope { 0 : 1.0 }\n"
+                             "  motionrand_envelope { 0 : 1.0 128 : 0.2 }\n"
+                             "  colors_envelope { 0 : 0xFFFFFFC0 60 : 0xE0FFC060 255 : 0x00FF4020 } }\n",
+                             " subsystem { max_particles 6 lifetime 500 life_variation 0 size 6\n"
+                             "  colors_envelope { 0 : 0xFF80C0FF } }\n");
         cached = zov::g_particleSystemCache.Get(folder.Prefix() + "burst.ps");
         ASSERT_TRUE(cached);
     }
@@ -220,13 +169,14 @@ TEST_F(ParticleArchiveTest, DamagedArchivesAreRefusedAndLeaveASystemThatRuns)
     Start(saved);
     const std::string bytes = Save(saved);
     test::LogCapture log; // the damage's messages stay out of the output
-    int refused = 0;
-    auto tryLoad = [&](const std::string& damaged) {
+    render->BeginFrame();
+    test::TryDamaged(bytes, [&](const std::string& damaged) {
         ParticleSystem loaded;
+        bool refused = false;
         try {
             Load(damaged, loaded);
         } catch (const boost::archive::archive_exception&) {
-            ++refused;
+            refused = true;
         }
         size_t slots = 0;
         for (const zov::ParticleSubSystem& s : loaded.GetSubSystems())
@@ -236,16 +186,8 @@ TEST_F(ParticleArchiveTest, DamagedArchivesAreRefusedAndLeaveASystemThatRuns)
         loaded.Update(5000);
         loaded.Render(zov::ARGB(0xFFFFFFFFu));
         render->GetDrawTools().FlushTrisAndSprites();
-    };
-    render->BeginFrame();
-    for (size_t cut = 0; cut < bytes.size(); ++cut)
-        tryLoad(bytes.substr(0, cut));
-    EXPECT_EQ(refused, static_cast<int>(bytes.size())) << "every cut is refused";
-    for (size_t at = 35; at < bytes.size(); ++at) {
-        std::string damaged = bytes;
-        damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
-        tryLoad(damaged);
-    }
+        return refused;
+    });
     render->EndFrame();
 }
 

@@ -44,15 +44,13 @@ uint32_t Expected(unsigned x, unsigned y)
     return kBackground;
 }
 
-class ScreenshotTest : public test::GLWindowTest {
+class ScreenshotTest : public test::GLWindowTestWith<zov::Application> {
 protected:
-    ScreenshotTest() : GLWindowTest(kWidth, kHeight, "screenshot") {}
+    ScreenshotTest() : GLWindowTestWith(kWidth, kHeight, "screenshot") {}
 
     void SetUp() override
     {
-        GLWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
         DrawCorners();
     }
 

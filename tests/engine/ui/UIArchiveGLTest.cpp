@@ -2,15 +2,12 @@
 // an edit box and a console added draws the same picture (read back on the
 // OpenGL device) after its root went through an archive; loading in place
 // lets the former children go; damaged archives are refused without harm.
+#include "support/ArchiveTestUtil.h"
+#include "support/ControlsInterface.h"
 #include "support/FileTestUtil.h"
 #include "support/GLWindowFixture.h"
 #include "support/ImageTestUtil.h"
 
-#include "engine/core/BooksManager.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/MessagesBook.h"
-#include "engine/core/SaveIArchive.h"
-#include "engine/core/SaveOArchive.h"
 #include "engine/media/Font.h"
 #include "engine/ui/UIArchive.h"
 #include "engine/ui/UIHScroll.h"
@@ -20,68 +17,26 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using test::Load;
+using test::Save;
 using zov::UIObject;
 
 const unsigned kSize = 256;
 
-std::string Prefix(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path + "\\";
-}
-
-template <class T>
-std::string Save(const T& value)
-{
-    std::ostringstream out;
-    {
-        zov::SaveOArchive archive(out);
-        archive << value;
-    }
-    return out.str();
-}
-
-template <class T>
-void Load(const std::string& bytes, T& value)
-{
-    std::istringstream in(bytes);
-    zov::SaveIArchive archive(in);
-    archive >> value;
-}
-
-class UIArchiveGLTest : public test::GLWindowTest {
+class UIArchiveGLTest : public test::GLWindowTestWith<zov::Application> {
 protected:
-    UIArchiveGLTest() : GLWindowTest(kSize, kSize, "ui_archive") {}
+    UIArchiveGLTest() : GLWindowTestWith(kSize, kSize, "ui_archive") {}
 
     void SetUp() override
     {
-        GLWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::vector<uint32_t> checker(16 * 16);
-        for (unsigned y = 0; y < 16; ++y)
-            for (unsigned x = 0; x < 16; ++x)
-                checker[y * 16 + x] = ((x / 4 + y / 4) % 2) ? 0xFFE07020 : 0xFFFFFFFF;
-        folder.Write("ui_checker.tga", test::MakeTga(16, 16, checker));
-        folder.Write("ui_ramp.tga", test::MakeTga(16, 16, test::Solid(16, 16, 0xFF2060E0)));
-        folder.Write("ui_checker.shader", "shader { effect 2d_alpha_sprite map DiffuseTex ui_checker.tga }");
-        folder.Write("ui_ramp.shader", "shader { effect 2d_alpha_sprite map DiffuseTex ui_ramp.tga }");
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
-        fs->AddSearchPath(Prefix(ZOV_TEST_DATA_DIR "/ui"), zov::FileSystem::kHighPriority);
-        fs->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS), zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS "/fx/dx8"), zov::FileSystem::kLowPriority);
-        zov::MessagesBook book;
-        ASSERT_GE(book.LoadFile("controls.messages"), 0);
-        zov::BooksManager::Instance()->AddBook(book);
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(test::PrepareControlsInterface(folder, test::Solid(16, 16, 0xFF2060E0)));
 
         ASSERT_EQ(repository.LoadFile("controls.interface"), 0);
         root = boost::dynamic_pointer_cast<zov::UIComposite>(repository.GetControl("all"));
@@ -216,29 +171,22 @@ TEST_F(UIArchiveGLTest, DamagedArchivesAreRefusedWithoutHarm)
 {
     const std::string bytes = Save(static_cast<UIObject*>(root.get()));
     test::LogCapture log; // the damage's messages stay out of the output
-    int refused = 0;
-    auto tryLoad = [&](const std::string& damaged) {
+    render->BeginFrame();
+    test::TryDamaged(bytes, [&](const std::string& damaged) {
         UIObject* raw = nullptr;
+        bool refused = false;
         try {
             Load(damaged, raw);
         } catch (const boost::archive::archive_exception&) {
-            ++refused;
+            refused = true;
         }
         boost::shared_ptr<UIObject> loaded(raw);
         if (loaded) {
             loaded->Render(zov::ARGB(0xFFFFFFFFu), zov::Vec2(0, 0), zov::Vec2(1, 1));
             render->GetDrawTools().FlushTrisAndSprites();
         }
-    };
-    render->BeginFrame();
-    for (size_t cut = 0; cut < bytes.size(); ++cut)
-        tryLoad(bytes.substr(0, cut));
-    EXPECT_EQ(refused, static_cast<int>(bytes.size())) << "every cut is refused";
-    for (size_t at = 35; at < bytes.size(); ++at) {
-        std::string damaged = bytes;
-        damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
-        tryLoad(damaged);
-    }
+        return refused;
+    });
     render->EndFrame();
 }
 

@@ -1,19 +1,13 @@
 // End to end on the OpenGL device: an interface file and its script; a
 // mouse click posted to the window reaches the button's Lua handler through
 // the window procedure, and the lamp it recolours is seen in the read-back.
-#include "support/FileTestUtil.h"
-#include "support/SavedState.h"
-#include "support/TestApplication.h"
+#include "support/GLWindowFixture.h"
 
-#include "engine/core/Caches.h"
-#include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/LuaScript.h"
-#include "engine/core/Var.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
-#include "engine/media/Viewport.h"
 #include "engine/ui/UIBindings.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIInterface.h"
@@ -68,35 +62,16 @@ public:
     return ::testing::AssertionSuccess();
 }
 
-std::string Prefix(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path + "\\";
-}
-
-class UIRoutingGLTest : public test::RestoringTest {
+class UIRoutingGLTest : public test::GLWindowTestWith<ScreenApp> {
 protected:
+    UIRoutingGLTest() : GLWindowTestWith(kSize, kSize, "ui_routing_gl", "0") {}
+
     void SetUp() override
     {
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        zov::g_logfile->SetValue(test::TempPath("ui_routing_gl.log"));
-        test::SetApplication(&app);
-        ASSERT_GE(app.Init(nullptr, "", "UIRoutingGLTest", "routing"), 0);
-        render = zov::Render::Instance();
-        ASSERT_EQ(render->Init(), 0) << "no OpenGL device; see the log and standard error";
-        ASSERT_EQ(render->SetVideoMode(false, kSize, kSize, nullptr, nullptr), 0);
-        // What the game sets up before it draws its screens.
-        render->SetVertexShader(zov::DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
-        zov::Viewport::Instance()->SetSize(kSize, kSize);
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(Prefix(ZOV_TEST_DATA_DIR "/ui"), zov::FileSystem::kHighPriority);
-        fs->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS), zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(Prefix(ZOV_GAME_DIR_FROM_TESTS "/fx/dx8"), zov::FileSystem::kLowPriority);
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        zov::FileSystem::Instance()->AddSearchPath(test::NamePrefix(ZOV_TEST_DATA_DIR "/ui"),
+                                                   zov::FileSystem::kHighPriority);
+        test::AddGameFolder();
         zov::UIFactory::Instance()->Register("swatch", [] { return boost::make_shared<Swatch>(); });
         zov::LuaScript::SetUIRegistrar(&zov::RegisterUIClasses);
         ASSERT_EQ(zov::LuaScript::Instance()->Init(), 0);
@@ -107,13 +82,7 @@ protected:
         app.ui.mRoot.reset();
         repository.Clear();
         zov::LuaScript::Instance()->Shutdown();
-        zov::Caches::Instance()->ClearAll();
-        if (render)
-            render->ReleaseDevice();
-        if (app.GetWindow())
-            DestroyWindow(app.GetWindow());
-        test::SetApplication(nullptr);
-        plat::SetWindowBackend(plat::WindowBackend::Null);
+        GLWindowTest::TearDown();
     }
 
     void Frame()
@@ -123,22 +92,8 @@ protected:
         render->EndFrame();
     }
 
-    // The presented colour at a pixel, as 0xRRGGBB.
-    uint32_t PixelAt(unsigned x, unsigned y)
-    {
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(render->GetDevice()->CreateImageSurface(kSize, kSize, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return 0;
-        EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const uint32_t pixel =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-        surface->UnlockRect();
-        surface->Release();
-        return pixel & 0xFFFFFF;
-    }
+    // The presented colour at a pixel.
+    uint32_t PixelAt(unsigned x, unsigned y) { return Pixel(ReadBack(), x, y); }
 
     // Takes and dispatches every queued message, as the main loop's message step does.
     void DeliverMessages()
@@ -150,8 +105,6 @@ protected:
         }
     }
 
-    ScreenApp app;
-    zov::Render* render = nullptr;
     zov::UIRepository repository;
 };
 

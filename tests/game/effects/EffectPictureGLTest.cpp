@@ -2,7 +2,6 @@
 // software renderer) with the shipped pictures, particle files and font, at
 // a fixed seed and time, read back and compared with the committed pictures
 // in tests/data/. ZOV_UPDATE_REFERENCE=1 writes them anew.
-#include "game/app/Application.h"
 #include "game/effects/FX_ArcadeProgressRed.h"
 #include "game/effects/FX_BonusLabel.h"
 #include "game/effects/FX_EggSplit.h"
@@ -10,28 +9,18 @@
 #include "game/effects/FX_ScoreLabel.h"
 
 #include "support/FileTestUtil.h"
+#include "support/GLWindowFixture.h"
 #include "support/ImageTestUtil.h"
 #include "support/ReferencePicture.h"
-#include "support/SavedState.h"
-#include "support/TestApplication.h"
 
-#include "engine/core/Caches.h"
-#include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
-#include "engine/core/Pack.h"
-#include "engine/core/Var.h"
-#include "engine/media/DrawTools.h"
 #include "engine/media/ParticleSystem.h"
-#include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
 #include "engine/ui/UIProgress.h"
-
-#include "platform/host/Platform.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,94 +29,33 @@ namespace {
 // 128 pixels showing 100 interface units: the effects scale as on a real screen.
 const unsigned kSize = 128;
 const unsigned kUnits = 100;
-const std::string kGame = ZOV_GAME_DIR_FROM_TESTS;
 
-std::string Prefix(std::string folder)
-{
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    return folder + "\\";
-}
-
-typedef std::vector<uint8_t> Picture; // RGBA, rows from the top
-
-class EffectPictureGLTest : public test::RestoringTest {
+// The game's application is the one the engine reaches.
+class EffectPictureGLTest : public test::GLWindowTest {
 protected:
+    EffectPictureGLTest() : GLWindowTest(kSize, kSize, "effect_pictures") {}
+
     void SetUp() override
     {
-        mScratch = zov::ParticleSystem::Scratch();
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        zov::g_logfile->SetValue(test::TempPath("effect_pictures.log"));
-        zov::r_background->SetValue("0xFF101820");
-        // The game's application object is the one the engine reaches.
-        app = ::Application::Instance();
-        ASSERT_PRED1(zov::Succeeded, app->Init(nullptr, "", "EffectPictureGLTest", "fx"));
-        render = zov::Render::Instance();
-        ASSERT_EQ(render->Init(), zov::ZOV_OK) << "no OpenGL device; see the log and standard error";
-        ASSERT_EQ(render->SetVideoMode(false, kSize, kSize, nullptr, nullptr), zov::ZOV_OK);
-        render->SetVertexShader(zov::DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
-        zov::Viewport* viewport = zov::Viewport::Instance();
-        oldWidth = viewport->GetWidth();
-        oldHeight = viewport->GetHeight();
-        viewport->SetSize(kUnits, kUnits);
-
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(Prefix(kGame), zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(Prefix(kGame) + "fx\\dx8\\", zov::FileSystem::kLowPriority);
-        boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-        ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
-        fs->AddPack(pack);
+        ASSERT_NO_FATAL_FAILURE(GLWindowTest::SetUp());
+        zov::Viewport::Instance()->SetSize(kUnits, kUnits);
+        ASSERT_NO_FATAL_FAILURE(test::AddGameWithPack());
         plat::srand(27);
     }
 
     void TearDown() override
     {
-        zov::Caches::Instance()->ClearAll();
-        zov::Viewport::Instance()->SetSize(oldWidth, oldHeight);
-        if (render)
-            render->Shutdown();
-        if (app && app->GetWindow())
-            DestroyWindow(app->GetWindow());
-        zov::r_background->SetValue("0");
-        plat::SetWindowBackend(plat::WindowBackend::Null);
+        GLWindowTest::TearDown();
         zov::ParticleSystem::Scratch() = mScratch;
     }
 
     // One frame with the effect's drawing, read back from the screen.
-    Picture Draw(Effect& effect)
+    test::Picture Draw(Effect& effect)
     {
         render->BeginFrame();
         effect.Render();
         render->EndFrame();
         return ReadBack();
-    }
-
-    Picture ReadBack()
-    {
-        Picture rgba;
-        IDirect3DSurface8* surface = nullptr;
-        EXPECT_EQ(render->GetDevice()->CreateImageSurface(kSize, kSize, D3DFMT_A8R8G8B8, &surface), D3D_OK);
-        if (!surface)
-            return rgba;
-        EXPECT_EQ(render->GetDevice()->GetFrontBuffer(surface), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        rgba.resize(kSize * kSize * 4);
-        for (unsigned y = 0; y < kSize; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (unsigned x = 0; x < kSize; ++x) {
-                uint8_t* out = &rgba[(y * kSize + x) * 4];
-                out[0] = row[4 * x + 2];
-                out[1] = row[4 * x + 1];
-                out[2] = row[4 * x + 0];
-                out[3] = 255;
-            }
-        }
-        surface->UnlockRect();
-        surface->Release();
-        return rgba;
     }
 
     static void Run(Effect& effect, uint32_t ticks)
@@ -136,10 +64,34 @@ protected:
             (void)effect.Update(100);
     }
 
-    ::Application* app = nullptr;
-    zov::Render* render = nullptr;
-    unsigned oldWidth = 0, oldHeight = 0;
-    zov::ParticleSubSystem mScratch;
+    // A label's text at the centre, with its lifetime and size, run to a moment.
+    static void StartLabel(Effect& label, const wchar_t* text, uint32_t totalTime, float size, uint32_t at)
+    {
+        label.Init({{"text", std::wstring(text)},
+                    {"position", zov::Vec2(50, 50)},
+                    {"total_time", totalTime},
+                    {"size", size}});
+        Run(label, at);
+    }
+
+    // The arcade warning shown over a bar across the interface, 80 by 10
+    // units, a tenth full.
+    static void CoverBarAtATenth(FX_ArcadeProgressRed& overlay)
+    {
+        boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
+        bar->SetWidth(40.0f);
+        bar->SetHeight(5.0f);
+        bar->SetProgressValue(0.1f);
+        overlay.SetParams({{"progress", bar}, {"visible", true}});
+    }
+
+    // The effect's frame against the committed picture tests/data/<name>.
+    void ExpectPicture(Effect& effect, const std::string& name)
+    {
+        test::ExpectMatchesReference(Draw(effect), kSize, (ZOV_TEST_DATA_DIR "/" + name).c_str(), name);
+    }
+
+    zov::ParticleSubSystem mScratch = zov::ParticleSystem::Scratch();
 };
 
 TEST_F(EffectPictureGLTest, ABlastHalfASecondInMatchesItsPicture)
@@ -148,7 +100,7 @@ TEST_F(EffectPictureGLTest, ABlastHalfASecondInMatchesItsPicture)
     burst.Init({{"ps_file", std::string("resources\\effects\\fx_row_destroy_expl.ps")}});
     burst.SetParams({{"emitter_position", zov::Vec3(64, 64, 0)}});
     Run(burst, 5000);
-    test::ExpectMatchesReference(Draw(burst), kSize, ZOV_TEST_DATA_DIR "/effect_blast.png", "effect_blast.png");
+    ExpectPicture(burst, "effect_blast.png");
 }
 
 TEST_F(EffectPictureGLTest, AnEggSplitHalfWayMatchesItsPicture)
@@ -156,47 +108,30 @@ TEST_F(EffectPictureGLTest, AnEggSplitHalfWayMatchesItsPicture)
     FX_EggSplit split;
     split.Init({{"split_position", zov::Vec2(20, 100)}, {"finish_position", zov::Vec2(80, 70)}});
     Run(split, split.GetTotalTime() / 2);
-    test::ExpectMatchesReference(Draw(split), kSize, ZOV_TEST_DATA_DIR "/effect_egg_split.png",
-                                 "effect_egg_split.png");
+    ExpectPicture(split, "effect_egg_split.png");
 }
 
 TEST_F(EffectPictureGLTest, AScoreLabelHalfWayMatchesItsPicture)
 {
     FX_ScoreLabel label;
-    label.Init({{"text", std::wstring(L"+250")},
-                {"position", zov::Vec2(50, 50)},
-                {"total_time", 10000u},
-                {"size", 0.6f}});
-    Run(label, 5000);
-    test::ExpectMatchesReference(Draw(label), kSize, ZOV_TEST_DATA_DIR "/effect_score_label.png",
-                                 "effect_score_label.png");
+    StartLabel(label, L"+250", 10000, 0.6f, 5000);
+    ExpectPicture(label, "effect_score_label.png");
 }
 
 TEST_F(EffectPictureGLTest, ABonusLabelBeingWrittenMatchesItsPicture)
 {
     FX_BonusLabel label;
-    label.Init({{"text", std::wstring(L"BONUS")},
-                {"position", zov::Vec2(50, 50)},
-                {"total_time", 40000u},
-                {"size", 0.5f}});
-    Run(label, 1800);
-    test::ExpectMatchesReference(Draw(label), kSize, ZOV_TEST_DATA_DIR "/effect_bonus_label.png",
-                                 "effect_bonus_label.png");
+    StartLabel(label, L"BONUS", 40000, 0.5f, 1800);
+    ExpectPicture(label, "effect_bonus_label.png");
 }
 
 TEST_F(EffectPictureGLTest, TheArcadeWarningAtATenthMatchesItsPicture)
 {
-    // A bar across the interface, 80 by 10 units, a tenth full.
-    boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
-    bar->SetWidth(40.0f);
-    bar->SetHeight(5.0f);
-    bar->SetProgressValue(0.1f);
     FX_ArcadeProgressRed overlay;
-    overlay.SetParams({{"progress", bar}, {"visible", true}});
+    CoverBarAtATenth(overlay);
     // Half way up the pulse: sin of an eighth of a turn.
     (void)overlay.Update(5000);
-    test::ExpectMatchesReference(Draw(overlay), kSize, ZOV_TEST_DATA_DIR "/effect_arcade_warning.png",
-                                 "effect_arcade_warning.png");
+    ExpectPicture(overlay, "effect_arcade_warning.png");
 }
 
 // Particles that are never seen, so that the glow alone is drawn.
@@ -217,7 +152,7 @@ TEST_F(EffectPictureGLTest, TheEggSplitGlowIsExactlyItsGoldOverBlack)
     split.Init({{"split_position", zov::Vec2(64, 64)}, {"finish_position", zov::Vec2(50, 90)}});
     (void)split.Update(1);
     ASSERT_EQ(split.GetParticleSystem().mAliveCount, 20);
-    const Picture picture = Draw(split);
+    const test::Picture picture = Draw(split);
     const uint8_t* centre = &picture[(64 * kSize + 64) * 4];
     EXPECT_EQ(centre[0], 0xE3);
     EXPECT_EQ(centre[1], 0xB1);
@@ -248,14 +183,10 @@ TEST_P(ArcadeWarningAlphaGLTest, CoversTheBarWithExactlyItsAlphaAtATenth)
     folder.Write("textures/sfx/arcade_progress_red_alpha.shader",
                  "shader { effect 2d_alpha_sprite map DiffuseTex textures\\sfx\\white.tga }");
     zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
-    boost::shared_ptr<zov::UIProgress> bar = boost::make_shared<zov::UIProgress>();
-    bar->SetWidth(40.0f);
-    bar->SetHeight(5.0f);
-    bar->SetProgressValue(0.1f);
     FX_ArcadeProgressRed overlay;
-    overlay.SetParams({{"progress", bar}, {"visible", true}});
+    CoverBarAtATenth(overlay);
     (void)overlay.Update(GetParam().time);
-    const Picture picture = Draw(overlay);
+    const test::Picture picture = Draw(overlay);
     // The overlay spans x 10 to 18 units (12.8 to 23 pixels), y 45 to 55.
     const uint8_t* inside = &picture[(64 * kSize + 18) * 4];
     EXPECT_EQ(inside[0], GetParam().alpha);

@@ -1,0 +1,69 @@
+# Shared by the program tests on a real X server: Xvfb on a free display, a
+# copy of the game folder with its own data and run-time folders as the
+# working folder, and the game's log.
+#   source x11_env.sh GAMEDIR FIRST LAST [TOOL...]
+# FIRST to LAST are the displays the script may take: each script has its
+# own range, so that tests running side by side never race for one. Exit 77
+# (skipped) when Xvfb or one of the tools is not installed.
+x11_gamedir=$1
+x11_first=$2
+x11_last=$3
+shift 3
+for tool in Xvfb "$@"; do
+    command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 77; }
+done
+work=$(mktemp -d)
+xpid=
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill -KILL $pid 2>/dev/null
+    [ -n "$xpid" ] && kill $xpid 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$x11_gamedir"/. "$work"/
+cd "$work"
+# The game keeps its log in its data folder.
+mkdir -p data run
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+gamelog="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
+
+display=
+for n in $(seq "$x11_first" "$x11_last"); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp > xvfb.txt 2>&1 &
+    xpid=$!
+    for _ in $(seq 1 50); do
+        [ -e /tmp/.X11-unix/X$n ] && break
+        sleep 0.1
+    done
+    if kill -0 $xpid 2>/dev/null; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat xvfb.txt; exit 1; }
+export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+# wait_window TITLE LOG LINE: up to 10 s, until a window of that title is
+# there and LOG holds LINE, or $pid ended; the window in $window (empty when
+# none came).
+wait_window() {
+    window=
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$window" ] && grep -qF -- "$3" "$2" 2>/dev/null && return 0
+        kill -0 $pid 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
+
+# wait_end: up to 10 s for $pid to end; its exit code in $status. False
+# when it still runs.
+wait_end() {
+    for _ in $(seq 1 100); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && return 1
+    wait $pid
+    status=$?
+    pid=
+}
