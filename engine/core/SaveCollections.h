@@ -1,9 +1,8 @@
 // boost's collection form (a count, the items' class version, the items),
 // written out here for the containers the engine saves instead of taken from
-// boost's own: boost builds each loaded item through load_construct_data on
-// the stack, which the save archive would take for an object made for a
-// pointer. Loading never reserves from the count: a damaged count runs out
-// of bytes before it runs out of memory.
+// boost's own, which reserve room for the whole count before reading an
+// item. Loading never reserves from the count: a damaged count runs out of
+// bytes before it runs out of memory.
 #pragma once
 
 #include <boost/serialization/collection_size_type.hpp>

@@ -159,6 +159,13 @@ void SaveIArchive::load_override(boost::archive::tracking_type& t)
     t = boost::archive::tracking_type(byte != 0);
 }
 
+bool SaveIArchive::TakePointerObject()
+{
+    const bool due = mPointerObjectDue;
+    mPointerObjectDue = false;
+    return due;
+}
+
 void SaveIArchive::AddUnfinished(void* object, void (*destroy)(void*))
 {
     mUnfinished.push_back({object, destroy});

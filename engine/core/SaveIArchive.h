@@ -62,6 +62,11 @@ public:
     void load(char* s);
     void load(wchar_t* s);
 
+    // Whether the object being constructed now is the one boost made for
+    // the pointer it is reading: that one is due once, right after the
+    // pointer's class and object id. Any other (an item boost's own
+    // collection loaders build on the stack and destroy themselves) is not.
+    [[nodiscard]] bool TakePointerObject();
     // An object boost made for a pointer, from its construction until the
     // pointer's load returns (see load_construct_data below).
     void AddUnfinished(void* object, void (*destroy)(void*));
@@ -92,17 +97,22 @@ protected:
     {
         const size_t unfinished = mUnfinished.size();
         const PointerType outer = mPointer;
+        const bool outerDue = mPointerObjectDue;
         mPointer = {&TypeOf<T>(), std::is_polymorphic<T>::value};
+        // A null pointer or a reference to an object read before makes none.
+        mPointerObjectDue = true;
         try {
             Base::load_override(t);
         } catch (...) {
             mPointer = outer;
+            mPointerObjectDue = outerDue;
             DeleteUnfinished(unfinished);
             // boost may have pointed it at what was just deleted.
             t = nullptr;
             throw;
         }
         mPointer = outer;
+        mPointerObjectDue = outerDue;
         mUnfinished.resize(unfinished);
     }
     // The guard of the bookkeeping (see above).
@@ -149,16 +159,21 @@ private:
         bool polymorphic;
     };
     PointerType mPointer = {nullptr, false};
+    bool mPointerObjectDue = false;
 };
 
-// Constructs an object boost reads through a pointer, as boost's own does,
-// and tells the archive. (A class can't also give its own
+// Constructs an object boost reads, as boost's own does, and tells the
+// archive when it is one made for a pointer: boost's collection loaders call
+// this too, for items on the stack that they destroy themselves, and the
+// archive must never delete those. (A class can't also give its own
 // load_construct_data for every archive: the two would be ambiguous.)
 template <class T>
 void load_construct_data(SaveIArchive& ar, T* t, const unsigned int)
 {
+    const bool forPointer = ar.TakePointerObject();
     boost::serialization::access::construct(t);
-    ar.AddUnfinished(t, [](void* object) { boost::serialization::access::destroy(static_cast<T*>(object)); });
+    if (forPointer)
+        ar.AddUnfinished(t, [](void* object) { boost::serialization::access::destroy(static_cast<T*>(object)); });
 }
 
 } // namespace zov

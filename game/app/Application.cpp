@@ -31,6 +31,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
+#include <clocale>
 #include <vector>
 
 zov::Application* zov::GetApplication()
@@ -168,6 +169,9 @@ void Application::ChooseLanguage()
     zov::LogInfo("Using locale: %s", language.c_str());
     zov::FileSystem::Instance()->AddSearchPath("languages\\" + language + "\\", zov::FileSystem::kHighPriority);
     mLanguage = language;
+    // The C library's character classes and conversions follow the language;
+    // a name it does not know leaves them as they were.
+    (void)std::setlocale(LC_CTYPE, language.c_str());
 }
 
 void Application::OpenTextureCachePack()

@@ -5,8 +5,10 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
+#include <boost/serialization/list.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -15,6 +17,8 @@
 #include <bitset>
 #include <cstdio>
 #include <functional>
+#include <list>
+#include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -80,6 +84,39 @@ struct Counted : Shape {
     }
 };
 int Counted::sAlive = 0;
+
+// Made by boost alone: its own vector and list loaders then build each item
+// on the stack through load_construct_data and destroy it there themselves.
+class Pinned {
+public:
+    static int sAlive;
+    explicit Pinned(int v) : value(v) { ++sAlive; }
+    Pinned(const Pinned& other) : value(other.value) { ++sAlive; }
+    ~Pinned() { --sAlive; }
+    int value;
+
+private:
+    friend class boost::serialization::access;
+    Pinned() : value(0) { ++sAlive; }
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& value;
+    }
+};
+int Pinned::sAlive = 0;
+
+// Pinned items inside an object read through a pointer.
+struct Holder {
+    std::vector<Pinned> items;
+    std::list<Pinned> more;
+    int tail = 0;
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& items& more& tail;
+    }
+};
 
 } // namespace savetest
 
@@ -279,6 +316,61 @@ TEST(SaveArchive, AnObjectCutOffInsideAPointerIsDeleted)
     readWhole.reset();
     EXPECT_EQ(savetest::Counted::sAlive, 2);
 }
+
+// Where a holder of {1, 2} and {3, 4} is cut. After the pointer's preamble
+// and the holder's: the vector's preamble, count and item version (10
+// bytes), Pinned's preamble, items 1 and 2; the list's 10 bytes, items 3 and
+// 4; the tail.
+struct CutCase {
+    const char* name;
+    size_t dropped; // bytes cut off the end
+};
+
+std::ostream& operator<<(std::ostream& out, const CutCase& c)
+{
+    return out << c.name;
+}
+
+class SaveArchiveBoostCollections : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(SaveArchiveBoostCollections, BuildNoItemTwiceAndLeaveNoneBehindWhenCutShort)
+{
+    boost::shared_ptr<savetest::Holder> written(new savetest::Holder);
+    written->items = {savetest::Pinned(1), savetest::Pinned(2)};
+    written->more = {savetest::Pinned(3), savetest::Pinned(4)};
+    written->tail = 5;
+    const std::string image = Written([&](zov::SaveOArchive& ar) { ar << written; });
+    ASSERT_EQ(savetest::Pinned::sAlive, 4);
+
+    boost::shared_ptr<savetest::Holder> read;
+    {
+        std::istringstream in(image.substr(0, image.size() - GetParam().dropped));
+        zov::SaveIArchive archive(in);
+        if (GetParam().dropped == 0) {
+            archive >> read;
+        } else {
+            EXPECT_THROW(archive >> read, boost::archive::archive_exception);
+        }
+    }
+    if (GetParam().dropped == 0) {
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->items.size(), 2u);
+        EXPECT_EQ(read->items[1].value, 2);
+        EXPECT_EQ(read->more.back().value, 4);
+        EXPECT_EQ(read->tail, 5);
+        EXPECT_EQ(savetest::Pinned::sAlive, 8);
+        read.reset();
+    } else {
+        EXPECT_FALSE(read);
+    }
+    EXPECT_EQ(savetest::Pinned::sAlive, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, SaveArchiveBoostCollections,
+                         ::testing::Values(CutCase{"Whole", 0}, CutCase{"InTheTail", 2},
+                                           CutCase{"InTheLastListItem", 6}, CutCase{"InTheLastVectorItem", 24},
+                                           CutCase{"InTheFirstVectorItem", 28}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 // Forged bookkeeping after a first pointer to a Square (class ids: 0 the
 // shared pointer, 1 Shape, 2 Square; object ids: 0 the Square, 1 its Shape

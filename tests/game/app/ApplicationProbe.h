@@ -37,6 +37,7 @@ public:
         mApp.mTextureCacheNeedsPacking = needsPacking;
     }
 
+    void ChooseLanguage() { mApp.ChooseLanguage(); }
     void LoadingTask() { mApp.LoadingTask(); }
     void ExecuteMainScript() { mApp.ExecuteMainScript(); }
     void PackTextureCache() { mApp.PackTextureCache(); }
