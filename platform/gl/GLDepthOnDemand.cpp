@@ -12,7 +12,8 @@ bool Device::DrawNeedsDepth() const
     const DWORD* rs = mRenderStates;
     // A test that always passes and writes nothing reads no depth; every
     // other one, even one that never passes, needs the buffer's values.
-    const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && (rs[D3DRS_ZWRITEENABLE] || rs[D3DRS_ZFUNC] != D3DCMP_ALWAYS);
+    const bool depth =
+        rs[D3DRS_ZENABLE] != D3DZB_FALSE && (rs[D3DRS_ZWRITEENABLE] || rs[D3DRS_ZFUNC] != D3DCMP_ALWAYS);
     const bool stencil = mParams.AutoDepthStencilFormat == D3DFMT_D24S8 && rs[D3DRS_STENCILENABLE];
     return depth || stencil;
 }
