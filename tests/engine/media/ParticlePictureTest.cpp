@@ -4,6 +4,7 @@
 // ZOV_UPDATE_REFERENCE=1 writes the picture anew.
 #include "support/FileTestUtil.h"
 #include "support/GLWindowFixture.h"
+#include "support/SavedState.h"
 #include "support/ParticleTestUtil.h"
 #include "support/ReferencePicture.h"
 
@@ -54,6 +55,7 @@ TEST_F(ParticlePictureTest, ABurstAtAFixedSeedAndTimeMatchesTheReferencePicture)
     burst.CopyFrom(*cached);
     burst.mEmitterTransformation.m[3][0] = 64.0f;
     burst.mEmitterTransformation.m[3][1] = 56.0f;
+    test::SavedRand savedRand;
     plat::srand(20);
     for (int i = 0; i < 12; ++i)
         burst.Update(100); // 0.12 s after the burst

@@ -10,6 +10,7 @@
 
 #include "support/FileTestUtil.h"
 #include "support/GLWindowFixture.h"
+#include "support/SavedState.h"
 #include "support/ImageTestUtil.h"
 #include "support/ReferencePicture.h"
 
@@ -92,6 +93,7 @@ protected:
     }
 
     zov::ParticleSubSystem mScratch = zov::ParticleSystem::Scratch();
+    test::SavedRand mRand; // the pictures are drawn from a seed of their own
 };
 
 TEST_F(EffectPictureGLTest, ABlastHalfASecondInMatchesItsPicture)

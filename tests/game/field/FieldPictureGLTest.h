@@ -6,6 +6,7 @@
 #include "game/effects/EffectsManager.h"
 
 #include "support/GLWindowFixture.h"
+#include "support/SavedState.h"
 #include "support/ReferencePicture.h"
 
 #include "engine/core/Mat4.h"
@@ -60,6 +61,7 @@ protected:
     }
 
     zov::ParticleSubSystem mScratch = zov::ParticleSystem::Scratch();
+    test::SavedRand mRand; // the pictures are drawn from a seed of their own
 };
 
 } // namespace test
