@@ -20,22 +20,17 @@ bool Device::DrawNeedsDepth() const
 
 void Device::TakeDepthBuffer()
 {
-    mDepthOnDemand = false;
+    // MakeBack settles mDepthOnDemand either way.
     if (!MakeBack(false)) {
         // Drawing goes on into the window, without depth.
         std::fprintf(stderr, "OpenGL depth buffer of %ux%u could not be made; drawing goes on without depth\n",
                      mParams.BackBufferWidth, mParams.BackBufferHeight);
+        mHasDepth = false;
         DestroyBack();
         static_cast<void>(MakeBack(true));
-        mDepthOnDemand = false;
-        mHasDepth = false;
         return;
     }
-    const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mBackFbo);
-    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+    CopyWindowInto(mBackFbo);
     // The values the clears so far left.
     gl.Disable(GL_SCISSOR_TEST);
     gl.DepthMask(GL_TRUE);

@@ -118,6 +118,9 @@ private:
     void FollowWindow();
     // The presented frame, still in the window, copied to the front target.
     void KeepWindowFrame();
+    // The window's back-buffer-sized colour copied into target; the back
+    // buffer bound again.
+    void CopyWindowInto(GLuint target);
 
     // Render targets
     [[nodiscard]] bool CreateTargets();

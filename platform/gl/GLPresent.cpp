@@ -91,13 +91,18 @@ void Device::PresentThroughTargets()
     gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
 }
 
-void Device::KeepWindowFrame()
+void Device::CopyWindowInto(GLuint target)
 {
     const GLint w = static_cast<GLint>(mParams.BackBufferWidth), h = static_cast<GLint>(mParams.BackBufferHeight);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrontFbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+}
+
+void Device::KeepWindowFrame()
+{
+    CopyWindowInto(mFrontFbo);
     mFront = Front::kTarget;
 }
 
