@@ -114,27 +114,28 @@ private:
     unsigned mOldBackWidth = 0, mOldBackHeight = 0, mOldWidth = 0, mOldHeight = 0;
 };
 
-// A particle file whose one emitter keeps n particles alive, all born in
-// the first update, for lifetime ticks each, renewed until stopped.
-inline std::string SteadyParticles(int n, int lifetime)
+// A particle file whose one emitter has n slots, all born in the first
+// update, living lifetime ticks each; spawn adds to the sub-system's settings.
+inline std::string StillParticles(int n, int lifetime, const std::string& spawn)
 {
     return "particle_system { is_2d 1 update_period 50\n"
            " subsystem { max_particles " +
-           std::to_string(n) + " lifetime " + std::to_string(lifetime) +
+           std::to_string(n) + spawn + " lifetime " + std::to_string(lifetime) +
            " life_variation 0 starttime_variation 0\n"
            "  volume 0 0 0 velocity 0 velocity_variation 0 acceleration 0 accelerate_variation 0\n"
            "  motionrand 0 motionrand_variation 0 size 8 size_variation 0 } }\n";
 }
 
+// n particles kept alive, renewed until stopped.
+inline std::string SteadyParticles(int n, int lifetime)
+{
+    return StillParticles(n, lifetime, "");
+}
+
 // The same, each slot living once.
 inline std::string BurstParticles(int n, int lifetime)
 {
-    return "particle_system { is_2d 1 update_period 50\n"
-           " subsystem { max_particles " +
-           std::to_string(n) + " spawn_count 1 lifetime " + std::to_string(lifetime) +
-           " life_variation 0 starttime_variation 0\n"
-           "  volume 0 0 0 velocity 0 velocity_variation 0 acceleration 0 accelerate_variation 0\n"
-           "  motionrand 0 motionrand_variation 0 size 8 size_variation 0 } }\n";
+    return StillParticles(n, lifetime, " spawn_count 1");
 }
 
 } // namespace test
