@@ -154,6 +154,14 @@ public:
     [[nodiscard]] CellIndex IndexOf(int column, int row) const { return row * mStageConfig.columns + column; }
     [[nodiscard]] static int Slot(int column, int row) { return row * kFieldMaxColumns + column; }
     [[nodiscard]] static bool IsDying(const GameFieldCell& cell);
+    // Effects call back into the field long after they start, when a smaller
+    // stage may have begun: a callback acts only on a slot of the current
+    // stage that holds a cell.
+    [[nodiscard]] bool HoldsCellInStage(int column, int row) const
+    {
+        return column >= 0 && column < mStageConfig.columns && row >= 0 && row < mStageConfig.rows &&
+               mCells[Slot(column, row)];
+    }
 
     // Signals: cell destroyed, group destroyed (size and mean centre in
     // interface units), cascade, turn ended, help message, bonus event.

@@ -169,9 +169,11 @@ bool GameProcess::GameField::CanPlaceBonus(int column, int row, const EEggBonusT
 
 void GameProcess::GameField::MarkForDestroy(int column, int row)
 {
+    if (!HoldsCellInStage(column, row))
+        return;
     mTimeSinceMark = 0;
     const CellPtr& cell = mCells[Slot(column, row)];
-    if (!cell || IsDying(*cell))
+    if (IsDying(*cell))
         return;
     RemoveCellLinks(column, row);
     mDestroyMask.set(IndexOf(column, row));
