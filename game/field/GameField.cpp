@@ -26,7 +26,8 @@ GameProcess::GameField::GameField()
     : mDragAxis(EDA_NONE), mDragOffset(0.0f), mDragShift(0), mAnchor{-1.0f, -1.0f}, mPressPoint{0.0f, 0.0f},
       mDragDelta{0.0f, 0.0f}, mState(EFS_IDLE), mResolveStarted(false), mFallOffsets(),
       mRect{-100.0f, -100.0f, 100.0f, 100.0f}, mTimeSinceMark(0), mDestroyedCount(0), mCrossBonus(false),
-      mTurnCount(0), mHintAxis(EDA_NONE), mHintLine(0), mHintOffset(0), mHintTime(kHintHeld), mLockChannel(0),
+      mTurnCount(0), mHintAxis(EDA_NONE), mHintLine(0), mHintOffset(0), mHintTime(kHintHeld), mShuffleTime(0),
+      mShuffleRowTime(15000), mShuffleRow(0), mShuffleSeed(0), mShuffleOffsets(), mLockChannel(0),
       mLinkChannel(0), mTimeSincePop(0)
 {
     mCheckerShader = zov::g_shaderCache.Get("textures\\system\\white_alpha.shader");
@@ -78,6 +79,13 @@ void GameProcess::GameField::SetStageConfig(const LocationConfig::StageConfig& s
 void GameProcess::GameField::SetCell(int column, int row, const CellPtr& cell)
 {
     mCells[Slot(column, row)] = cell;
+}
+
+void GameProcess::GameField::SetHintMove(EDragAxis axis, int line, int offset)
+{
+    mHintAxis = axis;
+    mHintLine = line;
+    mHintOffset = offset;
 }
 
 bool GameProcess::GameField::IsDying(const GameFieldCell& cell)
@@ -148,6 +156,7 @@ void GameProcess::GameField::Update(uint32_t dt)
         UpdateFall(dt);
         break;
     case EFS_SHUFFLE:
+        UpdateShuffle(dt);
         break;
     }
     for (int r = 0; r < mStageConfig.rows; ++r)

@@ -39,7 +39,8 @@ class UIObject;
 // Drag, line shifting and placement: GameFieldDrag.cpp; groups and the
 // resolve: GameFieldGroups.cpp, GameFieldResolve.cpp; new cells, stage
 // fill, bonus events and the end of a turn: GameFieldFill.cpp,
-// GameFieldBonus.cpp; the move search: GameFieldHint.cpp.
+// GameFieldBonus.cpp; the move search: GameFieldHint.cpp; runes:
+// GameFieldRunes.cpp, GameFieldShuffle.cpp; drawing: GameFieldDraw.cpp.
 class GameProcess::GameField : private boost::noncopyable {
 public:
     typedef boost::shared_ptr<GameFieldCell> CellPtr;
@@ -120,6 +121,26 @@ public:
     int CountGroupCells(int column, int row, std::vector<std::pair<int, int>>& cells, CellMask& visited);
     int CountGroupIndices(int column, int row, CellMask& visited, std::vector<CellIndex>& indices);
 
+    // Runes. Screen pixels; true when the rune's action has started.
+    [[nodiscard]] bool ApplyGameBonus(float x, float y, const EGameBonusType& kind);
+    // One step of the erase-colour chain from the egg at (column, row).
+    void StartEraseColor(int column, int row);
+    bool Shuffle(int row);
+    void UpdateShuffle(uint32_t dt);
+    bool StartMagicDust(int row, int column);
+    // A dust particle's place in interface units.
+    void OnMagicDustHit(float x, float y);
+    void ClearLocks();
+    void StripBonuses();
+
+    // Drawing, in the play screen's order; the shuffle only in EFS_SHUFFLE.
+    void RenderBackground();
+    void RenderCells();
+    void RenderHint();
+    void RenderShuffle();
+    // Appends the field's pictures, particle files and samples, then the cells'.
+    static void Preload(PrecacheTaskList& tasks);
+
     // Read by the play screen, tools and tests.
     EFieldState GetState() const { return mState; }
     int GetTurnCount() const { return mTurnCount; }
@@ -140,6 +161,13 @@ public:
     int GetHintLine() const { return mHintLine; }
     int GetHintOffset() const { return mHintOffset; }
     uint32_t GetHintTime() const { return mHintTime; }
+    uint32_t GetShuffleTime() const { return mShuffleTime; }
+    uint32_t GetShuffleRowTime() const { return mShuffleRowTime; }
+    int GetShuffleRow() const { return mShuffleRow; }
+    int GetShuffleSeed() const { return mShuffleSeed; }
+    float GetShuffleOffset(int row) const { return mShuffleOffsets[row]; }
+    // Marks that came during a shuffle, applied when it ends.
+    const std::vector<std::pair<int, int>>& GetHeldMarks() const { return mHeldMarks; }
     // The play screen shows the hint by restarting its clock.
     void ShowHint() { mHintTime = 0; }
     float GetRectLeft() const { return mRect[0]; }
@@ -150,6 +178,7 @@ public:
     // Tools and tests: a stage without its fill, and cells set directly.
     void SetStageConfig(const LocationConfig::StageConfig& stage);
     void SetCell(int column, int row, const CellPtr& cell);
+    void SetHintMove(EDragAxis axis, int line, int offset);
 
     [[nodiscard]] CellIndex IndexOf(int column, int row) const { return row * mStageConfig.columns + column; }
     [[nodiscard]] static int Slot(int column, int row) { return row * kFieldMaxColumns + column; }
@@ -238,6 +267,15 @@ private:
     void Burst(const char* file, const GameFieldCell& cell, const char* positionName) const;
     void MakeLinkTo(int column, int row);
 
+    // Runes, shuffle and drawing helpers.
+    // The centre of a slot in interface units (origin top left, y down).
+    [[nodiscard]] zov::Vec2 SlotCenter(int column, int row) const;
+    // A row placed like a dragged one, by its own offset.
+    void PlaceShuffledRow(int row, const ScreenFrame& f);
+    void EndShuffle();
+    // Whether a mark for the slot waits for the shuffle's end.
+    [[nodiscard]] bool IsHeld(int column, int row) const;
+
     // Helpers of the move search: one shift of the dragged lines, tried and taken back.
     bool TryShift(EDragAxis axis, int offset, const CellGrid& cells, const std::vector<CellLink>& links);
     void RestoreCells(const CellGrid& cells, const std::vector<CellLink>& links);
@@ -272,6 +310,12 @@ private:
     boost::shared_ptr<zov::Shader> mHintArrowShader;
     boost::shared_ptr<zov::Shader> mHintGlowShader;
     uint32_t mHintTime;
+    uint32_t mShuffleTime;
+    uint32_t mShuffleRowTime;
+    int mShuffleRow;
+    int mShuffleSeed;
+    float mShuffleOffsets[kFieldMaxRows];
+    std::vector<std::pair<int, int>> mHeldMarks;
     boost::shared_ptr<zov::Shader> mShuffleBlurShaders[3];
     DWORD mLockChannel;
     DWORD mLinkChannel;

@@ -171,6 +171,12 @@ void GameProcess::GameField::MarkForDestroy(int column, int row)
 {
     if (!HoldsCellInStage(column, row))
         return;
+    // A mark in the middle of a shuffle would stop rows half spun and not
+    // refilled: it waits for the shuffle's end.
+    if (mState == EFS_SHUFFLE) {
+        mHeldMarks.emplace_back(column, row);
+        return;
+    }
     mTimeSinceMark = 0;
     const CellPtr& cell = mCells[Slot(column, row)];
     if (IsDying(*cell))

@@ -37,7 +37,8 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_split_trail", false},   {"fx_dust_emitter", false},    {"fx_bonus_text_trail", false},
     {"fx_link_first", false},        {"fx_link_second", false},     {"fx_col_destroy_trail", false},
     {"fx_row_destroy_trail", false}, {"fx_col_destroy_expl", true}, {"fx_row_destroy_expl", true},
-    {"fx_link_destroy_hit", true},
+    {"fx_link_destroy_hit", true},   {"fx_erase_color", true},      {"fx_power_egg", true},
+    {"fx_bad_bonus_trail_boom", true}, {"fx_good_bonus_trail_boom", true}, {"fx_power_bonus_trail_boom", true},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {
