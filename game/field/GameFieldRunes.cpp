@@ -2,6 +2,7 @@
 
 #include "game/effects/EffectsManager.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Vec3.h"
 #include "engine/media/Viewport.h"
 
