@@ -47,7 +47,9 @@ struct ShufflingField {
                 return;
         }
         zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(std::string(ZOV_GAME_DIR) + "\\", zov::FileSystem::kLowPriority);
+        std::string folder = std::string(ZOV_GAME_DIR) + "\\";
+        std::replace(folder.begin(), folder.end(), '/', '\\');
+        fs->AddSearchPath(folder, zov::FileSystem::kLowPriority);
         boost::shared_ptr<zov::Pack> pack(new zov::Pack);
         if (pack->LoadFile(ZOV_GAME_DIR "/resources.pack") != zov::ZOV_OK)
             return;

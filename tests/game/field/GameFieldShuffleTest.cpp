@@ -60,10 +60,11 @@ TEST_P(ShuffleTimeline, EndsWhenTheFarthestRowHasSpunAndRefillsEachRowAtItsMiddl
     const TimelineCase& c = GetParam();
     Load(PlainBoard());
     ASSERT_TRUE(field.ApplyGameBonus(X(4), Y(c.row), EGBT_SHUFFLE));
-    std::map<int, std::set<GameFieldCell*>> known;
+    // Held, so that no new egg is made where an old one was.
+    std::map<int, std::set<Field::CellPtr>> known;
     for (int r = 0; r < 7; ++r)
         for (int col = 0; col < 9; ++col)
-            known[r].insert(field.GetCell(col, r).get());
+            known[r].insert(field.GetCell(col, r));
     std::map<int, std::vector<uint32_t>> refills;
     uint32_t now = 0;
     while (field.GetState() == EFS_SHUFFLE && now < 100000) {
@@ -72,7 +73,7 @@ TEST_P(ShuffleTimeline, EndsWhenTheFarthestRowHasSpunAndRefillsEachRowAtItsMiddl
         for (int r = 0; r < 7; ++r) {
             int fresh = 0;
             for (int col = 0; col < 9; ++col)
-                fresh += known[r].insert(field.GetCell(col, r).get()).second;
+                fresh += known[r].insert(field.GetCell(col, r)).second;
             if (fresh > 0) {
                 EXPECT_EQ(fresh, 9) << "row " << r << " at " << now;
                 refills[r].push_back(now);
