@@ -123,6 +123,7 @@ zov::Result Application::Start(const std::string& className, const std::string& 
 void Application::CreateDataFolder()
 {
     mDataFolderMade = MakeDataFolder(mDataFolder);
+    ProfileManager::Instance()->SetDataFolder(mDataFolder);
 }
 
 void Application::InitResources()
