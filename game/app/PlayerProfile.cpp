@@ -5,7 +5,7 @@
 #include "engine/core/TextConversion.h"
 #include "engine/media/Font.h"
 
-#include "platform/host/Platform.h"
+#include "platform/host/LoginName.h"
 
 #include <boost/archive/archive_exception.hpp>
 

@@ -77,13 +77,6 @@ struct ClipboardDouble {
 };
 void SetClipboardDouble(ClipboardDouble* clipboard);
 
-// The login name of the user running the program, from the system's user
-// database, as UTF-8; false when the database has no entry for the user.
-bool GetLoginName(std::string& name);
-// Tests: while set, the hook answers in place of the user database; an
-// empty function restores it.
-void SetLoginNameHook(std::function<bool(std::string&)> hook);
-
 // True when a display can show a dialog (not the offscreen or dummy driver).
 bool HasDisplay();
 

@@ -1,4 +1,4 @@
-#include "platform/host/Platform.h"
+#include "platform/host/LoginName.h"
 
 #include <mutex>
 #include <pwd.h>
