@@ -3,6 +3,7 @@
 #include "game/app/Application.h"
 
 #include "game/app/OptionsScriptBindings.h"
+#include "game/app/ProfileManager.h"
 #include "game/app/ProfileScriptBindings.h"
 #include "game/app/StateManager.h"
 
@@ -28,7 +29,7 @@ void Application::RegisterScriptClass()
                       .def("play_sample_from_file", &Application::PlaySampleFromFile)
                       .def("exit_game", &Application::ExitGame)];
     globals(state)["gApplication"] = this;
-    RegisterProfileScriptClasses(state);
+    RegisterProfileScriptClasses(state, ProfileManager::Instance());
     RegisterOptionsScriptClass(state, mOptions.get());
 }
 

@@ -42,7 +42,7 @@ bool TryAddProfile(ProfileManager& manager, const luabind::object& name)
 
 } // namespace
 
-void RegisterProfileScriptClasses(lua_State* state)
+void RegisterProfileScriptClasses(lua_State* state, ProfileManager* manager)
 {
     using namespace luabind;
     module(state)[class_<PlayerProfile>("PlayerProfile").property("player_name", &GetPlayerName, &SetPlayerName),
@@ -53,5 +53,5 @@ void RegisterProfileScriptClasses(lua_State* state)
                       .def("try_add_profile", &TryAddProfile)
                       .def("select_profile", &ProfileManager::SelectProfile)
                       .def("delete_profile", &ProfileManager::DeleteProfile)];
-    globals(state)["gProfileManager"] = ProfileManager::Instance();
+    globals(state)["gProfileManager"] = manager;
 }

@@ -2,6 +2,8 @@
 
 struct lua_State;
 
-// The script classes "PlayerProfile" and "ProfileManager" and the global
-// "gProfileManager".
-void RegisterProfileScriptClasses(lua_State* state);
+class ProfileManager;
+
+// The script classes "PlayerProfile" and "ProfileManager", and the global
+// "gProfileManager" for manager.
+void RegisterProfileScriptClasses(lua_State* state, ProfileManager* manager);
