@@ -237,11 +237,12 @@ TEST_P(VideoModes, TheResolutionKeptItsRateAndTheSwitchesFollowTheAdapterAndTheS
     EXPECT_EQ(options->GetScreenResolution(), c.kept);
     EXPECT_EQ(options->GetSupportedMaxRefreshRate(c.kept), c.rate);
     EXPECT_EQ(Switches(), c.switches);
-    for (const D3DDISPLAYMODE& m : c.modes)
-        if (m.Format == D3DFMT_X8R8G8B8 || m.Format == D3DFMT_A8R8G8B8)
-            EXPECT_EQ(log.Count("Found video mode: " + std::to_string(m.Width) + "x" + std::to_string(m.Height) + "@" +
-                                std::to_string(m.RefreshRate) + ", 32 bpp"),
-                      1);
+    for (const D3DDISPLAYMODE& m : c.modes) {
+        const bool listed = m.Format == D3DFMT_X8R8G8B8 || m.Format == D3DFMT_A8R8G8B8;
+        EXPECT_EQ(log.Count("Found video mode: " + std::to_string(m.Width) + "x" + std::to_string(m.Height) + "@" +
+                            std::to_string(m.RefreshRate) + ", 32 bpp"),
+                  listed ? 1 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, VideoModes, ::testing::ValuesIn(VideoCases()),

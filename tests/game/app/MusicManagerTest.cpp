@@ -5,6 +5,7 @@
 #include "support/AudioTestUtil.h"
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"
+#include "support/TestApplication.h"
 
 #include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
@@ -199,6 +200,25 @@ TEST_F(Music, DestructionStopsEveryChannelItMadeAndIsHarmlessAfterTheDeviceClose
     BASS_Free();
     manager.reset(); // a closed device refuses the handle; nothing more happens
     EXPECT_EQ(journal.size(), 6u);
+}
+
+// The shipped music: the three pieces load, and the menu's is longer than
+// the 8 s its first play skips, so that the seek lands inside it.
+TEST_F(Music, TheShippedPiecesLoadAndTheMenusIsLongerThanItsFirstSkip)
+{
+    zov::FileSystem::Instance()->AddSearchPath(test::NamePrefix(ZOV_GAME_DIR_FROM_TESTS),
+                                               zov::FileSystem::kHighPriority);
+    manager = std::make_unique<MusicManager>();
+    manager->LoadStreams();
+    for (const char* name : {"music\\menu.stream", "music\\game.stream", "music\\bonus.stream"}) {
+        boost::shared_ptr<zov::Stream> stream = zov::g_streamCache.Get(name);
+        ASSERT_TRUE(stream) << name;
+        EXPECT_NE(stream->GetChannel(), 0u) << name;
+    }
+    const DWORD menu = zov::g_streamCache.Get("music\\menu.stream")->GetChannel();
+    const QWORD length = BASS_ChannelGetLength(menu);
+    EXPECT_GT(BASS_ChannelBytes2Seconds(menu, length), 8.0f);
+    EXPECT_GT(length, BASS_ChannelSeconds2Bytes(menu, 8.0f));
 }
 
 double Rms(const std::vector<float>& stereo, size_t from, size_t frames)
