@@ -47,8 +47,9 @@ GameOptions::GameOptions(const std::string& dataFolder)
 
 GameOptions::EScreenResolution GameOptions::Normalised(int resolution)
 {
-    return resolution >= ESR_800X600 && resolution < ESR_MAX_RESOLUTIONS ? static_cast<EScreenResolution>(resolution)
-                                                                        : ESR_MAX_RESOLUTIONS;
+    return resolution >= ESR_800X600 && resolution < ESR_MAX_RESOLUTIONS
+               ? static_cast<EScreenResolution>(resolution)
+               : ESR_MAX_RESOLUTIONS;
 }
 
 void GameOptions::EnumerateVideoModes()
@@ -68,8 +69,8 @@ void GameOptions::EnumerateVideoModes()
             continue;
         if (mode.Format != D3DFMT_X8R8G8B8 && mode.Format != D3DFMT_A8R8G8B8)
             continue;
-        zov::LogInfo("Found video mode: %dx%d@%d, %d bpp", static_cast<int>(mode.Width), static_cast<int>(mode.Height),
-                     static_cast<int>(mode.RefreshRate), 32);
+        zov::LogInfo("Found video mode: %dx%d@%d, %d bpp", static_cast<int>(mode.Width),
+                     static_cast<int>(mode.Height), static_cast<int>(mode.RefreshRate), 32);
         for (int r = 0; r < ESR_MAX_RESOLUTIONS; ++r) {
             if (mode.Width != kModeSizes[r].width || mode.Height != kModeSizes[r].height ||
                 mode.RefreshRate >= kRefreshRateLimit)
@@ -115,8 +116,8 @@ void GameOptions::ApplyVideoMode(int resolution)
     const unsigned rate = mSupportedMaxRefreshRates[chosen];
     const D3DFORMAT format = D3DFMT_X8R8G8B8;
     zov::Render* render = zov::Render::Instance();
-    if (zov::Failed(render->SetVideoMode(fullScreen, size.width, size.height, rate == kNoRefreshRate ? nullptr : &rate,
-                                         &format))) {
+    if (zov::Failed(render->SetVideoMode(fullScreen, size.width, size.height,
+                                         rate == kNoRefreshRate ? nullptr : &rate, &format))) {
         zov::LogError("Can't switch to fullscreen mode!");
         (void)render->SetVideoMode(false, size.width, size.height, nullptr, nullptr);
     }
@@ -162,10 +163,12 @@ void GameOptions::ApplyVolumes()
 // own global volume and leaves the others as they are.
 void GameOptions::ApplyMusicVolume()
 {
-    (void)zov::Audio::Instance()->SetVolumes(VarFloat(zov::snd_vol_sample), mMusicVol, VarFloat(zov::snd_vol_music));
+    (void)zov::Audio::Instance()->SetVolumes(VarFloat(zov::snd_vol_sample), mMusicVol,
+                                             VarFloat(zov::snd_vol_music));
 }
 
 void GameOptions::ApplySoundVolume()
 {
-    (void)zov::Audio::Instance()->SetVolumes(mSoundVol, VarFloat(zov::snd_vol_stream), VarFloat(zov::snd_vol_music));
+    (void)zov::Audio::Instance()->SetVolumes(mSoundVol, VarFloat(zov::snd_vol_stream),
+                                             VarFloat(zov::snd_vol_music));
 }

@@ -59,11 +59,12 @@ void PlayerProfile::GameModeData::Clear()
     unseen_diary_note_index = 0;
 }
 
-PlayerProfile::PlayerProfile() : PlayerProfile(0) {}
+PlayerProfile::PlayerProfile() : PlayerProfile(0)
+{
+}
 
 PlayerProfile::PlayerProfile(int id)
-    : mProfileID(id),
-      player_name(zov::BooksManager::Instance()->GetEntry("SYS_default_player").mText),
+    : mProfileID(id), player_name(zov::BooksManager::Instance()->GetEntry("SYS_default_player").mText),
       game_mode(EGMT_ARCADE)
 {
 }

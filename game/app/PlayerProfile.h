@@ -90,8 +90,8 @@ public:
     std::wstring player_name;
     boost::array<GameModeData, EGMT_MAX_MODES> game_modes; // by EGameModeType
     EGameModeType game_mode;
-    std::bitset<kTrophies> trophies;                     // bit i: trophy EHMT_TROPHY_FIRST + i
-    std::bitset<kHelpMessageBits> shown_help_messages;  // by EHelpMessageType
+    std::bitset<kTrophies> trophies;                   // bit i: trophy EHMT_TROPHY_FIRST + i
+    std::bitset<kHelpMessageBits> shown_help_messages; // by EHelpMessageType
 
 private:
     friend class boost::serialization::access;

@@ -27,8 +27,8 @@ void ProfileManager::LoadProfiles()
 {
     mLoaded = true;
     mProfilesCount = 0;
-    const zov::SaveFileResult result = zov::LoadArchiveFile(
-        mFilePath, "Profiles", [this](zov::SaveIArchive& ar) { Read(ar); });
+    const zov::SaveFileResult result =
+        zov::LoadArchiveFile(mFilePath, "Profiles", [this](zov::SaveIArchive& ar) { Read(ar); });
     if (result == zov::SaveFileResult::NotOpened) {
         zov::LogWarning("Can't load Profiles from file %s", mFilePath.c_str());
         CreateFirstProfile();

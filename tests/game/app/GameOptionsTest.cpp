@@ -1,8 +1,8 @@
 // The game options on the recording device: the adapter's modes, the
 // video mode switched to, "options.dat" in both class versions, and the
 // volume calls.
-#include "game/app/GameConsole.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameConsole.h"
 
 #include "support/FileTestUtil.h"
 #include "support/RenderTestUtil.h"
@@ -10,6 +10,7 @@
 
 #include "engine/core/EngineVars.h"
 #include "engine/core/Var.h"
+#include "engine/media/Audio.h"
 #include "engine/media/Render.h"
 
 #include "platform/bass/AudioBackend.h"
@@ -88,6 +89,9 @@ protected:
     void TearDown() override
     {
         plat::audio::SetCallJournal(nullptr);
+        // The sound layer's volumes as other tests expect them (the
+        // variables are put back by the base).
+        (void)zov::Audio::Instance()->SetVolumes(1.0f, 1.0f, 1.0f);
         test::CloseApplication(app);
         plat::recording::ResetAll();
     }
@@ -106,7 +110,8 @@ protected:
     {
         Lines out;
         for (const auto& line : log.Lines())
-            if (line.second.rfind("Setting videomode: ", 0) == 0 || line.second == "Can't switch to fullscreen mode!")
+            if (line.second.rfind("Setting videomode: ", 0) == 0 ||
+                line.second == "Can't switch to fullscreen mode!")
                 out.push_back(line.second);
         return out;
     }
@@ -199,24 +204,88 @@ std::vector<VideoCase> VideoCases()
          GameOptions::ESR_1024X768,
          85,
          {"Setting videomode: fullscreen, 1024x768@85, 0x16"}},
-        {"a 32-bit mode with alpha counts", {Mode(1280, 1024, 75, D3DFMT_A8R8G8B8)}, "", "0", "1", false,
-         GameOptions::ESR_1280X1024, 75, {"Setting videomode: fullscreen, 1280x1024@75, 0x16"}},
-        {"no 1280x1024", {Mode(800, 600, 60), Mode(1024, 768, 60)}, VersionOneFile(2), "0", "1", false,
-         GameOptions::ESR_1024X768, 60, {"Setting videomode: fullscreen, 1024x768@60, 0x16"}},
-        {"only 800x600", {Mode(800, 600, 56), Mode(640, 480, 60)}, VersionOneFile(2), "0", "1", false,
-         GameOptions::ESR_800X600, 56, {"Setting videomode: fullscreen, 800x600@56, 0x16"}},
-        {"none of the three", {Mode(640, 480, 60), Mode(1920, 1080, 60)}, "", "0", "1", false,
-         GameOptions::ESR_800X600, none, {"Setting videomode: fullscreen, 800x600@0, 0x16"}},
-        {"the desktop's settings kept", all, VersionOneFile(1), "1", "1", false, GameOptions::ESR_1024X768, 60, {}},
-        {"full screen forbidden", all, VersionOneFile(0), "0", "0", false, GameOptions::ESR_800X600, 60,
+        {"a 32-bit mode with alpha counts",
+         {Mode(1280, 1024, 75, D3DFMT_A8R8G8B8)},
+         "",
+         "0",
+         "1",
+         false,
+         GameOptions::ESR_1280X1024,
+         75,
+         {"Setting videomode: fullscreen, 1280x1024@75, 0x16"}},
+        {"no 1280x1024",
+         {Mode(800, 600, 60), Mode(1024, 768, 60)},
+         VersionOneFile(2),
+         "0",
+         "1",
+         false,
+         GameOptions::ESR_1024X768,
+         60,
+         {"Setting videomode: fullscreen, 1024x768@60, 0x16"}},
+        {"only 800x600",
+         {Mode(800, 600, 56), Mode(640, 480, 60)},
+         VersionOneFile(2),
+         "0",
+         "1",
+         false,
+         GameOptions::ESR_800X600,
+         56,
+         {"Setting videomode: fullscreen, 800x600@56, 0x16"}},
+        {"none of the three",
+         {Mode(640, 480, 60), Mode(1920, 1080, 60)},
+         "",
+         "0",
+         "1",
+         false,
+         GameOptions::ESR_800X600,
+         none,
+         {"Setting videomode: fullscreen, 800x600@0, 0x16"}},
+        {"the desktop's settings kept",
+         all,
+         VersionOneFile(1),
+         "1",
+         "1",
+         false,
+         GameOptions::ESR_1024X768,
+         60,
+         {}},
+        {"full screen forbidden",
+         all,
+         VersionOneFile(0),
+         "0",
+         "0",
+         false,
+         GameOptions::ESR_800X600,
+         60,
          {"Setting videomode: windowed, 800x600@0, 0x16"}},
-        {"full screen refused", all, VersionOneFile(1), "0", "1", true, GameOptions::ESR_1024X768, 60,
+        {"full screen refused",
+         all,
+         VersionOneFile(1),
+         "0",
+         "1",
+         true,
+         GameOptions::ESR_1024X768,
+         60,
          {"Setting videomode: fullscreen, 1024x768@60, 0x16", "Can't switch to fullscreen mode!",
           "Setting videomode: windowed, 1024x768@0, 0x16"}},
-        {"a resolution of 7 from the file", all, VersionOneFile(7), "0", "1", false, GameOptions::ESR_1280X1024, 60,
+        {"a resolution of 7 from the file",
+         all,
+         VersionOneFile(7),
+         "0",
+         "1",
+         false,
+         GameOptions::ESR_1280X1024,
+         60,
          {"Setting videomode: fullscreen, 1280x1024@60, 0x16"}},
-        {"a resolution of -1 from the file", all, VersionOneFile(-1), "0", "1", false, GameOptions::ESR_1280X1024,
-         60, {"Setting videomode: fullscreen, 1280x1024@60, 0x16"}},
+        {"a resolution of -1 from the file",
+         all,
+         VersionOneFile(-1),
+         "0",
+         "1",
+         false,
+         GameOptions::ESR_1280X1024,
+         60,
+         {"Setting videomode: fullscreen, 1280x1024@60, 0x16"}},
     };
 }
 

@@ -200,13 +200,13 @@ TEST_P(FirstStart, WarnsAndMakesOneProfileNamedAfterTheUserWhenTheFontCanDrawIt)
     EXPECT_EQ(manager.GetProfile(0)->player_name, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Logins, FirstStart,
-                         ::testing::Values(FirstStartCase{"marta", true}, FirstStartCase{"Zo\xC3\xAB", true},
-                                           // CJK and an emoji (a surrogate pair in the file): not in the font.
-                                           FirstStartCase{"\xE4\xB8\xAD", false},
-                                           FirstStartCase{"ann\xF0\x9F\x98\x80", false},
-                                           FirstStartCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-                                           FirstStartCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true},
-                                           FirstStartCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Logins, FirstStart,
+    ::testing::Values(FirstStartCase{"marta", true}, FirstStartCase{"Zo\xC3\xAB", true},
+                      // CJK and an emoji (a surrogate pair in the file): not in the font.
+                      FirstStartCase{"\xE4\xB8\xAD", false}, FirstStartCase{"ann\xF0\x9F\x98\x80", false},
+                      FirstStartCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+                      FirstStartCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true},
+                      FirstStartCase{nullptr, false}));
 
 } // namespace

@@ -116,14 +116,13 @@ TEST_P(Rename, KeepsTheFirstFiftyUnitsWithoutSplittingAPair)
 
 const std::wstring kPair(1, static_cast<wchar_t>(0x1F600)); // two UTF-16 units
 
-INSTANTIATE_TEST_SUITE_P(Names, Rename,
-                         ::testing::Values(RenameCase{L"Ann", L"Ann", false},
-                                           RenameCase{std::wstring(50, L'a'), std::wstring(50, L'a'), false},
-                                           RenameCase{std::wstring(51, L'a'), std::wstring(50, L'a'), true},
-                                           RenameCase{std::wstring(48, L'a') + kPair + L"b",
-                                                      std::wstring(48, L'a') + kPair, true},
-                                           RenameCase{std::wstring(49, L'a') + kPair, std::wstring(49, L'a'), true},
-                                           RenameCase{std::wstring(48, L'a') + kPair, std::wstring(48, L'a') + kPair,
-                                                      false}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, Rename,
+    ::testing::Values(RenameCase{L"Ann", L"Ann", false},
+                      RenameCase{std::wstring(50, L'a'), std::wstring(50, L'a'), false},
+                      RenameCase{std::wstring(51, L'a'), std::wstring(50, L'a'), true},
+                      RenameCase{std::wstring(48, L'a') + kPair + L"b", std::wstring(48, L'a') + kPair, true},
+                      RenameCase{std::wstring(49, L'a') + kPair, std::wstring(49, L'a'), true},
+                      RenameCase{std::wstring(48, L'a') + kPair, std::wstring(48, L'a') + kPair, false}));
 
 } // namespace
