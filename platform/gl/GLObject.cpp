@@ -82,9 +82,11 @@ public:
         mode->Width = static_cast<UINT>(m.w);
         mode->Height = static_cast<UINT>(m.h);
         mode->RefreshRate = static_cast<UINT>(m.refresh_rate);
-        // Drawing is 32-bit whatever the display keeps; other depths are
-        // told apart so that nobody takes them for one.
-        mode->Format = SDL_BITSPERPIXEL(m.format) >= 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+        // Drawing is 32-bit whatever the display keeps; shallower depths and
+        // a display that can't tell (a headless one) are told apart so that
+        // nobody takes them for one.
+        const int bits = SDL_BITSPERPIXEL(m.format);
+        mode->Format = bits >= 24 ? D3DFMT_X8R8G8B8 : bits > 0 ? D3DFMT_R5G6B5 : D3DFMT_UNKNOWN;
         return D3D_OK;
     }
 
