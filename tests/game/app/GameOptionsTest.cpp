@@ -3,9 +3,9 @@
 // volume calls.
 #include "game/app/GameOptions.h"
 #include "game/app/GameConsole.h"
+#include "game/app/ProfileTestUtil.h"
 
 #include "support/FileTestUtil.h"
-#include "support/RenderTestUtil.h"
 #include "support/SavedState.h"
 
 #include "engine/core/EngineVars.h"
@@ -92,7 +92,8 @@ protected:
         // The sound layer's volumes as other tests expect them (the
         // variables are put back by the base).
         (void)zov::Audio::Instance()->SetVolumes(1.0f, 1.0f, 1.0f);
-        test::CloseApplication(app);
+        test::CloseWindow(app);
+        plat::SetRenderBackend(plat::RenderBackend::Automatic);
         plat::recording::ResetAll();
     }
 
@@ -100,7 +101,9 @@ protected:
     void Make()
     {
         plat::recording::SetScript(script);
-        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "options.log", "OptionsTest", "options"));
+        plat::SetRenderBackend(plat::RenderBackend::Recording);
+        zov::g_logfile->SetValue(folder.Path("options.log"));
+        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "OptionsTest", "options"));
         ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
         log.Clear();
         options = std::make_unique<GameOptions>(folder.Name());
@@ -122,7 +125,7 @@ protected:
     }
 
     plat::recording::AdapterScript script;
-    zov::Application app;
+    Application app;
     test::ScratchFolder folder{"options"};
     test::LogCapture log;
     std::unique_ptr<GameOptions> options;
@@ -349,25 +352,25 @@ TEST_F(Options, TheConstructorSetsMusicThenSoundAndEachSetterOnlyItsOwn)
 {
     Lines journal;
     plat::audio::SetCallJournal(&journal);
-    zov::snd_vol_sample->SetValue("0.125");
-    zov::snd_vol_music->SetValue("0.375");
+    zov::snd_vol_sample->SetValue("0.2");
+    zov::snd_vol_music->SetValue("0.3");
     Make();
     auto volumes = [](int sample, int stream, int music) {
         return Lines{"BASS_SetConfig(4, " + std::to_string(sample) + ")",
                      "BASS_SetConfig(5, " + std::to_string(stream) + ")",
                      "BASS_SetConfig(6, " + std::to_string(music) + ")"};
     };
-    Lines expected = volumes(12, 50, 37);
-    for (const std::string& line : volumes(75, 50, 37))
+    Lines expected = volumes(20, 50, 30);
+    for (const std::string& line : volumes(75, 50, 30))
         expected.push_back(line);
     EXPECT_EQ(journal, expected);
 
     journal.clear();
     options->SetMusicVolume(0.25f);
-    EXPECT_EQ(journal, volumes(75, 25, 37));
+    EXPECT_EQ(journal, volumes(75, 25, 30));
     journal.clear();
     options->SetSoundVolume(1.0f);
-    EXPECT_EQ(journal, volumes(100, 25, 37));
+    EXPECT_EQ(journal, volumes(100, 25, 30));
     EXPECT_EQ(zov::snd_vol_stream->GetValue(), "0.25");
     EXPECT_EQ(zov::snd_vol_sample->GetValue(), "1.00");
 }

@@ -71,10 +71,14 @@ protected:
         std::vector<std::string> out;
         for (std::string line : journal) {
             for (int t = 0; t < EMT_MAX_TRACKS; ++t) {
-                const std::string handle = "(" + std::to_string(manager->GetChannel(t)) + ",";
-                const size_t at = line.find(handle);
-                if (manager->GetChannel(t) && at != std::string::npos)
-                    line.replace(at, handle.size(), std::string("(") + kTrackNames[t] + ",");
+                if (!manager->GetChannel(t))
+                    continue;
+                for (const char* end : {",", ")"}) {
+                    const std::string handle = "(" + std::to_string(manager->GetChannel(t)) + end;
+                    const size_t at = line.find(handle);
+                    if (at != std::string::npos)
+                        line.replace(at, handle.size(), std::string("(") + kTrackNames[t] + end);
+                }
             }
             out.push_back(line);
         }

@@ -2,14 +2,17 @@
 // folder to keep them in, the user's login name and the name font.
 #pragma once
 
+#include "game/app/Application.h"
 #include "game/app/ProfileManager.h"
 
 #include "support/FileTestUtil.h"
-#include "support/RenderTestUtil.h"
 #include "support/SavedState.h"
 
 #include "engine/core/BooksManager.h"
 #include "engine/core/Caches.h"
+#include "engine/core/EngineVars.h"
+#include "engine/core/Var.h"
+#include "engine/media/Render.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/MessagesBook.h"
 
@@ -122,6 +125,14 @@ inline std::string Hex(const std::string& bytes)
     return out;
 }
 
+// The device and the window of an application started with Init, gone.
+inline void CloseWindow(Application& app)
+{
+    zov::Render::Instance()->Shutdown();
+    if (app.GetWindow())
+        DestroyWindow(app.GetWindow());
+}
+
 // A profile manager of its own on a scratch folder, the login name the
 // test chooses, and the game's fonts and message book within reach (the
 // name font loads on the recording device).
@@ -130,7 +141,8 @@ protected:
     void SetUp() override
     {
         plat::recording::ResetAll();
-        ASSERT_PRED1(zov::Succeeded, OpenApplication(app, "profiles.log", "ProfileTest", "profiles"));
+        zov::g_logfile->SetValue(folder.Path("profiles.log"));
+        ASSERT_PRED1(zov::Succeeded, app.Init(nullptr, "", "ProfileTest", "profiles"));
         ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
         zov::FileSystem::Instance()->AddSearchPath(NamePrefix(ZOV_GAME_DIR_FROM_TESTS),
                                                    zov::FileSystem::kLowPriority);
@@ -148,7 +160,7 @@ protected:
     {
         plat::SetLoginNameHook(nullptr);
         zov::Caches::Instance()->ClearAll();
-        CloseApplication(app);
+        CloseWindow(app);
     }
 
     void SetLoginName(const std::string& utf8)
@@ -168,7 +180,7 @@ protected:
     // The log line as the manager writes it, with the engine's path.
     std::string EnginePath() const { return manager.GetFilePath(); }
 
-    zov::Application app;
+    Application app;
     ScratchFolder folder{"profiles"};
     LogCapture log;
     ProfileManager manager;
