@@ -104,7 +104,7 @@ zov::Result Application::Start(const std::string& className, const std::string& 
     for (const char* name : k2DEffects)
         (void)zov::g_effectCache.Get(name);
 
-    mOptions = boost::make_shared<GameOptions>();
+    mOptions = boost::make_shared<GameOptions>(mDataFolder);
 
     // Put back as it was, without a change message.
     zov::g_log_level->SetValue(logLevel);
@@ -123,6 +123,7 @@ zov::Result Application::Start(const std::string& className, const std::string& 
 void Application::CreateDataFolder()
 {
     mDataFolderMade = MakeDataFolder(mDataFolder);
+    ProfileManager::Instance()->SetDataFolder(mDataFolder);
 }
 
 void Application::InitResources()

@@ -2,6 +2,9 @@
 // the binding library's headers are slow to compile.
 #include "game/app/Application.h"
 
+#include "game/app/OptionsScriptBindings.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/ProfileScriptBindings.h"
 #include "game/app/StateManager.h"
 
 #include "engine/core/LuaScript.h"
@@ -26,6 +29,8 @@ void Application::RegisterScriptClass()
                       .def("play_sample_from_file", &Application::PlaySampleFromFile)
                       .def("exit_game", &Application::ExitGame)];
     globals(state)["gApplication"] = this;
+    RegisterProfileScriptClasses(state, ProfileManager::Instance());
+    RegisterOptionsScriptClass(state, mOptions.get());
 }
 
 void Application::ActivateGameState(int index)

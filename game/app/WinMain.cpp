@@ -7,6 +7,7 @@
 
 #include "platform/host/Files.h"
 #include "platform/host/Platform.h"
+#include "platform/host/ProcessLimits.h"
 #include "platform/host/SingleInstance.h"
 
 #include <string>
@@ -62,6 +63,7 @@ int StartApplication(HINSTANCE instance, const std::string& commandLine)
 
 int main(int argc, char** argv)
 {
+    plat::FailWritesPastFileSizeLimit();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

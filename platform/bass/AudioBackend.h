@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 namespace audio {
@@ -27,6 +28,13 @@ std::string GetFallbackReason();
 // (stereo, 44100 Hz, interleaved floats) as the output would have. Returns
 // the frames written, 0 when there is no manual device.
 uint32_t RenderManual(float* stereo, uint32_t frames);
+
+// Tests: while a journal is set, every channel play, pause, stop,
+// attribute, position and seconds-to-bytes call and every global volume
+// setting is appended to it as one line, the call's name and arguments as
+// "BASS_ChannelPlay(7, 0)" (float arguments with 2 decimals); the calls
+// themselves run as ever. Null stops the recording.
+void SetCallJournal(std::vector<std::string>* journal);
 
 // How often BASS_Apply3D has run since the last BASS_Init.
 uint32_t GetApply3DCount();

@@ -11,6 +11,8 @@
 #include "platform/sdl/SdlAudioOutput.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -155,7 +157,30 @@ void StoreIfAsked(Out* out, Value value)
         *out = value;
 }
 
+std::mutex gJournalMutex;
+std::vector<std::string>* gJournal = nullptr;
+
+void Journal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Journal(const char* format, ...)
+{
+    std::lock_guard<std::mutex> lock(gJournalMutex);
+    if (!gJournal)
+        return;
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    gJournal->push_back(line);
+}
+
 } // namespace
+
+void plat::audio::SetCallJournal(std::vector<std::string>* journal)
+{
+    std::lock_guard<std::mutex> lock(gJournalMutex);
+    gJournal = journal;
+}
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid)
 {
@@ -240,6 +265,7 @@ const char* BASS_GetDeviceDescription(DWORD device)
 
 BOOL BASS_SetConfig(DWORD option, DWORD value)
 {
+    Journal("BASS_SetConfig(%u, %u)", option, value);
     return TheDevice().mixer.SetGlobalVolume(option, value) ? Done(BASS_OK) : Fail(BASS_ERROR_ILLPARAM);
 }
 
@@ -338,16 +364,19 @@ BOOL BASS_ChannelSetFlags(DWORD handle, DWORD flags)
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 {
+    Journal("BASS_ChannelPlay(%u, %d)", handle, restart);
     return Done(TheDevice().mixer.Play(handle, restart != FALSE));
 }
 
 BOOL BASS_ChannelStop(DWORD handle)
 {
+    Journal("BASS_ChannelStop(%u)", handle);
     return Done(TheDevice().mixer.Stop(handle));
 }
 
 BOOL BASS_ChannelPause(DWORD handle)
 {
+    Journal("BASS_ChannelPause(%u)", handle);
     return Done(TheDevice().mixer.Pause(handle));
 }
 
@@ -359,6 +388,7 @@ DWORD BASS_ChannelIsActive(DWORD handle)
 
 BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int pan)
 {
+    Journal("BASS_ChannelSetAttributes(%u, %d, %d, %d)", handle, freq, volume, pan);
     return Done(TheDevice().mixer.SetAttributes(handle, freq, volume, pan));
 }
 
@@ -369,6 +399,7 @@ BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* volume, int* pa
 
 BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int volume, int pan, DWORD time)
 {
+    Journal("BASS_ChannelSlideAttributes(%u, %d, %d, %d, %u)", handle, freq, volume, pan, time);
     return Done(TheDevice().mixer.SlideAttributes(handle, freq, volume, pan, time));
 }
 
@@ -417,6 +448,7 @@ QWORD BASS_ChannelGetPosition(DWORD handle)
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
 {
+    Journal("BASS_ChannelSetPosition(%u, %llu)", handle, static_cast<unsigned long long>(pos));
     uint32_t bytes = 0, rate = 0;
     if (!FrameBytes(handle, &bytes, &rate))
         return FALSE;
@@ -430,6 +462,7 @@ QWORD BASS_ChannelGetLength(DWORD handle)
 
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos)
 {
+    Journal("BASS_ChannelSeconds2Bytes(%u, %.2f)", handle, static_cast<double>(pos));
     uint32_t bytes = 0, rate = 0;
     if (!FrameBytes(handle, &bytes, &rate))
         return kBadPosition;

@@ -64,6 +64,32 @@ public:
         return D3D_OK;
     }
 
+    UINT GetAdapterModeCount(UINT adapter) override
+    {
+        if (adapter != 0)
+            return 0;
+        const int count = SDL_GetNumDisplayModes(0);
+        return count > 0 ? static_cast<UINT>(count) : 0;
+    }
+
+    HRESULT EnumAdapterModes(UINT adapter, UINT index, D3DDISPLAYMODE* mode) override
+    {
+        if (!mode || adapter != 0 || index >= GetAdapterModeCount(adapter))
+            return D3DERR_INVALIDCALL;
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, static_cast<int>(index), &m) != 0)
+            return D3DERR_INVALIDCALL;
+        mode->Width = static_cast<UINT>(m.w);
+        mode->Height = static_cast<UINT>(m.h);
+        mode->RefreshRate = static_cast<UINT>(m.refresh_rate);
+        // Drawing is 32-bit whatever the display keeps; shallower depths and
+        // a display that can't tell (a headless one) are told apart so that
+        // nobody takes them for one.
+        const int bits = SDL_BITSPERPIXEL(m.format);
+        mode->Format = bits >= 24 ? D3DFMT_X8R8G8B8 : bits > 0 ? D3DFMT_R5G6B5 : D3DFMT_UNKNOWN;
+        return D3D_OK;
+    }
+
     HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                               D3DRESOURCETYPE resourceType, D3DFORMAT format) override
     {

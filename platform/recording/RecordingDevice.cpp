@@ -87,8 +87,14 @@ protected:
         return D3DERR_DEVICENOTRESET;
     }
 
-    HRESULT BackendReset(const D3DPRESENT_PARAMETERS&) override
+    HRESULT BackendReset(const D3DPRESENT_PARAMETERS& params) override
     {
+        const AdapterScript script = Script();
+        if (script.reset) {
+            const HRESULT hr = script.reset(params);
+            if (hr < 0)
+                return hr;
+        }
         std::lock_guard<std::mutex> lock(S().mutex);
         if (S().loss == Loss::Lost)
             return D3DERR_DEVICELOST;
@@ -148,6 +154,22 @@ public:
         if (!mode || adapter >= GetAdapterCount())
             return D3DERR_INVALIDCALL;
         *mode = Script().desktop;
+        return D3D_OK;
+    }
+
+    UINT GetAdapterModeCount(UINT adapter) override
+    {
+        AddF("GetAdapterModeCount(%u)", adapter);
+        return adapter < GetAdapterCount() ? static_cast<UINT>(Script().modes.size()) : 0;
+    }
+
+    HRESULT EnumAdapterModes(UINT adapter, UINT index, D3DDISPLAYMODE* mode) override
+    {
+        AddF("EnumAdapterModes(%u, %u)", adapter, index);
+        const AdapterScript s = Script();
+        if (!mode || adapter >= s.adapterCount || index >= s.modes.size())
+            return D3DERR_INVALIDCALL;
+        *mode = s.modes[index];
         return D3D_OK;
     }
 
@@ -241,6 +263,7 @@ AdapterScript::AdapterScript() : adapterCount(1)
     caps.MaxVertexIndex = 0xFFFFFF;
     caps.MaxStreams = 1;
     caps.MaxStreamStride = 256;
+    modes.push_back(desktop);
 }
 
 void SetScript(const AdapterScript& script)

@@ -21,6 +21,11 @@ struct AdapterScript {
     std::function<bool(D3DDEVTYPE, D3DFORMAT)> depthMatchPasses;
     // The result of CreateDevice for a type and the behaviour flags; empty: D3D_OK.
     std::function<HRESULT(D3DDEVTYPE, DWORD)> createDevice;
+    // The adapter's display modes, in the order it lists them; by default
+    // the desktop mode alone.
+    std::vector<D3DDISPLAYMODE> modes;
+    // The result of a device reset for the parameters asked; empty: D3D_OK.
+    std::function<HRESULT(const D3DPRESENT_PARAMETERS&)> reset;
 
     AdapterScript();
 };

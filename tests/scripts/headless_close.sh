@@ -31,9 +31,11 @@ for fx in 2d_alpha_sprite 2d_alpha_sprite_add 2d_alpha_sprite_sub 2d_font 2d_fon
     at=$(grep -nF "Registering resource: $fx" "$log" | grep -v "${fx}_" | head -1 | cut -d: -f1)
     [ -n "$at" ] && [ "$at" -lt "$menu" ] || fail "effect $fx not registered before the menu"
 done
-# No error at all; the only warnings are the device's capabilities report.
+# No error at all; the only warnings are the device's capabilities report
+# and, on this first start, the missing profiles file.
 grep -F "[Error]" "$log" && fail "errors in the log"
 grep -F "[Critical]" "$log" && fail "critical lines in the log"
-grep -F "[Warning]" "$log" | grep -vF "Device doesn't support" && fail "warnings in the log"
+grep -F "[Warning]" "$log" | grep -vF -e "Device doesn't support" -e "Can't load Profiles from file " &&
+    fail "warnings in the log"
 grep -qiE "AddressSanitizer|LeakSanitizer|runtime error" stdout.txt && fail "sanitizer report"
 echo "PASS"
