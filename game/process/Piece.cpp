@@ -70,6 +70,8 @@ void AssembleImageGame::Piece::SetPosition(const zov::Vec2& position)
 {
     mPosition = position;
     RebuildGeometry();
+    if (mEmitters.empty())
+        return;
     const PictureFrame frame = PictureFrame::Current();
     const zov::Vec2 model = frame.ToPixels(mPosition);
     EffectParams params;
