@@ -147,8 +147,13 @@ bool AssembleImageGame::TryCut(int n)
             const VoronoiEdge& e = edges[k];
             const float u = e.siteA == j ? e.startX : e.endX;
             const float v = e.siteA == j ? e.startY : e.endY;
-            // NaN passes every comparison below as false: refuse it here.
-            if (!IsFinite(u) || !IsFinite(v))
+            // NaN passes every comparison below as false: refuse it here. A
+            // corner outside the picture comes from a dividing line that
+            // starts on a side (a site drawn on the border) or passes a corner:
+            // the clipping leaves it outside, and the piece would show what
+            // is not in the picture and miss its neighbour's edge.
+            if (!IsFinite(u) || !IsFinite(v) || u < -kBorder || u > 1.0f + kBorder || v < -kBorder ||
+                v > 1.0f + kBorder)
                 return false;
             outline.push_back(OutlinePoint{(u - sites[j].x) * kWidth, (v - sites[j].y) * kHeight, u, v, true});
             if (IsCorner(u, v))

@@ -14,16 +14,16 @@ struct Oriented {
     double startX, startY;
     double dx, dy;
 };
-Oriented Orient(const VoronoiEdge& e, int j)
+template <class Edge>
+Oriented Orient(const Edge& e, int j)
 {
     if (e.siteA == j)
         return Oriented{e.startX, e.startY, double(e.endX) - e.startX, double(e.endY) - e.startY};
     return Oriented{e.endX, e.endY, double(e.startX) - e.endX, double(e.startY) - e.endY};
 }
 
-} // namespace
-
-bool VoronoiCompareCellEdges(const VoronoiEdge& a, const VoronoiEdge& b, int j)
+template <class Edge>
+bool CompareCellEdges(const Edge& a, const Edge& b, int j)
 {
     const Oriented first = Orient(a, j), second = Orient(b, j);
     const double theta1 = std::atan2(first.dy, first.dx) + kPi;
@@ -33,6 +33,13 @@ bool VoronoiCompareCellEdges(const VoronoiEdge& a, const VoronoiEdge& b, int j)
         return (second.startX - first.startX) * first.dx + (second.startY - first.startY) * first.dy > 0.0;
     }
     return theta1 > theta2;
+}
+
+} // namespace
+
+bool VoronoiCompareCellEdges(const VoronoiEdge& a, const VoronoiEdge& b, int j)
+{
+    return CompareCellEdges(a, b, j);
 }
 
 void VoronoiDiagram(const std::vector<zov::Vec2>& sites, std::vector<VoronoiEdge>& edges,
@@ -55,13 +62,17 @@ void VoronoiDiagram(const std::vector<zov::Vec2>& sites, std::vector<VoronoiEdge
     }
     // Insertion sort: the order treats nearly parallel edges as equal, which
     // is not a strict weak order, and a library sort may then run off the
-    // end of the list; cells hold a handful of edges.
+    // end of the list; cells hold a handful of edges. It reads the
+    // segments before they were rounded to floats: the direction of an edge
+    // a few millionths long is lost in the rounding, and the edge would land
+    // on the wrong side of its neighbours.
+    const std::vector<VoronoiSweep::Segment>& segments = sweep.GetSegments();
     for (int j = 0; j < count; ++j) {
         std::vector<int>& cell = cells[j];
         for (size_t i = 1; i < cell.size(); ++i) {
             const int edge = cell[i];
             size_t k = i;
-            while (k > 0 && VoronoiCompareCellEdges(edges[edge], edges[cell[k - 1]], j)) {
+            while (k > 0 && CompareCellEdges(segments[edge], segments[cell[k - 1]], j)) {
                 cell[k] = cell[k - 1];
                 --k;
             }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const int kSeeds = 12;
+const int kSeeds = 40;
 
 class PictureCut : public test::PictureGameTest {};
 

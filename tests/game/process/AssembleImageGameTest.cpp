@@ -150,13 +150,26 @@ TEST_F(PictureGame, HoveringLightsTheTopmostPieceUnderTheCursorWithItsGroupOnly)
 TEST_F(PictureGame, SevenPiecesAreCompleteOnlyAsOneGroup)
 {
     RecordingPictureGame game;
+    plat::srand(7);
     game.Setup(7);
     game.Scatter();
-    const int left = 6;
+    // The piece left out: the last whose leaving keeps the other six connected.
+    int left = -1;
+    for (int m = 1; m < 7; ++m) {
+        RecordingPictureGame probe;
+        plat::srand(7);
+        probe.Setup(7);
+        for (const PieceLink& link : probe.GetLinks())
+            if (link.a != m && link.b != m)
+                probe.JoinPieces(link.a, link.b);
+        if (probe.CollectGroup(0) == (uint64_t(0x7F) & ~(uint64_t(1) << m)))
+            left = m;
+    }
+    ASSERT_GE(left, 1);
     for (const PieceLink& link : game.GetLinks())
         if (link.a != left && link.b != left)
             game.JoinPieces(link.a, link.b);
-    ASSERT_EQ(game.CollectGroup(0), uint64_t(0x3F)) << "the six others are one group";
+    ASSERT_EQ(game.CollectGroup(0), uint64_t(0x7F) & ~(uint64_t(1) << left)) << "the six others are one group";
     game.Update(1);
     EXPECT_EQ(game.GetState(), EAIS_ASSEMBLE);
     EXPECT_TRUE(game.played.empty());
