@@ -78,6 +78,21 @@ void AssembleImageGame::Preload(PrecacheTaskList& tasks)
     tasks.push_back(MakeShaderPrecacheTask(kStripShader));
 }
 
+int AssembleImageGame::GetPieceCount() const
+{
+    return static_cast<int>(mPieces.size());
+}
+
+AssembleImageGame::Piece& AssembleImageGame::GetPiece(int index)
+{
+    return mPieces[index];
+}
+
+const AssembleImageGame::Piece& AssembleImageGame::GetPiece(int index) const
+{
+    return mPieces[index];
+}
+
 void AssembleImageGame::SetPictureSize(float width, float height)
 {
     mPictureSize = zov::Vec2(width, height);

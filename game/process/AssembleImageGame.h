@@ -73,9 +73,9 @@ public:
 
     EAssembleImageState GetState() const { return mState; }
     uint32_t GetStateTime() const { return mStateTime; }
-    int GetPieceCount() const { return static_cast<int>(mPieces.size()); }
-    Piece& GetPiece(int index) { return mPieces[index]; }
-    const Piece& GetPiece(int index) const { return mPieces[index]; }
+    int GetPieceCount() const;
+    Piece& GetPiece(int index);
+    const Piece& GetPiece(int index) const;
     const std::vector<int>& GetDrawOrder() const { return mOrder; }
     const std::vector<PieceLink>& GetLinks() const { return mLinks; }
     int GetHovered() const { return mHovered; }

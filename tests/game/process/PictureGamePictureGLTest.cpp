@@ -145,4 +145,44 @@ TEST_F(PictureGamePictureGLTest, TheFinishedZoomFillsSixFortyByFourEighty)
                                  "picture_game_zoom.png");
 }
 
+// The finished picture's sprite: still at 360 x 270 for the first 6 667
+// ticks (20 % of the zoom), then an ease-out to 640 x 480 at the centre,
+// reached at 33 334 ticks. Pixels are 0.6 units here.
+struct ZoomCase {
+    uint32_t ticks;
+    float width, height, centreY;
+};
+
+TEST_F(PictureGamePictureGLTest, TheZoomHoldsFor6667TicksAndEndsAt640By480)
+{
+    const ZoomCase cases[] = {{1, 216.0f, 162.0f, 150.0f},
+                              {6666, 216.0f, 162.0f, 150.0f},
+                              // D 0.6: K = 1 - 0.5^2 = 0.75, scale 1.5833.
+                              {20000, 342.0f, 256.5f, 181.5f},
+                              {33334, 384.0f, 288.0f, 192.0f},
+                              {90000, 384.0f, 288.0f, 192.0f}};
+    AssembleImageGame game;
+    game.Setup(5);
+    game.Scatter();
+    Complete(game);
+    while (game.GetState() == EAIS_WIPE)
+        game.Update(5000);
+    EffectsManager::Instance()->Clear();
+    uint32_t now = 0;
+    for (const ZoomCase& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        game.Update(c.ticks - now);
+        now = c.ticks;
+        zov::DrawTools& tools = render->GetDrawTools();
+        render->BeginFrame();
+        game.Render(mPaper, mColour);
+        ASSERT_EQ(tools.GetSpriteVertexCount(), 4);
+        const zov::DrawTools::SpriteVertex* v = tools.GetSpriteVertices();
+        EXPECT_NEAR(v[1].x - v[0].x, c.width, 1.0f);
+        EXPECT_NEAR(v[2].y - v[0].y, c.height, 1.0f);
+        EXPECT_NEAR((v[0].y + v[2].y) / 2 + 0.5f, c.centreY, 1.0f);
+        render->EndFrame();
+    }
+}
+
 } // namespace

@@ -85,6 +85,25 @@ TEST(VoronoiDiagramTest, TwoSitesGiveTheDividingLineAsTwoHalvesThenTheSidesInOrd
     EXPECT_TRUE(SameCycle(cut.cells[1], {7, 0, 1, 4}));
 }
 
+TEST(VoronoiDiagramTest, SitesSharingTheSmallestXStartTheirLineOnTheLeftSideWithoutCrossingIt)
+{
+    const Cut cut = CutSquare({zov::Vec2(0.1f, 0.3f), zov::Vec2(0.1f, 0.7f)});
+    ASSERT_FALSE(cut.edges.empty());
+    const VoronoiEdge& line = cut.edges[0];
+    EXPECT_EQ(line.startX, 0.0f);
+    EXPECT_FLOAT_EQ(line.startY, 0.5f);
+    EXPECT_FLOAT_EQ(line.endX, 1.0f);
+    EXPECT_FLOAT_EQ(line.endY, 0.5f);
+    EXPECT_EQ(line.siteA, 0);
+    EXPECT_EQ(line.siteB, 1);
+    // The left side is crossed by nothing: no cell owns it.
+    const VoronoiEdge& left = cut.edges[1];
+    EXPECT_EQ(left.startX, 0.0f);
+    EXPECT_EQ(left.endY, 1.0f);
+    EXPECT_EQ(left.siteA, -1);
+    EXPECT_EQ(left.siteB, -1);
+}
+
 TEST(VoronoiDiagramTest, CellEdgesOfOneLineComeInTheLineDirectionAndOtherwiseByFallingAngle)
 {
     // Cell 0 sees both halves pointing down (y decreasing): the upper one first.
@@ -176,11 +195,22 @@ TEST_P(VoronoiDegenerateTest, EndsWithEverySegmentFinishedAndFinite)
             ASSERT_TRUE(k >= 0 && k < static_cast<int>(cut.edges.size()));
 }
 
-TEST_P(VoronoiDegenerateTest, OutlinesLieOnTheTrueCellsAndWholeOnesMatchThem)
+// The cases whose sites have true cells to compare with: no equal sites,
+// none on a side.
+std::vector<Degenerate> WithTrueCells()
+{
+    std::vector<Degenerate> cases;
+    for (const Degenerate& c : kDegenerate)
+        if (c.check != kFinishedOnly)
+            cases.push_back(c);
+    return cases;
+}
+
+class VoronoiTrueCellsTest : public testing::TestWithParam<Degenerate> {};
+
+TEST_P(VoronoiTrueCellsTest, OutlinesLieOnTheTrueCellsAndWholeOnesMatchThem)
 {
     const Degenerate& c = GetParam();
-    if (c.check == kFinishedOnly)
-        GTEST_SKIP() << "equal sites or sites on a side have no true cells to compare";
     const Cut cut = CutSquare(c.sites);
     double area = 0.0;
     for (size_t j = 0; j < c.sites.size(); ++j) {
@@ -204,6 +234,8 @@ TEST_P(VoronoiDegenerateTest, OutlinesLieOnTheTrueCellsAndWholeOnesMatchThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, VoronoiDegenerateTest, testing::ValuesIn(kDegenerate),
+                         [](const testing::TestParamInfo<Degenerate>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sites, VoronoiTrueCellsTest, testing::ValuesIn(WithTrueCells()),
                          [](const testing::TestParamInfo<Degenerate>& info) { return info.param.name; });
 
 TEST(VoronoiDiagramTest, RunsStartEmptyWhateverRanBefore)
