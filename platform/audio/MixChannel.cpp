@@ -26,6 +26,17 @@ namespace {
 const uint32_t kSilenceFrames = 256;
 const float kSilence[kSilenceFrames * 2] = {};
 
+// The frames of a channel whose gains hold still, with the width known to
+// the compiler so the loop vectorises.
+template <uint32_t Width>
+void AddSteady(float* out, const float* frames, uint32_t count, float gainLeft, float gainRight)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        out[i * 2] += frames[i * Width] * gainLeft;
+        out[i * 2 + 1] += frames[i * Width + Width - 1] * gainRight;
+    }
+}
+
 } // namespace
 
 MixChannel::MixChannel(std::shared_ptr<const SampleData> sample, uint32_t sampleHandle, uint32_t flags)
@@ -191,14 +202,14 @@ void MixChannel::Remember(const float* frames, uint32_t count)
 
 void MixChannel::AddFrames(float* out, const float* frames, uint32_t count, float globalGain)
 {
-    const uint32_t last = mWidth - 1;
     if (!IsSliding()) {
-        for (uint32_t i = 0; i < count; ++i) {
-            out[i * 2] += frames[i * mWidth] * mGainLeft;
-            out[i * 2 + 1] += frames[i * mWidth + last] * mGainRight;
-        }
+        if (mWidth == 1)
+            AddSteady<1>(out, frames, count, mGainLeft, mGainRight);
+        else
+            AddSteady<2>(out, frames, count, mGainLeft, mGainRight);
         return;
     }
+    const uint32_t last = mWidth - 1;
     for (uint32_t i = 0; i < count; ++i) {
         out[i * 2] += frames[i * mWidth] * mGainLeft;
         out[i * 2 + 1] += frames[i * mWidth + last] * mGainRight;
