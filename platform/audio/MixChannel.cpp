@@ -3,6 +3,7 @@
 #include "platform/bass/Bass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace plat {
@@ -14,13 +15,33 @@ void MixChannel::Ramp::Start(float to, uint32_t frames)
         Set(to);
         return;
     }
+    from = value;
     target = to;
-    left = frames;
-    step = (to - value) / static_cast<float>(frames);
+    left = total = frames;
 }
 
+namespace {
+
+// What the resampler is fed past the end of a source, so the last frames come out.
+const uint32_t kSilenceFrames = 256;
+const float kSilence[kSilenceFrames * 2] = {};
+
+// The frames of a channel whose gains hold still, with the width known to
+// the compiler so the loop vectorises.
+template <uint32_t Width>
+void AddSteady(float* out, const float* frames, uint32_t count, float gainLeft, float gainRight)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        out[i * 2] += frames[i * Width] * gainLeft;
+        out[i * 2 + 1] += frames[i * Width + Width - 1] * gainRight;
+    }
+}
+
+} // namespace
+
 MixChannel::MixChannel(std::shared_ptr<const SampleData> sample, uint32_t sampleHandle, uint32_t flags)
-    : mSample(std::move(sample)), mSampleHandle(sampleHandle), mFlags(flags)
+    : mSample(std::move(sample)), mSampleHandle(sampleHandle), mWidth(mSample->channels >= 2 ? 2 : 1),
+      mFlags(flags)
 {
     mFreq.Set(static_cast<float>(mSample->rate));
     mVolume.Set(100.0f);
@@ -28,7 +49,8 @@ MixChannel::MixChannel(std::shared_ptr<const SampleData> sample, uint32_t sample
 }
 
 MixChannel::MixChannel(std::unique_ptr<Decoder> stream, uint32_t flags)
-    : mDecoder(std::move(stream)), mDecoded(new float[kBlockFrames * 2]), mFlags(flags)
+    : mDecoder(std::move(stream)), mDecoded(new float[kBlockFrames * 2]),
+      mWidth(mDecoder->Channels() >= 2 ? 2 : 1), mFlags(flags)
 {
     mFreq.Set(static_cast<float>(mDecoder->Rate()));
     mVolume.Set(100.0f);
@@ -37,10 +59,8 @@ MixChannel::MixChannel(std::unique_ptr<Decoder> stream, uint32_t flags)
 
 void MixChannel::Play(bool restart)
 {
-    if (restart || mFinished)
+    if (restart || mFinished || !mStarted)
         Restart(0);
-    else if (mAdvanced < 0 && !mNextValid)
-        Restart(0); // never played: prime the first frames
     mState = Playing;
 }
 
@@ -57,41 +77,50 @@ void MixChannel::Stop()
 
 void MixChannel::Restart(uint64_t frame)
 {
+    mStarted = true;
     mFinished = false;
     if (mDecoder)
         mDecoder->Seek(frame);
     else
         mCursor = std::min<uint64_t>(frame, mSample->Length());
     mBlockCount = mBlockIndex = 0;
-    mPhase = 1.0;
-    mAdvanced = static_cast<int64_t>(frame) - 1;
-    mPrev[0] = mPrev[1] = 0.0f;
-    mPrevValid = false;
-    mNextValid = Fetch(mNext);
+    mSourceEnded = false;
+    mPulled = mEnd = static_cast<int64_t>(frame);
+    mTime = static_cast<double>(frame);
+    mHistoryCount = 0;
+    mDiscard = 0;
+    mDirect = WantsDirect();
+    if (!mDirect) {
+        if (!mResampler)
+            mResampler.reset(new Resampler(mWidth, kOutputRate));
+        mResampler->SetRate(CurrentRate());
+        mResampler->Reset();
+    }
 }
 
-uint32_t MixChannel::Pull(float* stereo, uint32_t frames)
+uint32_t MixChannel::Pull(float* frames, uint32_t count)
 {
     const bool loop = (mFlags & BASS_SAMPLE_LOOP) != 0;
     uint32_t done = 0;
     bool wrapped = false;
-    while (done < frames) {
+    while (done < count) {
         uint32_t channels;
         const float* from;
         uint32_t got;
         if (mDecoder) {
             channels = mDecoder->Channels();
-            got = static_cast<uint32_t>(mDecoder->Read(mDecoded.get(), frames - done));
+            got = static_cast<uint32_t>(mDecoder->Read(mDecoded.get(), count - done));
             from = mDecoded.get();
         } else {
             channels = mSample->channels;
-            got = static_cast<uint32_t>(std::min<uint64_t>(frames - done, mSample->Length() - mCursor));
+            got = static_cast<uint32_t>(std::min<uint64_t>(count - done, mSample->Length() - mCursor));
             from = mSample->frames.data() + mCursor * channels;
             mCursor += got;
         }
+        float* to = frames + done * mWidth;
         for (uint32_t i = 0; i < got; ++i) {
-            stereo[(done + i) * 2] = from[i * channels];
-            stereo[(done + i) * 2 + 1] = from[i * channels + channels - 1];
+            to[i * mWidth] = from[i * channels];
+            to[i * mWidth + mWidth - 1] = from[i * channels + channels - 1];
         }
         done += got;
         if (got > 0) {
@@ -110,32 +139,16 @@ uint32_t MixChannel::Pull(float* stereo, uint32_t frames)
     return done;
 }
 
-bool MixChannel::Fetch(float frame[2])
+bool MixChannel::Refill()
 {
-    if (mBlockIndex == mBlockCount) {
-        mBlockCount = Pull(mBlock, kBlockFrames);
-        mBlockIndex = 0;
-        if (mBlockCount == 0) {
-            frame[0] = frame[1] = 0.0f;
-            return false;
-        }
+    mBlockIndex = 0;
+    mBlockCount = mSourceEnded ? 0 : Pull(mBlock, kBlockFrames);
+    mPulled += mBlockCount;
+    if (mBlockCount == 0 && !mSourceEnded) {
+        mSourceEnded = true;
+        mEnd = mPulled;
     }
-    frame[0] = mBlock[mBlockIndex * 2];
-    frame[1] = mBlock[mBlockIndex * 2 + 1];
-    ++mBlockIndex;
-    return true;
-}
-
-bool MixChannel::Advance()
-{
-    mPrev[0] = mNext[0];
-    mPrev[1] = mNext[1];
-    mPrevValid = mNextValid;
-    mNextValid = mNextValid && Fetch(mNext);
-    if (!mNextValid)
-        mNext[0] = mNext[1] = 0.0f;
-    ++mAdvanced;
-    return mPrevValid;
+    return mBlockCount > 0;
 }
 
 void MixChannel::UpdateGains(float globalGain)
@@ -146,34 +159,145 @@ void MixChannel::UpdateGains(float globalGain)
     mGainRight = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
 }
 
+uint32_t MixChannel::CurrentRate(uint32_t frames) const
+{
+    // A slide moves linearly: the mean of the first and the last frame's value.
+    return static_cast<uint32_t>((mFreq.value + mFreq.Ahead(frames - 1)) * 0.5f + 0.5f);
+}
+
+bool MixChannel::WantsDirect() const
+{
+    return CurrentRate() == kOutputRate && mFreq.left == 0;
+}
+
+void MixChannel::StartResampling()
+{
+    if (!mResampler)
+        mResampler.reset(new Resampler(mWidth, kOutputRate));
+    // The filter's first taps see the frames just heard instead of silence:
+    // they go in again, and what comes out for them is dropped. That part
+    // runs at the rate heard so far, so the new rate starts exactly at the
+    // present frame.
+    mResampler->SetRate(kOutputRate);
+    mResampler->Reset();
+    mDirect = false;
+    uint32_t primed = mHistoryCount;
+    uint32_t made = kChunkFrames;
+    mResampler->Process(mHistory, &primed, mResampled, &made);
+    mDiscard = mHistoryCount - made;
+}
+
+void MixChannel::Remember(const float* frames, uint32_t count)
+{
+    if (count >= kHistoryFrames) {
+        std::memcpy(mHistory, frames + (count - kHistoryFrames) * mWidth, sizeof(float) * kHistoryFrames * mWidth);
+        mHistoryCount = kHistoryFrames;
+        return;
+    }
+    const uint32_t kept = std::min(mHistoryCount, kHistoryFrames - count);
+    std::memmove(mHistory, mHistory + (mHistoryCount - kept) * mWidth, sizeof(float) * kept * mWidth);
+    std::memcpy(mHistory + kept * mWidth, frames, sizeof(float) * count * mWidth);
+    mHistoryCount = kept + count;
+}
+
+void MixChannel::AddFrames(float* out, const float* frames, uint32_t count, float globalGain)
+{
+    if (!IsSliding()) {
+        if (mWidth == 1)
+            AddSteady<1>(out, frames, count, mGainLeft, mGainRight);
+        else
+            AddSteady<2>(out, frames, count, mGainLeft, mGainRight);
+        return;
+    }
+    const uint32_t last = mWidth - 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        out[i * 2] += frames[i * mWidth] * mGainLeft;
+        out[i * 2 + 1] += frames[i * mWidth + last] * mGainRight;
+        mFreq.Tick();
+        mVolume.Tick();
+        mPan.Tick();
+        UpdateGains(globalGain);
+    }
+}
+
+uint32_t MixChannel::MixDirect(float* out, uint32_t frames, float globalGain)
+{
+    uint32_t done = 0;
+    while (done < frames) {
+        if (mBlockIndex == mBlockCount && !Refill())
+            break;
+        const uint32_t count = std::min(frames - done, mBlockCount - mBlockIndex);
+        const float* from = mBlock + mBlockIndex * mWidth;
+        AddFrames(out + done * 2, from, count, globalGain);
+        Remember(from, count);
+        mBlockIndex += count;
+        mTime += count;
+        done += count;
+    }
+    return done;
+}
+
+void MixChannel::Resample(float* out, uint32_t count, uint32_t rate)
+{
+    uint32_t produced = 0;
+    while (produced < count) {
+        if (mBlockIndex == mBlockCount)
+            Refill();
+        const bool silence = mBlockIndex == mBlockCount;
+        const float* in = silence ? kSilence : mBlock + mBlockIndex * mWidth;
+        uint32_t used = silence ? kSilenceFrames : mBlockCount - mBlockIndex;
+        float* to = out + produced * mWidth;
+        if (mDiscard > 0) {
+            // Still catching up with the present: made into the free room, then dropped.
+            uint32_t made = std::min(mDiscard, count - produced);
+            mResampler->Process(in, &used, to, &made);
+            mDiscard -= made;
+        } else {
+            mResampler->SetRate(rate);
+            uint32_t made = count - produced;
+            mResampler->Process(in, &used, to, &made);
+            produced += made;
+        }
+        if (!silence)
+            mBlockIndex += used;
+    }
+}
+
+uint32_t MixChannel::MixResampled(float* out, uint32_t frames, float globalGain)
+{
+    uint32_t done = 0;
+    while (done < frames) {
+        // A slide moves in short steps, the last one ending with it.
+        const uint32_t chunk = std::min(frames - done, mFreq.left ? std::min(kSlideFrames, mFreq.left) : kChunkFrames);
+        const uint32_t rate = CurrentRate(chunk);
+        const double step = Resampler::Step(rate, kOutputRate);
+        Resample(mResampled, chunk, rate);
+        uint32_t heard = chunk;
+        if (mSourceEnded) {
+            const double left = std::ceil((static_cast<double>(mEnd) - mTime) / step);
+            heard = left <= 0.0 ? 0 : static_cast<uint32_t>(std::min<double>(left, chunk));
+        }
+        AddFrames(out + done * 2, mResampled, heard, globalGain);
+        mTime += heard * step;
+        done += heard;
+        if (heard < chunk)
+            break;
+    }
+    return done;
+}
+
 bool MixChannel::Mix(float* out, uint32_t frames, float globalGain)
 {
     if (mState != Playing)
         return true;
+    if (mDirect && !WantsDirect())
+        StartResampling();
     UpdateGains(globalGain);
-    const double outputRate = kOutputRate;
-    double step = mFreq.value / outputRate;
-    const bool sliding = IsSliding();
-    for (uint32_t i = 0; i < frames; ++i) {
-        while (mPhase >= 1.0) {
-            if (!Advance()) {
-                mState = Stopped;
-                mFinished = true;
-                return false;
-            }
-            mPhase -= 1.0;
-        }
-        const float t = static_cast<float>(mPhase);
-        out[i * 2] += (mPrev[0] + (mNext[0] - mPrev[0]) * t) * mGainLeft;
-        out[i * 2 + 1] += (mPrev[1] + (mNext[1] - mPrev[1]) * t) * mGainRight;
-        if (sliding) {
-            mFreq.Tick();
-            mVolume.Tick();
-            mPan.Tick();
-            UpdateGains(globalGain);
-            step = mFreq.value / outputRate;
-        }
-        mPhase += step;
+    const uint32_t done = mDirect ? MixDirect(out, frames, globalGain) : MixResampled(out, frames, globalGain);
+    if (done < frames) {
+        mState = Stopped;
+        mFinished = true;
+        return false;
     }
     return true;
 }
@@ -222,13 +346,10 @@ bool MixChannel::IsSliding() const
 
 uint64_t MixChannel::GetPosition() const
 {
-    // The next frame to be heard: mPrev is still to come while the phase
-    // has not left it.
-    const int64_t next = mAdvanced + (mPhase >= 1.0 ? 1 : 0);
-    if (next < 0)
+    if (!mStarted || mTime < 0.0)
         return 0;
-    uint64_t length = GetLength();
-    uint64_t at = static_cast<uint64_t>(next);
+    const uint64_t at = static_cast<uint64_t>(mTime);
+    const uint64_t length = GetLength();
     return length ? at % length : at;
 }
 

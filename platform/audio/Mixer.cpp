@@ -7,7 +7,7 @@
 namespace plat {
 namespace audio {
 
-Mixer::Mixer()
+Mixer::Mixer() : mLimiter(kRate)
 {
 }
 
@@ -86,6 +86,7 @@ void Mixer::Clear()
     std::lock_guard<std::mutex> lock(mMutex);
     mChannels.clear();
     mSamples.clear();
+    mLimiter.Reset();
 }
 
 MixChannel* Mixer::Find(uint32_t handle)
@@ -284,8 +285,7 @@ void Mixer::Render(float* out, uint32_t frames)
     }
     for (uint32_t handle : mFinished)
         RemoveChannel(handle);
-    for (uint32_t i = 0; i < frames * 2; ++i)
-        out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
+    mLimiter.Process(out, frames);
 }
 
 size_t Mixer::GetChannelCount()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/audio/Decoder.h"
+#include "platform/audio/Limiter.h"
 #include "platform/audio/MixChannel.h"
 #include "platform/audio/SampleData.h"
 #include "platform/bass/Bass.h"
@@ -33,7 +34,8 @@ public:
     int NewSampleChannel(uint32_t sample, uint32_t* channel);
     int AddStream(std::unique_ptr<Decoder> decoder, uint32_t flags, uint32_t* handle);
     int FreeStream(uint32_t handle);
-    // Frees every sample, stream and channel; the global volumes stay.
+    // Frees every sample, stream and channel and lets the limiter go; the
+    // global volumes stay.
     void Clear();
 
     int Play(uint32_t handle, bool restart);
@@ -60,7 +62,8 @@ public:
     bool SetGlobalVolume(uint32_t option, uint32_t value);
     bool GetGlobalVolume(uint32_t option, uint32_t* value);
 
-    // Overwrites out with the next frames (stereo, kRate, clipped to -1..1).
+    // Overwrites out with the next frames (stereo, kRate). The channels add
+    // up without a bound; the limiter then brings the sum inside -1..1.
     void Render(float* out, uint32_t frames);
     size_t GetChannelCount();
 
@@ -85,6 +88,7 @@ private:
     uint32_t mVolumeStream = 100;
     uint32_t mVolumeMusic = 100;
     std::vector<uint32_t> mFinished;
+    Limiter mLimiter;
 };
 
 } // namespace audio

@@ -2,17 +2,15 @@
 
 #include <SDL.h>
 
-#include <vector>
-
 namespace plat {
 namespace audio {
 
 namespace {
 
-const uint32_t kBlockFrames = 512;
-// Frames kept queued ahead of the device: about 35 ms, short enough for
-// clicks to follow the mouse, long enough not to starve under load.
-const uint32_t kQueuedFrames = 1536;
+// Frames the device asks for at a time: about 23 ms, short enough for
+// clicks to follow the mouse, long enough to ride out a late wake-up of
+// the audio thread.
+const uint32_t kBlockFrames = 1024;
 
 } // namespace
 
@@ -37,17 +35,19 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, int device, s
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = kBlockFrames;
+    std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(mixer));
+    want.callback = &SdlAudioOutput::Fill;
+    want.userdata = output.get();
     SDL_AudioSpec have;
     // No changes allowed: the system converts whatever its device wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     if (id == 0) {
         *error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return nullptr; // the output's end quits the audio system
     }
-    std::string label = std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ": " +
-                        (name ? name : "default device");
-    std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(mixer, id, label));
+    output->mDevice = id;
+    output->mName = std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ": " +
+                    (name ? name : "default device");
     SDL_PauseAudioDevice(id, 0);
     return output;
 }
@@ -67,40 +67,29 @@ std::string SdlAudioOutput::DeviceName(int device)
     return name;
 }
 
-SdlAudioOutput::SdlAudioOutput(Mixer& mixer, uint32_t device, const std::string& name)
-    : mMixer(mixer), mDevice(device), mName(name), mRunning(true), mQuit(false)
+SdlAudioOutput::SdlAudioOutput(Mixer& mixer) : mMixer(mixer)
 {
-    mThread = std::thread(&SdlAudioOutput::Feed, this);
 }
 
 SdlAudioOutput::~SdlAudioOutput()
 {
-    mQuit = true;
-    mThread.join();
-    SDL_CloseAudioDevice(mDevice);
+    // Closing waits for a callback under way, so the mixer is not used after.
+    if (mDevice)
+        SDL_CloseAudioDevice(mDevice);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioOutput::SetRunning(bool running)
 {
-    mRunning = running;
+    // While paused the device asks for nothing, so every channel keeps its place.
     SDL_PauseAudioDevice(mDevice, running ? 0 : 1);
 }
 
-void SdlAudioOutput::Feed()
+void SdlAudioOutput::Fill(void* output, uint8_t* stream, int bytes)
 {
-    std::vector<float> block(kBlockFrames * 2);
-    const uint32_t frameBytes = sizeof(float) * 2;
-    while (!mQuit) {
-        // While paused the queue does not drain, so nothing more is mixed
-        // and every channel keeps its place.
-        if (!mRunning || SDL_GetQueuedAudioSize(mDevice) >= kQueuedFrames * frameBytes) {
-            SDL_Delay(2);
-            continue;
-        }
-        mMixer.Render(block.data(), kBlockFrames);
-        SDL_QueueAudio(mDevice, block.data(), kBlockFrames * frameBytes);
-    }
+    SdlAudioOutput* self = static_cast<SdlAudioOutput*>(output);
+    const uint32_t frames = static_cast<uint32_t>(bytes) / (sizeof(float) * 2);
+    self->mMixer.Render(reinterpret_cast<float*>(stream), frames);
 }
 
 } // namespace audio

@@ -1,15 +1,16 @@
-// The window system's audio output. A feeder thread mixes blocks and queues
-// them with the device; the system's own audio thread only copies from that
-// queue, so it never waits on the mixer's lock.
+// The window system's audio output. The device's own audio thread asks for
+// each block when it needs it and the mixer renders it there and then: no
+// second thread has to be scheduled in time, so a busy machine does not
+// leave the device without frames. The mixer's lock is only ever held for
+// short calls and one block's mix.
 #pragma once
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 
-#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace plat {
 namespace audio {
@@ -27,15 +28,13 @@ public:
     std::string GetName() const override { return mName; }
 
 private:
-    SdlAudioOutput(Mixer& mixer, uint32_t device, const std::string& name);
-    void Feed();
+    explicit SdlAudioOutput(Mixer& mixer);
+    // The device's callback: fills bytes of stream with the next frames.
+    static void Fill(void* output, uint8_t* stream, int bytes);
 
     Mixer& mMixer;
-    uint32_t mDevice;
+    uint32_t mDevice = 0;
     std::string mName;
-    std::atomic<bool> mRunning;
-    std::atomic<bool> mQuit;
-    std::thread mThread;
 };
 
 } // namespace audio
