@@ -37,7 +37,9 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_split_trail", false},   {"fx_dust_emitter", false},    {"fx_bonus_text_trail", false},
     {"fx_link_first", false},        {"fx_link_second", false},     {"fx_col_destroy_trail", false},
     {"fx_row_destroy_trail", false}, {"fx_col_destroy_expl", true}, {"fx_row_destroy_expl", true},
-    {"fx_link_destroy_hit", true},
+    {"fx_link_destroy_hit", true},   {"fx_recolor_trail", false},   {"fx_recolor_egg", true},
+    {"fx_stone_destroy", true},      {"fx_stone_cell_destroy", true}, {"fx_glorus_power_destroy", true},
+    {"fx_glorus_cell_destroy", true},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {
