@@ -84,6 +84,19 @@ void EffectsManager::Register(const std::string& name, const Creator& creator)
         mFactory[name] = creator;
 }
 
+EffectsManager::Creator EffectsManager::ReplaceCreator(const std::string& name, const Creator& creator)
+{
+    Creator old;
+    const boost::unordered_map<std::string, Creator>::iterator it = mFactory.find(name);
+    if (it != mFactory.end()) {
+        old = it->second;
+        mFactory.erase(it);
+    }
+    if (creator)
+        mFactory[name] = creator;
+    return old;
+}
+
 boost::shared_ptr<Effect> EffectsManager::Create(const std::string& name) const
 {
     if (mEnabled && mEnabled->GetInt() == 0)

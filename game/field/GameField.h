@@ -98,6 +98,12 @@ public:
     // A rune for the cell, chosen among the stage's allowed runes.
     void PutGameBonus(int column, int row, bool burst);
 
+    // Ends of the effects that egg bonus actions start (GameFieldActions.cpp):
+    // a recolour trail lands, a stone or a lock bursts.
+    void MakePowerEgg(int column, int row);
+    void DestroyStoneCell(int column, int row);
+    void DestroyLockCell(int column, int row);
+
     // Groups and resolving.
     void MarkForDestroy(int column, int row);
     // Whether giving the cell this bonus leaves the field without a new match.
@@ -251,8 +257,25 @@ private:
     void DestroyMarked();
     void ShiftColumns();
     bool MakePowerEgg(const std::vector<std::pair<int, int>>& cells);
-    // Egg bonus actions have a part of their own; here firing does nothing.
+
+    // Egg bonus actions: GameFieldActions.cpp.
     void FireBonusAction(int column, int row, EEggBonusType bonus);
+    void FireBomb(int column, int row);
+    void FireRecolor(int column, int row);
+    void FireLightning(int column, int row);
+    // A row blast (EDA_ROW) or a column blast (EDA_COLUMN).
+    void FireLineDestroy(int column, int row, EDragAxis axis);
+    void FireLinkDestroy(int column, int row);
+    void FireStoneDestroy(int column, int row);
+    void FireLockDestroy(int column, int row);
+    void StartDelayedMark(int column, int row, unsigned int delay);
+    void BurstAndMark(int column, int row, const char* file);
+    // Up, down, left, right, those inside the stage.
+    void AppendNeighbours(int column, int row, std::vector<std::pair<int, int>>& targets) const;
+    // A slot's centre, the cell's own where there is one.
+    [[nodiscard]] zov::Vec2 ScreenCenter(int column, int row) const;
+    [[nodiscard]] zov::Vec2 InterfaceCenter(int column, int row) const;
+    [[nodiscard]] bool IsStone(int column, int row) const;
 
     // New cells.
     [[nodiscard]] EEggType DrawKind() const;

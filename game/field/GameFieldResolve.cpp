@@ -154,10 +154,6 @@ void GameProcess::GameField::FireBonuses()
     }
 }
 
-void GameProcess::GameField::FireBonusAction(int, int, EEggBonusType)
-{
-}
-
 void GameProcess::GameField::DestroyMarked()
 {
     mResolveStarted = true;

@@ -39,6 +39,9 @@ const ShippedFile kShippedFiles[] = {
     {"fx_row_destroy_trail", false}, {"fx_col_destroy_expl", true}, {"fx_row_destroy_expl", true},
     {"fx_link_destroy_hit", true},   {"fx_erase_color", true},      {"fx_power_egg", true},
     {"fx_bad_bonus_trail_boom", true}, {"fx_good_bonus_trail_boom", true}, {"fx_power_bonus_trail_boom", true},
+    {"fx_recolor_trail", false},   {"fx_recolor_egg", true},
+    {"fx_stone_destroy", true},      {"fx_stone_cell_destroy", true}, {"fx_glorus_power_destroy", true},
+    {"fx_glorus_cell_destroy", true},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {

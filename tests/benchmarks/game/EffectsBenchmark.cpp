@@ -7,6 +7,8 @@
 //   BM_GLFrameWithEffects / BM_GLFrameWithoutEffects: the whole frame,
 //     drawn and presented, with the same scene and with none; their ratio
 //     is what the effects cost a frame.
+#include "BenchScreen.h"
+
 #include "game/app/Application.h"
 #include "game/effects/EffectsManager.h"
 
@@ -33,49 +35,10 @@
 
 namespace {
 
-const std::string kGame = ZOV_GAME_DIR;
+using bench::OpenScreen;
+
 // A sixtieth of a second in ticks.
 const uint32_t kFrame = 166;
-
-std::string Prefix(std::string folder)
-{
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    return folder + "\\";
-}
-
-// The game's window and device at 1024 x 768 over an 800 x 600 interface,
-// with its content mounted; made once for all the benchmarks.
-bool OpenScreen()
-{
-    static bool open = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        plat::SetWindowBackend(plat::WindowBackend::Sdl);
-        zov::Cmd::Instance();
-        zov::g_logfile->SetValue("/tmp/effects_benchmark.log");
-        // Room for every particle of the scene: the drawing drops what does not fit.
-        zov::r_maxsprites->SetValue("16384");
-        ::Application* app = ::Application::Instance();
-        if (zov::Failed(app->Init(nullptr, "", "EffectsBenchmark", "fx")))
-            return false;
-        zov::Render* render = zov::Render::Instance();
-        if (zov::Failed(render->Init()) || zov::Failed(render->SetVideoMode(false, 1024, 768, nullptr, nullptr)))
-            return false;
-        render->SetVertexShader(zov::DrawTools::kSpriteFvf);
-        render->SetRenderState(zov::RS_ZENABLE, 0);
-        render->SetRenderState(zov::RS_ZWRITEENABLE, 0);
-        render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
-        zov::Viewport::Instance()->SetSize(800, 600);
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(Prefix(kGame), zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(Prefix(kGame) + "fx\\dx8\\", zov::FileSystem::kLowPriority);
-        boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-        if (zov::Failed(pack->LoadFile(kGame + "/resources.pack")))
-            return false;
-        fs->AddPack(pack);
-        return true;
-    }();
-    return open;
-}
 
 float Uniform()
 {
