@@ -106,8 +106,10 @@ LRESULT Engine::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_PAINT: return 0;
     case WM_KEYDOWN: {
-        // The engine's own console, while open, holds the keyboard.
-        UIInterface* ui = IsConsoleOpen() && mConsoleOverlay ? mConsoleOverlay->GetInterface() : nullptr;
+        // The engine's own console holds the keyboard from the start of its
+        // slide open: what is typed before it is fully open goes nowhere.
+        UIInterface* ui =
+            mConsoleOverlay && mConsoleOverlay->HoldsKeyboard() ? mConsoleOverlay->GetInterface() : nullptr;
         if (!ui)
             ui = GetApplication()->GetInterface();
         if (!ui)

@@ -2,6 +2,7 @@
 
 #include "platform/host/Platform.h"
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -25,6 +26,33 @@ inline std::wstring AnsiToWide(const std::string& text)
 inline std::string WideToAnsi(const std::wstring& text)
 {
     return plat::WideToAnsi(std::wstring(text.c_str()));
+}
+
+// Typed and edited text is UTF-16 in wide strings, as the files keep it: a
+// character beyond U+FFFF is two code units, its surrogates.
+inline bool IsHighSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+inline bool IsLowSurrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+// The character's UTF-16 code units (one or two; U+FFFD beyond U+10FFFF); their count.
+inline int ToUtf16(uint32_t code, wchar_t units[2])
+{
+    if (code > 0x10FFFF)
+        code = 0xFFFD;
+    if (code < 0x10000) {
+        units[0] = static_cast<wchar_t>(code);
+        return 1;
+    }
+    code -= 0x10000;
+    units[0] = static_cast<wchar_t>(0xD800 + (code >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+    return 2;
 }
 
 } // namespace zov

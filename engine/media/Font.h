@@ -129,7 +129,12 @@ Result Font::FormatString(const std::wstring& text, size_t length, Sink sink, fl
             penX = 0.0f;
         }
         for (; i < end && text[i] != L'\n'; ++i) {
-            const wchar_t c = text[i];
+            wchar_t c = text[i];
+            // A surrogate pair (typed text is UTF-16) is one character: one glyph.
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+                c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+                ++i;
+            }
             // Word wrap: measured at the first character of each word after a space.
             if (wrapWidth > 0.0f && i > 0 && text[i - 1] == L' ' && c != L' ') {
                 float word = 0.0f;

@@ -123,20 +123,26 @@ bool Input::MayRun(int keyCode, bool consoleOpen) const
     return !consoleOpen || (mKeyStates[keyCode] & kConsoleBit);
 }
 
+void Input::RunLine(std::string line)
+{
+    // Run from a copy: a line that binds its own key replaces the stored one
+    // while it runs.
+    Cmd::Instance()->Execute(line);
+}
+
 void Input::RunKeyBindings(int keyCode, bool down, bool consoleOpen)
 {
     const bool wasDown = (mKeyStates[keyCode] & kDownBit) != 0;
     mKeyStates[keyCode] = static_cast<unsigned char>((mKeyStates[keyCode] & ~kDownBit) | (down ? kDownBit : 0));
     if (!mBindingsEnabled || !MayRun(keyCode, consoleOpen))
         return;
-    Cmd* cmd = Cmd::Instance();
     if (down) {
         // On the first frame of a press the hold line runs before the press line.
-        cmd->Execute(mBindings[keyCode][kHold]);
+        RunLine(mBindings[keyCode][kHold]);
         if (!wasDown)
-            cmd->Execute(mBindings[keyCode][kPress]);
+            RunLine(mBindings[keyCode][kPress]);
     } else if (wasDown) {
-        cmd->Execute(mBindings[keyCode][kRelease]);
+        RunLine(mBindings[keyCode][kRelease]);
     }
 }
 

@@ -59,6 +59,7 @@ private:
     typedef boost::shared_ptr<IDirectInputDevice8A> DevicePtr;
 
     bool MayRun(int keyCode, bool consoleOpen) const;
+    static void RunLine(std::string line);
     void RunKeyBindings(int keyCode, bool down, bool consoleOpen);
     void ProcessMouseAxes(bool consoleOpen);
     void OnKeyState(int keyCode, int amount, bool active, bool consoleOpen);

@@ -1,5 +1,6 @@
 #include "engine/ui/UIComposite.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/UIRepository.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ long UIComposite::ParseChild(unsigned int& pos, const std::string& text)
     const boost::shared_ptr<UIObject>& child = mRepository->GetControl(name);
     if (!child)
         return ZOV_E_NOTFOUND;
+    // A control lives in one place: a second composite takes it away from the first.
+    if (child->mParent && child->mParent != this)
+        LogWarning("Control %s is already a child of %s; it moves to %s", name.c_str(),
+                   child->mParent->GetName().c_str(), mName.c_str());
     AddChild(child.get());
     return ZOV_OK;
 }
@@ -68,6 +73,9 @@ void UIComposite::AddChild(UIObject* child)
 {
     if (!child || std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end())
         return;
+    // In two lists the child would be let go twice.
+    if (child->mParent && child->mParent != this)
+        child->mParent->RemoveChild(child);
     // The bounds take the new child in at the next change a child reports.
     child->SetParent(this);
     child->mNextSibling = nullptr;
@@ -86,18 +94,25 @@ void UIComposite::RemoveChild(UIObject* child)
     mChildren.erase(it);
     child->SetParent(nullptr);
     child->mNextSibling = nullptr;
+    // Last: an interface that owned the child as its focus may let it go here.
+    child->OnDetached();
 }
 
 void UIComposite::ClearChildren()
 {
-    for (UIObject* child : mChildren) {
+    std::vector<UIObject*> children;
+    children.swap(mChildren);
+    for (UIObject* child : children) {
         child->mNextSibling = nullptr;
         // Not through SetParent: that would recompute the bounds with the
         // child still in the list, once a child.
-        child->mParent = nullptr;
+        if (child->mParent == this)
+            child->mParent = nullptr;
     }
-    mChildren.clear();
     UpdateBounds();
+    // Last: an interface that owned a child as its focus may let it go here.
+    for (UIObject* child : children)
+        child->OnDetached();
 }
 
 unsigned UIComposite::GetChildrenCount()

@@ -60,6 +60,11 @@ bool UIConsoleOverlay::IsActive() const
     return mConsole && Engine::Instance()->GetConsole() == mConsole;
 }
 
+bool UIConsoleOverlay::HoldsKeyboard() const
+{
+    return IsActive() && mConsole->GetState() != UIStandardConsole::ECS_CLOSED;
+}
+
 void UIConsoleOverlay::Update(int64_t dt)
 {
     if (IsActive())

@@ -34,6 +34,8 @@ public:
 
     // Loaded and still the engine's console.
     bool IsActive() const;
+    // Active and not closed: its interface takes what is typed.
+    bool HoldsKeyboard() const;
     void Update(int64_t dt);
     void Render();
     // The interface that takes typed characters while the console is open,

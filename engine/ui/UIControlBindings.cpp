@@ -16,7 +16,10 @@
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace zov {
@@ -35,8 +38,18 @@ void SetPosX(UIRef<UILabel>& r, float v) { r.Get()->SetLeft(v); }
 float GetPosY(const UIRef<UILabel>& r) { return r.Get()->GetTop(); }
 void SetPosY(UIRef<UILabel>& r, float v) { r.Get()->SetTop(v); }
 int GetAlign(const UIRef<UILabel>& r) { return r.Get()->GetAlign(); }
-void SetAlign(UIRef<UILabel>& r, int v) { r.Get()->SetAlign(static_cast<UILabel::AlignMode>(v)); }
 // clang-format on
+// Only a mode of the enumeration: the saved interface refuses any other.
+void SetAlign(UIRef<UILabel>& r, double v)
+{
+    if (!(v >= UILabel::EAM_LEFT && v < UILabel::EAM_TOTAL_MODES) || v != std::floor(v)) {
+        char number[32];
+        std::snprintf(number, sizeof(number), "%g", v);
+        throw std::invalid_argument(std::string("align_mode ") + number + " of label " + r.Get()->GetName() +
+                                    " is none of EAM_LEFT, EAM_CENTER, EAM_RIGHT, EAM_WIDTH");
+    }
+    r.Get()->SetAlign(static_cast<UILabel::AlignMode>(static_cast<int>(v)));
+}
 
 // Progress bar.
 // clang-format off

@@ -43,9 +43,37 @@ std::wstring ClipboardText()
     return text;
 }
 
+// Where the text holds more than `limit` characters, a surrogate pair
+// counting as one: the index of the first unit to cut, else npos.
+size_t CutPosition(const std::wstring& text, uint32_t limit)
+{
+    uint32_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLowSurrogate(static_cast<uint32_t>(text[i])) && i > 0 &&
+            IsHighSurrogate(static_cast<uint32_t>(text[i - 1])))
+            continue;
+        if (characters == limit)
+            return i;
+        ++characters;
+    }
+    return std::wstring::npos;
+}
+
+// Takes the last character off, both halves of a pair.
+void EraseLastCharacter(std::wstring& text)
+{
+    if (text.empty())
+        return;
+    size_t n = 1;
+    if (text.size() >= 2 && IsLowSurrogate(static_cast<uint32_t>(text.back())) &&
+        IsHighSurrogate(static_cast<uint32_t>(text[text.size() - 2])))
+        n = 2;
+    text.erase(text.size() - n);
+}
+
 } // namespace
 
-UIEdit::UIEdit() : mMaxChars(kDefaultMaxChars), mLocalTime(0), mPasting(false)
+UIEdit::UIEdit() : mMaxChars(kDefaultMaxChars), mLocalTime(0), mPasting(false), mPendingHigh(0)
 {
     RegisterKeyword("edit.font",
                     [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
@@ -187,8 +215,9 @@ void UIEdit::SetPosY(float v)
 
 void UIEdit::UpdateLabels()
 {
-    if (mText.size() > mMaxChars)
-        mText.resize(mMaxChars);
+    const size_t cut = CutPosition(mText, mMaxChars);
+    if (cut != std::wstring::npos)
+        mText.resize(cut);
     mCaretLabel.SetText(HasFocus() ? L"|" : L"");
     mTextLabel.SetText(mText);
     const float wt = mTextLabel.GetWidth(), ht = mTextLabel.GetHeight(), wc = mCaretLabel.GetWidth();
@@ -208,24 +237,49 @@ void UIEdit::RaiseEvent(const char* event)
 
 void UIEdit::OnKey(wchar_t ch)
 {
-    const wchar_t c = static_cast<wchar_t>(static_cast<uint32_t>(ch) & 0xFFFFu);
+    wchar_t units[2];
+    if (ToUtf16(static_cast<uint32_t>(ch), units) == 2) {
+        // A whole character handed at once: as if its halves were typed.
+        mPendingHigh = units[0];
+        ch = units[1];
+    } else {
+        ch = units[0];
+    }
+    if (IsHighSurrogate(static_cast<uint32_t>(ch))) {
+        // The character is complete, and its events raised, with its second half.
+        mPendingHigh = ch;
+        return;
+    }
+    const wchar_t high = mPendingHigh;
+    mPendingHigh = 0;
+    if (IsLowSurrogate(static_cast<uint32_t>(ch))) {
+        // Half a character is no character: a lone second half is dropped.
+        if (high) {
+            mText += high;
+            mText += ch;
+        }
+    } else if (!ApplyKey(ch)) {
+        return;
+    }
+    // A character past the limit is part of the text while the handler runs.
+    RaiseEvent("OnTextChanged_");
+    UpdateLabels();
+}
+
+bool UIEdit::ApplyKey(wchar_t c)
+{
     switch (c) {
-    case kBackspace:
-        if (!mText.empty())
-            mText.erase(mText.size() - 1);
-        break;
+    case kBackspace: EraseLastCharacter(mText); break;
     case kTab: break;
     case kLineFeed:
     case kReturn:
         // The handler may change the text; nothing else happens here.
         RaiseEvent("OnTextEntered_");
-        return;
+        return false;
     case kPaste: Paste(); break;
     default: mText += c; break;
     }
-    // A character past the limit is part of the text while the handler runs.
-    RaiseEvent("OnTextChanged_");
-    UpdateLabels();
+    return true;
 }
 
 void UIEdit::Paste()
@@ -255,6 +309,7 @@ void UIEdit::OnGotFocus()
 void UIEdit::OnLostFocus()
 {
     mFlags &= ~kFocused;
+    mPendingHigh = 0;
     UpdateLabels();
 }
 

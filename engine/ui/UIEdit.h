@@ -34,6 +34,8 @@ public:
     void Update(int64_t dt) override;
     void PushScriptObject(lua_State* state) override;
 
+    // A UTF-16 code unit, or a whole character beyond U+FFFF. A surrogate
+    // pair is one character to the text, backspace and the limit.
     void OnKey(wchar_t ch) override;
     void OnGotFocus() override;
     void OnLostFocus() override;
@@ -71,6 +73,9 @@ private:
     long ReadRealSize(unsigned int& pos, const std::string& text);
     long ReadScale(void (UIEdit::*setter)(float), unsigned int& pos, const std::string& text);
     void Paste();
+    // Applies one complete character (a pair's first half already joined to
+    // the text); false when OnKey has nothing more to do.
+    bool ApplyKey(wchar_t c);
     void UpdateCaretColor();
     void RaiseEvent(const char* event);
 
@@ -80,6 +85,8 @@ private:
     uint32_t mMaxChars;
     uint32_t mLocalTime; // ticks, wraps
     bool mPasting;
+    // The first half of a character whose second half is still to come.
+    wchar_t mPendingHigh;
 
     friend class boost::serialization::access;
     // The saved form: the UIObject part, then the class's own fields.

@@ -6,6 +6,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace zov {
 
@@ -26,6 +27,17 @@ public:
     void SetFocus(const boost::shared_ptr<UIFocusable>& focus);
     const boost::shared_ptr<UIFocusable>& GetFocus() const { return mFocus; }
 
+    // Lends the focus to an element on behalf of a borrower (the console's
+    // prompt lends it to nothing while it slides, then to itself). The
+    // holder from before the loan is remembered; a holder that took the
+    // focus meanwhile is the one remembered instead.
+    void LendFocus(UIFocusable* borrower, const boost::shared_ptr<UIFocusable>& focus);
+    // The remembered holder gets the focus back, unless something else took
+    // it during the loan.
+    void EndLoan(UIFocusable* borrower);
+    const boost::shared_ptr<UIFocusable>& GetRememberedFocus() const { return mRemembered; }
+
+    // A character beyond U+FFFF reaches the focused element as two surrogates.
     void ProcessKey(wchar_t ch);
     // The point in interface units; true when a control took the message.
     bool ProcessMouse(float x, float y, unsigned message, unsigned wparam);
@@ -38,7 +50,21 @@ public:
     boost::shared_ptr<UIObject> mCursor;
 
 private:
+    friend class UIFocusable;
+    // The element is going (alive false) or leaving this interface's reach:
+    // every reference to it is dropped into `dropped`, for the element to
+    // let go once it is done.
+    void Forget(UIFocusable* element, bool alive, std::vector<boost::shared_ptr<UIFocusable>>& dropped);
+    bool Refers(const UIFocusable* element) const;
+    // Keeps the element's list of interfaces in step with this one's references.
+    void UpdateHolding(UIFocusable* element);
+
     boost::shared_ptr<UIFocusable> mFocus;
+    // The loan: who borrowed the focus, what it lent it to, and the holder
+    // from before.
+    UIFocusable* mBorrower;
+    UIFocusable* mLentTo;
+    boost::shared_ptr<UIFocusable> mRemembered;
     boost::signals2::scoped_connection mResizeConnection;
 };
 

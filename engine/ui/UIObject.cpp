@@ -1,11 +1,11 @@
 #include "engine/ui/UIObject.h"
 
+#include "engine/core/TextConversion.h"
 #include "engine/media/Viewport.h"
 #include "engine/ui/UIHandlers.h"
 #include "engine/ui/UIRepository.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace zov {
 
@@ -264,9 +264,7 @@ bool UIObject::OnMouse(float x, float y, unsigned message, unsigned)
     } else {
         return false;
     }
-    char handler[512];
-    std::snprintf(handler, sizeof(handler), "%s_%s", event, mName.c_str());
-    return CallControlHandler(handler, this);
+    return CallControlHandler(std::string(event) + "_" + mName, this);
 }
 
 bool UIObject::HitTest(float x, float y)
@@ -283,6 +281,11 @@ void UIObject::OnChildChanged()
 {
 }
 
+void UIObject::OnDetached()
+{
+    LeaveInterfaces();
+}
+
 void UIObject::SetParent(UIObject* parent)
 {
     if (mParent)
@@ -296,7 +299,13 @@ void UIObject::OnKey(wchar_t ch)
 {
     if (!IsReady())
         return;
-    CallKeyHandler("OnPushedKey_" + mName, this, static_cast<int>(ch & 0xFFFF));
+    // The handler sees UTF-16 code units: a character beyond U+FFFF as its
+    // two surrogates, one call each.
+    wchar_t units[2];
+    const int count = ToUtf16(static_cast<uint32_t>(ch), units);
+    const std::string handler = "OnPushedKey_" + mName;
+    for (int i = 0; i < count; ++i)
+        CallKeyHandler(handler, this, static_cast<int>(units[i]));
 }
 
 void UIObject::OnGotFocus()

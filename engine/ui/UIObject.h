@@ -65,6 +65,8 @@ public:
     virtual void ResetHover();
     virtual void OnChildChanged();
     virtual void SetParent(UIObject* parent);
+    // Taken out of its composite: no interface keeps it as focus.
+    virtual void OnDetached();
     // Pushes the control as a Lua object of its most derived registered class.
     virtual void PushScriptObject(lua_State* state);
 

@@ -10,6 +10,8 @@
 #include "engine/ui/UIHandlers.h"
 #include "engine/ui/UIInterface.h"
 
+#include <algorithm>
+
 namespace zov {
 
 namespace {
@@ -34,7 +36,7 @@ float ViewportHeight()
 UIStandardConsole::UIStandardConsole()
     : mPromptHandle(&mPromptEdit, NullDeleter()), mMessagesCount(0), mMessagesStartIndex(0), mFadeDistance(0.5f),
       mFadeTime(250), mCurrentState(ECS_CLOSED), mMoveTime(0), mTimeToHideMiniConsole(0),
-      mMiniConsoleLinesNumber(3), mFocusInterface(nullptr), mFocusTakenFrom(nullptr)
+      mMiniConsoleLinesNumber(3), mFocusInterface(nullptr)
 {
     RegisterKeyword("standard_console.fade_distance", [this](unsigned int& pos, const std::string& text) {
         return StringToFloat(mFadeDistance, pos, text);
@@ -144,14 +146,9 @@ void UIStandardConsole::EnterState(EConsoleState state, bool moveFocus)
         mMoveTime = mCurrentState == ECS_CLOSING ? mFadeTime - mMoveTime : 0;
     else if (state == ECS_CLOSING)
         mMoveTime = mCurrentState == ECS_OPENING ? mFadeTime - mMoveTime : 0;
-    const bool wasOpen = mCurrentState == ECS_OPEN;
     mCurrentState = state;
-    if (moveFocus) {
-        if (state == ECS_OPEN)
-            TakeFocus();
-        else if (wasOpen)
-            GiveBackFocus();
-    }
+    if (moveFocus)
+        MoveFocus(state);
     UpdateText();
     Update(0);
 }
@@ -164,25 +161,46 @@ UIInterface* UIStandardConsole::FocusInterface() const
     return app ? app->GetInterface() : nullptr;
 }
 
-void UIStandardConsole::TakeFocus()
+void UIStandardConsole::MoveFocus(EConsoleState state)
 {
+    // Closed: the holder from before the console opened gets the focus back,
+    // in whichever interface the prompt borrowed it from.
+    if (state == ECS_CLOSED) {
+        mPromptEdit.LeaveInterfaces();
+        return;
+    }
     UIInterface* ui = FocusInterface();
     if (!ui)
         return;
-    if (ui->GetFocus() != mPromptHandle) {
-        mPreviousFocus = ui->GetFocus();
-        ui->SetFocus(mPromptHandle);
-    }
-    mFocusTakenFrom = ui;
+    // Keys typed during a slide reach no control; fully open, the prompt.
+    ui->LendFocus(&mPromptEdit, state == ECS_OPEN ? boost::shared_ptr<UIFocusable>(mPromptHandle)
+                                                  : boost::shared_ptr<UIFocusable>());
 }
 
-void UIStandardConsole::GiveBackFocus()
+void UIStandardConsole::OnDetached()
 {
-    // Whatever took the focus from the prompt meanwhile keeps it.
-    if (mFocusTakenFrom && mFocusTakenFrom->GetFocus() == mPromptHandle)
-        mFocusTakenFrom->SetFocus(mPreviousFocus);
-    mFocusTakenFrom = nullptr;
-    mPreviousFocus.reset();
+    UIObject::OnDetached();
+    mPromptEdit.LeaveInterfaces();
+}
+
+int32_t UIStandardConsole::MiniConsoleRows() const
+{
+    return std::min<int32_t>(std::max<int32_t>(mMiniConsoleLinesNumber, 0), kMaxMessages);
+}
+
+bool UIStandardConsole::IsMiniConsoleShown() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mCurrentState == ECS_CLOSED && mTimeToHideMiniConsole > 0 && MiniConsoleRows() > 0;
+}
+
+bool UIStandardConsole::GetMiniConsoleBottom(float& bottom) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!IsMiniConsoleShown())
+        return false;
+    bottom = mMiniConsoleEdit.GetY() - mMiniConsoleEdit.GetHeight();
+    return true;
 }
 
 const std::wstring* UIStandardConsole::Line(int64_t index) const
@@ -223,10 +241,10 @@ void UIStandardConsole::UpdateMiniConsoleText()
         return;
     mMiniConsoleEdit.SetPosX(-ViewportWidth() / 2);
     mMiniConsoleEdit.SetPosY(ViewportHeight() / 2);
-    // An empty first row, then the three newest lines, the newest at the bottom.
+    // An empty first row, then the newest lines, the newest at the bottom.
     std::wstring text;
     const int64_t end = static_cast<int64_t>(mMessagesStartIndex) + mMessagesCount;
-    for (int64_t i = end - 3; i < end; ++i) {
+    for (int64_t i = end - MiniConsoleRows(); i < end; ++i) {
         const std::wstring* line = Line(i);
         text += L"\n";
         if (line)
@@ -357,7 +375,7 @@ void UIStandardConsole::Render(const ARGB& color, const Vec2& offset, const Vec2
         mLinesLabel.Render(c, offset, scale);
         mPromptLabel.Render(c, offset, scale);
         mPromptEdit.Render(c, offset, scale);
-    } else if (mTimeToHideMiniConsole > 0) {
+    } else if (IsMiniConsoleShown()) {
         mMiniConsoleEdit.Render(c, offset, scale);
     }
 }

@@ -20,7 +20,7 @@ class UIInterface;
 // The drop-down console: slides down from above the screen to cover a share
 // of its height, shows the newest log lines above a ">" prompt and runs the
 // line typed there as a command line. While closed, a mini-console shows the
-// newest three lines in the top left corner for a while after each new line,
+// newest few lines in the top left corner for a while after each new line,
 // drifting up out of view. The embedded controls are parts of the console,
 // not children: it places, updates and draws them itself.
 class UIStandardConsole : public Console, public UIObject {
@@ -48,11 +48,13 @@ public:
     void SetHeight(float v) override;
     void Render(const ARGB& color, const Vec2& offset, const Vec2& scale) override;
     void Update(int64_t dt) override;
+    // The prompt leaves every interface with the console.
+    void OnDetached() override;
 
-    // Enters a state and places everything for it at once. Fully open, the
-    // prompt takes the focus of the focus interface; leaving the open state
-    // gives the focus back to its previous holder, unless something else
-    // took it meanwhile.
+    // Enters a state and places everything for it at once. From the start
+    // of the slide open no control of the focus interface has the focus;
+    // fully open, the prompt has it; once closed again the previous holder
+    // gets it back, unless something else took it meanwhile.
     void SetState(const int32_t& state);
     EConsoleState GetState() const { return mCurrentState; }
     // Rebuilds the text of the lines (not closed) or of the mini-console (closed).
@@ -78,6 +80,14 @@ public:
     float GetFadeDistance() const { return mFadeDistance; }
     uint32_t GetFadeTime() const { return mFadeTime; }
     int32_t GetMiniConsoleLinesNumber() const { return mMiniConsoleLinesNumber; }
+    // The log lines the mini-console shows ("standard_console.miniconsole_lines",
+    // 0 to 127); with none, no line is ever shown on screen while closed.
+    int32_t MiniConsoleRows() const;
+    // Closed, with lines on screen.
+    bool IsMiniConsoleShown() const;
+    // The lowest edge of those lines in interface units, while shown: what
+    // else the screen's top left corner shows goes below it.
+    bool GetMiniConsoleBottom(float& bottom) const;
     const UISprite& GetBackgroundSprite() const { return mBackgroundSprite; }
     const UILabel& GetLinesLabel() const { return mLinesLabel; }
     const UILabel& GetPromptLabel() const { return mPromptLabel; }
@@ -90,8 +100,7 @@ private:
     long ReadFont(unsigned int& pos, const std::string& text);
     // Parsing (possibly on the loading thread) leaves every focus alone.
     void EnterState(EConsoleState state, bool moveFocus);
-    void TakeFocus();
-    void GiveBackFocus();
+    void MoveFocus(EConsoleState state);
     UIInterface* FocusInterface() const;
     const std::wstring* Line(int64_t index) const;
     void UpdateLinesText();
@@ -116,11 +125,8 @@ private:
     int32_t mMiniConsoleLinesNumber;
 
     UIInterface* mFocusInterface;
-    // Where the prompt took the focus, and from whom.
-    UIInterface* mFocusTakenFrom;
-    boost::shared_ptr<UIFocusable> mPreviousFocus;
     // Lines arrive from every thread that logs while the main thread draws.
-    std::recursive_mutex mMutex;
+    mutable std::recursive_mutex mMutex;
 
     friend class boost::serialization::access;
     // The saved form: the UIObject part, then the class's own fields.

@@ -8,16 +8,20 @@
 #include "game/app/StateManager.h"
 #include "game/effects/EffectsManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Var.h"
 #include "engine/core/Vec3.h"
 #include "engine/media/Font.h"
 #include "engine/media/Render.h"
+#include "engine/media/Viewport.h"
 #include "engine/ui/UIProgress.h"
+#include "engine/ui/UIStandardConsole.h"
 
 #include "platform/bass/Bass.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +37,23 @@ const uint32_t kFirstTaskAlone = 10;
 const float kCursorIdleScale = 0.0003f;
 
 const uint32_t kOverlayColor = 0xFF00FF00;
+
+// The overlays' texts begin below the log lines the engine's console shows
+// in the same corner, so that neither overprints the other: pixels from
+// the top.
+float OverlayTop()
+{
+    const boost::shared_ptr<zov::UIStandardConsole> console =
+        boost::dynamic_pointer_cast<zov::UIStandardConsole>(zov::Engine::Instance()->GetConsole());
+    float bottom = 0.0f;
+    if (!console || !console->GetMiniConsoleBottom(bottom))
+        return 0.0f;
+    const float units = static_cast<float>(zov::Viewport::Instance()->GetHeight());
+    const float pixels = static_cast<float>(zov::Render::Instance()->GetPresentParams().BackBufferHeight);
+    if (units <= 0.0f)
+        return 0.0f;
+    return std::max(0.0f, (units / 2 - bottom) * pixels / units);
+}
 
 // Video frames go through the engine's screenshot writer, uncompressed.
 void WriteVideoFrame(const std::string& path)
@@ -160,7 +181,7 @@ void Application::RenderOverlays()
     zov::DrawTools& draw = render->GetDrawTools();
     const boost::shared_ptr<zov::ShaderConsts> none;
     const float line = static_cast<float>(mSystemFont->GetLineHeight());
-    float y = 0.0f;
+    float y = OverlayTop();
     auto text = [&](const char* s) {
         draw.PushDraw2DText(*mSystemFont, 0.0f, y, 1.0f, 1.0f, Widen(s), zov::ARGB(kOverlayColor), none, 0.0f,
                             1.0f);

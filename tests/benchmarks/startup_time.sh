@@ -4,7 +4,7 @@
 # textures and packs the texture cache (reported on its own); beside it the
 # loading thread's own time (first task to last) and its share of the whole.
 # Run by hand:
-#   tests/benchmarks/startup_time.sh build/game/lanternfall build/game build/tools/pack/pack \
+#   tests/benchmarks/startup_time.sh build/game/lanternfall build/game build/tools/pack \
 #       content/resources/textures/loading [RUNS]
 set -u
 runs=${5:-9}

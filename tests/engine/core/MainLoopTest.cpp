@@ -1,11 +1,14 @@
+#include "support/FileTestUtil.h"
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
 #include "engine/core/ProfileManager.h"
+#include "engine/ui/UIConsoleOverlay.h"
 #include "engine/ui/UIInterface.h"
 #include "engine/ui/UIObject.h"
+#include "engine/ui/UIStandardConsole.h"
 
 #include <boost/make_shared.hpp>
 
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -176,6 +180,36 @@ TEST_F(MainLoopTest, KeysAndMouseReachTheInterfaceOnlyWhenThereIsOne)
         "mouse 320 -240 0x200 0", // its bottom-right corner
     };
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainLoopTest, KeysTypedWhileTheEnginesConsoleSlidesOpenReachNoControl)
+{
+    test::ScratchFolder folder("slide_keys");
+    std::ofstream(folder.Name() + "/console.interface")
+        << "interface { width 800 height 600 control console { base.name console } }";
+    const boost::shared_ptr<zov::Console> before = zov::Engine::Instance()->GetConsole();
+    zov::UIConsoleOverlay& overlay = zov::Engine::Instance()->GetConsoleOverlay();
+    ASSERT_EQ(overlay.Load(folder.Prefix() + "console.interface"), zov::ZOV_OK);
+    HWND w = app.GetWindow();
+    app.script = [&](int frame) {
+        if (frame == 2) {
+            app.withInterface = true;
+            // The frames here do not move the slide on: it stays half open.
+            overlay.GetConsole()->Toggle();
+            plat::PostInputMessage(w, WM_KEYDOWN, 'A', 0x1E << 16, L'a');
+        }
+        if (frame == 5)
+            PostQuitMessage(0);
+    };
+    app.Run();
+    const bool sliding = overlay.GetConsole()->GetState() == zov::UIStandardConsole::ECS_OPENING;
+    const std::wstring prompt = overlay.GetConsole()->GetPromptEdit().GetText();
+    overlay.Unload();
+    zov::Engine::Instance()->SetConsole(before);
+    EXPECT_TRUE(sliding);
+    for (const std::string& e : app.events)
+        EXPECT_NE(e.rfind("key", 0), 0u) << e;
+    EXPECT_EQ(prompt, L"");
 }
 
 // The window system may already be open in this process (an earlier test

@@ -110,6 +110,25 @@ TEST_F(InputTest, HoldRunsBeforePressOnTheFirstFrameThenHoldAloneThenRelease)
     EXPECT_FALSE(input->IsKeyDown(kKeyA));
 }
 
+TEST_F(InputTest, ALineThatRebindsItsOwnKeyRunsToItsEnd)
+{
+    static zov::Input* rebound = nullptr;
+    static bool registered = false;
+    if (!registered) {
+        zov::Cmd::Instance()->RegisterCommand(
+            "rebind_a", [](std::string line) { rebound->SetBinding(kKeyA, zov::Input::kPress, Trim(line)); }, 0);
+        registered = true;
+    }
+    rebound = input.get();
+    input->SetBinding(kKeyA, zov::Input::kPress, "ran one ; rebind_a \"ran next\" ; ran two ; ran three");
+    plat::input::KeyEvent(kKeyA, true);
+    EXPECT_EQ(Frame(), (Lines{"one", "two", "three"}));
+    plat::input::KeyEvent(kKeyA, false);
+    Frame();
+    plat::input::KeyEvent(kKeyA, true);
+    EXPECT_EQ(Frame(), (Lines{"next"}));
+}
+
 TEST_F(InputTest, APressReleasedBeforeTheNextFrameStillRunsPressThenRelease)
 {
     input->SetBinding(kKeyA, zov::Input::kPress, "ran press");

@@ -164,4 +164,69 @@ TEST_F(UICompositeTest, AChildDestroyedFirstLeavesTheComposite)
     EXPECT_EQ(composite.GetChildrenCount(), 0u);
 }
 
+// A control named by two composites (or by two of one name) moves to the
+// last one; no list keeps it twice, so releasing the file frees each once.
+struct SharedChildCase {
+    const char* name;
+    const char* composites;
+    const char* warning;
+};
+
+void PrintTo(const SharedChildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UICompositeSharedChild : public UICompositeTest, public ::testing::WithParamInterface<SharedChildCase> {};
+
+TEST_P(UICompositeSharedChild, TheChildEndsInOneCompositeAndTheFileSaysWhichItLeft)
+{
+    {
+        zov::UIRepository repository;
+        ASSERT_EQ(Load(repository, std::string("interface { width 800 height 600 "
+                                               "control dummy { base.name s base.width 5 base.height 5 } ") +
+                                       GetParam().composites + " }"),
+                  0);
+        EXPECT_EQ(log.Count(GetParam().warning), 1);
+        auto s = repository.GetControl("s");
+        ASSERT_TRUE(s);
+        int places = 0;
+        for (const auto& entry : repository.GetControls())
+            if (auto composite = boost::dynamic_pointer_cast<zov::UIComposite>(entry.second))
+                for (zov::UIObject* child : composite->GetChildren()) {
+                    EXPECT_EQ(child->mParent, composite.get());
+                    places += child == s.get();
+                }
+        EXPECT_LE(places, 1);
+        if (s->mParent) {
+            EXPECT_EQ(places, 1);
+        }
+    }
+    // Leaving the scope released every control: the sanitizer build sees no write to a freed one.
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UICompositeSharedChild,
+                         ::testing::Values(SharedChildCase{"TwoComposites",
+                                                           "control composite { base.name a composite.child s } "
+                                                           "control composite { base.name b composite.child s }",
+                                                           "Control s is already a child of a; it moves to b"},
+                                           SharedChildCase{"TwoCompositesOfOneName",
+                                                           "control composite { base.name a composite.child s } "
+                                                           "control composite { base.name a composite.child s }",
+                                                           "Control s is already a child of a; it moves to a"}),
+                         [](const ::testing::TestParamInfo<SharedChildCase>& info) { return info.param.name; });
+
+TEST_F(UICompositeTest, AddingAChildOfAnotherCompositeTakesItFromThere)
+{
+    zov::UIComposite first, second;
+    Child a(0, 0, 1, 1), s(0, 0, 1, 1);
+    first.AddChild(&a);
+    first.AddChild(&s);
+    second.AddChild(&s);
+    EXPECT_EQ(first.GetChildren(), std::vector<zov::UIObject*>{&a});
+    EXPECT_EQ(a.mNextSibling, nullptr);
+    EXPECT_EQ(second.GetChildren(), std::vector<zov::UIObject*>{&s});
+    EXPECT_EQ(s.mParent, &second);
+}
+
 } // namespace

@@ -69,6 +69,9 @@ protected:
     plat::ClipboardDouble clipboard;
 };
 
+// U+1F600 in UTF-16.
+const std::wstring kPair = {wchar_t(0xD83D), wchar_t(0xDE00)};
+
 // Characters typed into a focused, ready edit, and what the handlers saw.
 struct KeysCase {
     const char* name;
@@ -143,7 +146,56 @@ INSTANTIATE_TEST_SUITE_P(
                  {L"a", L"ab", L"ab"},
                  {},
                  L"ab"},
-        KeysCase{"PasteKeepsTheLimit", 2, true, L"abc", false, L"\x16", {L"a", L"ab", L"abc", L"ab"}, {}, L"ab"}),
+        KeysCase{"PasteKeepsTheLimit", 2, true, L"abc", false, L"\x16", {L"a", L"ab", L"abc", L"ab"}, {}, L"ab"},
+        // Beyond U+FFFF the text keeps UTF-16 pairs; a pair is one character
+        // to the events, backspace and the limit; half a pair is dropped.
+        KeysCase{"ASurrogatePairTypedIsOneCharacter",
+                 0xFFFF,
+                 false,
+                 L"",
+                 false,
+                 L"a" + kPair + L"b",
+                 {L"a", L"a" + kPair, L"a" + kPair + L"b"},
+                 {},
+                 L"a" + kPair + L"b"},
+        KeysCase{"ACharacterBeyondSixteenBitsIsKeptAsItsPair",
+                 0xFFFF,
+                 false,
+                 L"",
+                 false,
+                 L"a\U0001F600b",
+                 {L"a", L"a" + kPair, L"a" + kPair + L"b"},
+                 {},
+                 L"a" + kPair + L"b"},
+        KeysCase{"BackspaceRemovesBothHalves",
+                 0xFFFF,
+                 false,
+                 L"",
+                 false,
+                 L"a\U0001F600\b",
+                 {L"a", L"a" + kPair, L"a"},
+                 {},
+                 L"a"},
+        KeysCase{"TheLimitCountsAPairAsOne",
+                 2,
+                 false,
+                 L"",
+                 false,
+                 L"a\U0001F600b",
+                 {L"a", L"a" + kPair, L"a" + kPair + L"b"},
+                 {},
+                 L"a" + kPair},
+        KeysCase{"PasteKeepsAPair",
+                 0xFFFF,
+                 true,
+                 L"x\U0001F600",
+                 false,
+                 L"\x16",
+                 {L"x", L"x" + kPair, L"x" + kPair},
+                 {},
+                 L"x" + kPair},
+        KeysCase{
+            "ALoneSecondHalfIsDropped", 0xFFFF, false, L"", false, kPair.substr(1) + L"a", {L"", L"a"}, {}, L"a"}),
     [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
 TEST_F(UIEditTest, PasteOpensTheClipboardWithTheEngineWindowAsOwner)

@@ -2,9 +2,13 @@
 // viewport changes.
 #include "support/UITestUtil.h"
 
+#include "engine/core/NullDeleter.h"
+#include "engine/ui/UIComposite.h"
 #include "engine/ui/UIInterface.h"
 
 #include <boost/make_shared.hpp>
+
+#include <vector>
 
 namespace {
 
@@ -99,6 +103,86 @@ TEST_F(UIInterfaceTest, AnInterfaceGoneBeforeTheViewportIsNoLongerCalled)
     }
     zov::Viewport::Instance()->SetSize(800, 600); // must not reach the destroyed interface
     SUCCEED();
+}
+
+// A control destroyed or taken out of its composite leaves no reference in
+// the interface: neither as the focus nor as the holder remembered during a
+// loan of the focus.
+struct ReferenceCase {
+    const char* name;
+    bool remembered; // else the focus itself
+    bool destroyed;  // else detached from its composite
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UIInterfaceReference : public UIInterfaceTest, public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(UIInterfaceReference, IsDroppedWhenTheControlGoes)
+{
+    zov::UIComposite parent;
+    auto control = boost::make_shared<CountingControl>();
+    parent.AddChild(control.get());
+    // Held without ownership, as the console's prompt and Lua's controls are.
+    ui.SetFocus(boost::shared_ptr<zov::UIFocusable>(control.get(), zov::NullDeleter()));
+    CountingControl borrower;
+    if (GetParam().remembered)
+        ui.LendFocus(&borrower, boost::shared_ptr<zov::UIFocusable>());
+    if (GetParam().destroyed) {
+        control.reset();
+    } else {
+        parent.RemoveChild(control.get());
+        EXPECT_FALSE(control->HasFocus());
+    }
+    EXPECT_FALSE(ui.GetFocus());
+    EXPECT_FALSE(ui.GetRememberedFocus());
+    ui.EndLoan(&borrower);
+    EXPECT_FALSE(ui.GetFocus());
+    ui.ProcessKey(L'a');
+    if (control) {
+        EXPECT_EQ(control->keys, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(References, UIInterfaceReference,
+                         ::testing::Values(ReferenceCase{"FocusDestroyed", false, true},
+                                           ReferenceCase{"FocusDetached", false, false},
+                                           ReferenceCase{"RememberedDestroyed", true, true},
+                                           ReferenceCase{"RememberedDetached", true, false}),
+                         [](const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+
+TEST_F(UIInterfaceTest, ALoanGivesTheFocusBackUnlessAnotherHolderTookIt)
+{
+    auto other = boost::make_shared<CountingControl>();
+    CountingControl borrower;
+    ui.SetFocus(root);
+    ui.LendFocus(&borrower, boost::shared_ptr<zov::UIFocusable>());
+    EXPECT_FALSE(root->HasFocus());
+    ui.EndLoan(&borrower);
+    EXPECT_EQ(ui.GetFocus(), root);
+    EXPECT_TRUE(root->HasFocus());
+    ui.LendFocus(&borrower, boost::shared_ptr<zov::UIFocusable>());
+    ui.SetFocus(other);
+    ui.EndLoan(&borrower);
+    EXPECT_EQ(ui.GetFocus(), other);
+}
+
+// Typed text is UTF-16: a character beyond U+FFFF reaches the focus as its
+// two surrogates, the first half first.
+TEST_F(UIInterfaceTest, ACharacterBeyondSixteenBitsArrivesAsItsSurrogatePair)
+{
+    struct Recorder : CountingControl {
+        std::vector<uint32_t> units;
+        void OnKey(wchar_t ch) override { units.push_back(static_cast<uint32_t>(ch)); }
+    };
+    auto recorder = boost::make_shared<Recorder>();
+    ui.SetFocus(recorder);
+    ui.ProcessKey(static_cast<wchar_t>(0x1F600));
+    ui.ProcessKey(L'a');
+    EXPECT_EQ(recorder->units, (std::vector<uint32_t>{0xD83D, 0xDE00, 'a'}));
 }
 
 } // namespace

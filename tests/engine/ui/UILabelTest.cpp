@@ -201,4 +201,24 @@ TEST_F(UILabelTest, ScriptsSetTextPlacementAndAlignment)
     EXPECT_FLOAT_EQ(label->GetX() + label->GetWidth(), 29);
 }
 
+// A mode outside the enumeration would make the saved interface unreadable:
+// the script gets an error and the label keeps its mode.
+class UILabelScriptAlign : public UILabelTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UILabelScriptAlign, IsRefusedWithAScriptErrorAndTheOldModeStays)
+{
+    auto label = Parse("label.align right");
+    ASSERT_TRUE(label);
+    {
+        zov::LuaScript::ScopedLock lock;
+        luabind::globals(L)["repo"] = &repository;
+    }
+    const std::string error = Run(std::string("repo:get_control('l'):downcast().align_mode = ") + GetParam());
+    EXPECT_NE(error.find("align_mode"), std::string::npos) << error;
+    EXPECT_EQ(label->GetAlign(), UILabel::EAM_RIGHT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UILabelScriptAlign,
+                         ::testing::Values("UILabel.EAM_TOTAL_MODES", "-1", "99", "1.5", "0/0", "1e30"));
+
 } // namespace

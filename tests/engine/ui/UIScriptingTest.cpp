@@ -113,4 +113,29 @@ TEST_F(UIScriptingTest, DowncastGivesTheControlBack)
     EXPECT_EQ(String("name"), "play");
 }
 
+TEST_F(UIScriptingTest, AMouseHandlerOfALongNameIsCalled)
+{
+    const std::string name(600, 'n');
+    zov::UIRepository longNames;
+    ASSERT_EQ(Load(longNames,
+                   "interface { control dummy { base.name " + name + " base.width 10 base.height 10 } }"),
+              0);
+    ASSERT_EQ(Run("function OnMouseLButtonDown_" + name + "(c) clicked = #c.name end"), "");
+    ui.mRoot = longNames.GetControl(name);
+    ASSERT_TRUE(ui.mRoot);
+    ui.ProcessMouse(0, 0, WM_MOUSEMOVE, 0);
+    EXPECT_TRUE(ui.ProcessMouse(0, 0, WM_LBUTTONDOWN, 0));
+    EXPECT_EQ(Number("clicked"), 600);
+}
+
+TEST_F(UIScriptingTest, AKeyBeyondSixteenBitsReachesTheKeyHandlerAsItsSurrogatePair)
+{
+    ASSERT_EQ(Run("typed = ''\n"
+                  "function OnPushedKey_play(c, ch) typed = typed .. ch .. ',' end\n"
+                  "ui.focus_object = repo:get_control('play')"),
+              "");
+    ui.ProcessKey(static_cast<wchar_t>(0x1F600));
+    EXPECT_EQ(String("typed"), "55357,56832,");
+}
+
 } // namespace

@@ -218,17 +218,61 @@ TEST_F(UIStandardConsoleFocus, ThePromptTakesTheFocusOnceOpenAndGivesItBackOnClo
     ui.SetFocus(holder);
     console->Toggle();
     console->Update(100);
-    // Mid-slide the focus is still where it was.
-    EXPECT_EQ(ui.GetFocus(), holder);
+    // Keys typed while it slides open reach no control.
+    EXPECT_FALSE(ui.GetFocus());
+    EXPECT_FALSE(holder->HasFocus());
     console->Update(1000);
     ASSERT_TRUE(console->IsOpen());
     EXPECT_EQ(ui.GetFocus(), console->GetPromptHandle());
     EXPECT_TRUE(console->GetPromptEdit().HasFocus());
     EXPECT_FALSE(holder->HasFocus());
     console->Toggle();
+    // Nor while it slides closed.
+    EXPECT_FALSE(ui.GetFocus());
+    EXPECT_FALSE(console->GetPromptEdit().HasFocus());
+    console->Update(1000);
     EXPECT_EQ(ui.GetFocus(), holder);
     EXPECT_TRUE(holder->HasFocus());
-    EXPECT_FALSE(console->GetPromptEdit().HasFocus());
+}
+
+TEST_F(UIStandardConsoleFocus, KeysTypedWhileItSlidesOpenReachNeitherTheFormerHolderNorThePrompt)
+{
+    auto console = Parse();
+    ASSERT_TRUE(console);
+    console->SetFocusInterface(&ui);
+    auto edit = boost::make_shared<zov::UIEdit>();
+    ui.SetFocus(edit);
+    console->Toggle();
+    console->Update(100);
+    for (wchar_t c : std::wstring(L"abc"))
+        ui.ProcessKey(c);
+    EXPECT_EQ(edit->GetText(), L"");
+    EXPECT_EQ(console->GetPromptEdit().GetText(), L"");
+    console->Update(1000);
+    ui.ProcessKey(L'd');
+    EXPECT_EQ(console->GetPromptEdit().GetText(), L"d");
+    EXPECT_EQ(edit->GetText(), L"");
+}
+
+TEST_F(UIStandardConsoleFocus, AConsoleReleasedWhileOpenLeavesNoFocusOnItsPrompt)
+{
+    ui.SetFocus(holder);
+    {
+        zov::UIRepository screen;
+        ASSERT_EQ(Load(screen, "interface { width 800 height 600 control console { base.name console } }"), 0);
+        auto console = boost::dynamic_pointer_cast<UIStandardConsole>(screen.GetControl("console"));
+        ASSERT_TRUE(console);
+        console->SetFocusInterface(&ui);
+        Open(*console);
+        ASSERT_EQ(ui.GetFocus(), console->GetPromptHandle());
+    }
+    // The holder from before the console opened has it back; keys and a new
+    // focus touch nothing that is gone (the sanitizer build checks).
+    EXPECT_EQ(ui.GetFocus(), holder);
+    EXPECT_TRUE(holder->HasFocus());
+    ui.ProcessKey(L'x');
+    ui.SetFocus(boost::shared_ptr<zov::UIFocusable>());
+    EXPECT_FALSE(holder->HasFocus());
 }
 
 TEST_F(UIStandardConsoleFocus, AFocusTakenFromThePromptStaysWhereItWent)
@@ -313,6 +357,46 @@ TEST_F(UIStandardConsoleTest, TheMiniConsoleShowsTheNewestLinesAndRisesUntilItsT
     console->Print(3, L"x");
     EXPECT_EQ(console->GetTimeToHideMiniConsole(), UIStandardConsole::kMiniConsoleTime);
 }
+
+// The mini-console shows as many of the newest lines as its key says, none
+// at all with 0: lines then reach the screen only in the open console.
+struct MiniConsoleRowsCase {
+    const char* name;
+    const char* keys;
+    const wchar_t* text;
+    bool shown;
+};
+
+void PrintTo(const MiniConsoleRowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UIStandardConsoleMiniRows : public UIStandardConsoleTest,
+                                  public ::testing::WithParamInterface<MiniConsoleRowsCase> {};
+
+TEST_P(UIStandardConsoleMiniRows, ShowTheNewestLinesTheKeyAsksFor)
+{
+    auto console = Parse(GetParam().keys);
+    ASSERT_TRUE(console);
+    console->SetFont(test::HandFont(), zov::ARGB(0xFF00FF00));
+    console->Print(3, L"xm");
+    console->Print(3, L"mi");
+    console->Update(100);
+    EXPECT_EQ(console->GetMiniConsoleEdit().GetText(), GetParam().text);
+    EXPECT_EQ(console->IsMiniConsoleShown(), GetParam().shown);
+    console->Toggle();
+    console->Update(1000);
+    EXPECT_EQ(console->GetLinesLabel().GetText(), L"xm\nmi\n"); // the open console shows them all the same
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UIStandardConsoleMiniRows,
+    ::testing::Values(MiniConsoleRowsCase{"ThreeByDefault", "", L"\n\nxm\nmi", true},
+                      MiniConsoleRowsCase{"One", "standard_console.miniconsole_lines 1", L"\nmi", true},
+                      MiniConsoleRowsCase{"None", "standard_console.miniconsole_lines 0", L"", false},
+                      MiniConsoleRowsCase{"NegativeIsNone", "standard_console.miniconsole_lines -2", L"", false}),
+    [](const ::testing::TestParamInfo<MiniConsoleRowsCase>& info) { return info.param.name; });
 
 TEST_F(UIStandardConsoleTest, TheFontColourTintsAllButTheMiniConsole)
 {

@@ -8,14 +8,18 @@
 #include "support/SavedState.h"
 
 #include "engine/core/Caches.h"
+#include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
 #include "engine/media/Render.h"
+#include "engine/ui/UIRepository.h"
+#include "engine/ui/UIStandardConsole.h"
 
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -125,5 +129,42 @@ INSTANTIATE_TEST_SUITE_P(
                                 {L"FPS: 62", L"Time: 01:02:03.045"}},
                     OverlayCase{"TimeAloneWhenTheDeltaIsZero", 0, 37230450, true, true, {L"Time: 01:02:03.045"}}),
     [](const testing::TestParamInfo<OverlayCase>& info) { return info.param.name; });
+
+class OverlaysWithTheConsole : public Overlays {};
+
+// The engine console's lines on screen and the overlays share the top left
+// corner: the overlays' texts begin below the lowest line.
+TEST_F(OverlaysWithTheConsole, BeginBelowTheConsolesLinesOnScreen)
+{
+    zov::UIRepository repository;
+    const std::string file = "interface { width 800 height 600 control console { base.name console "
+                             "standard_console.miniconsole_lines 3 } }";
+    ASSERT_EQ(repository.LoadFromMemory(file.data(), static_cast<uint32_t>(file.size())), zov::ZOV_OK);
+    auto console = boost::dynamic_pointer_cast<zov::UIStandardConsole>(repository.GetControl("console"));
+    ASSERT_TRUE(console);
+    console->SetFont(font, zov::ARGB(0xFFFFFFFF));
+    const boost::shared_ptr<zov::Console> before = zov::Engine::Instance()->GetConsole();
+    zov::Engine::Instance()->SetConsole(console);
+    console->Print(3, L"Control mouse_cursor has been registered");
+    console->Update(0);
+    g_draw_fps->SetValue("1");
+    g_draw_time->SetValue("0");
+    probe.SetSystemFont(font);
+    probe.Timer().mDelta = 160;
+    Take();
+    console->Render(zov::ARGB(0xFFFFFFFF), zov::Vec2(0, 0), zov::Vec2(1, 1));
+    const std::vector<zov::DrawTools::SpriteVertex> lines = Take();
+    probe.RenderOverlays();
+    const std::vector<zov::DrawTools::SpriteVertex> texts = Take();
+    zov::Engine::Instance()->SetConsole(before);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_FALSE(texts.empty());
+    float linesBottom = lines[0].y, textsTop = texts[0].y;
+    for (const auto& v : lines)
+        linesBottom = std::max(linesBottom, v.y);
+    for (const auto& v : texts)
+        textsTop = std::min(textsTop, v.y);
+    EXPECT_GE(textsTop, linesBottom);
+}
 
 } // namespace
