@@ -60,6 +60,13 @@ std::unique_ptr<Decoder> VorbisDecoder::Open(std::unique_ptr<ByteSource> source,
         *error = BASS_ERROR_FORMAT;
         return nullptr;
     }
+    // Opening a chained stream leaves the decoder in its last link: every
+    // link is to be heard, from the first.
+    if (ov_seekable(&decoder->mState->file) && ov_streams(&decoder->mState->file) > 1 &&
+        ov_pcm_seek(&decoder->mState->file, 0) != 0) {
+        *error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
     decoder->mRate = static_cast<uint32_t>(info->rate);
     decoder->mChannels = static_cast<uint32_t>(info->channels);
     decoder->mBits = 16;
