@@ -13,7 +13,9 @@ set_property(CACHE ZOV_SANITIZE PROPERTY STRINGS "" address thread)
 option(ZOV_WERROR "Treat compiler warnings as errors" OFF)
 
 if(ZOV_SANITIZE STREQUAL "address")
-  set(ZOV_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # GCC leaves float-cast-overflow out of "undefined": a float from a file
+  # converted out of its integer range must stop the test too.
+  set(ZOV_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
 elseif(ZOV_SANITIZE STREQUAL "thread")
   set(ZOV_SANITIZE_FLAGS -fsanitize=thread)
 elseif(NOT ZOV_SANITIZE STREQUAL "")

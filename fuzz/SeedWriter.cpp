@@ -6,7 +6,9 @@
 #include "MixedRecord.h"
 #include "SavedForms.h"
 
+#include "support/AudioTestUtil.h"
 #include "support/ImageTestUtil.h"
+#include "support/OggEncoder.h"
 
 #include "engine/core/EngineVars.h"
 #include "engine/core/Pack.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,27 @@ void SavedForms()
     inner.ClearChildren();
 }
 
+// WAV files of every sample format the decoder takes, and Ogg Vorbis streams:
+// mono, stereo, and a chain whose second link has another channel count.
+void Sounds()
+{
+    const std::vector<float> mono = test::Sine(440, 0.02, 0.5, 22050);
+    std::vector<float> stereo;
+    for (float v : mono) {
+        stereo.push_back(v);
+        stereo.push_back(-v);
+    }
+    Write("wav", "pcm8_mono.wav", test::MakeWav(mono, 1, 22050, 8));
+    Write("wav", "pcm16_stereo.wav", test::MakeWav(stereo, 2, 22050, 16));
+    Write("wav", "pcm24_mono.wav", test::MakeWav(mono, 1, 11025, 24));
+    Write("wav", "pcm32_stereo.wav", test::MakeWav(stereo, 2, 44100, 32));
+    Write("wav", "float_mono.wav", test::MakeWav(mono, 1, 22050, 32, true));
+    Write("ogg", "mono.ogg", test::EncodeVorbis(mono, 1, 22050, 1));
+    Write("ogg", "stereo.ogg", test::EncodeVorbis(stereo, 2, 22050, 2));
+    Write("ogg", "stereo_then_mono.ogg",
+          test::EncodeVorbis(stereo, 2, 22050, 3) + test::EncodeVorbis(mono, 1, 22050, 4));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -249,5 +273,6 @@ int main(int argc, char** argv)
     CacheEntries();
     SaveArchives();
     SavedForms();
+    Sounds();
     return 0;
 }

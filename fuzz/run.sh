@@ -26,6 +26,34 @@ fi
 rm -rf "$build/seeds"
 "$build/fuzz/fuzz_seeds" "$build/seeds" || { echo "fuzz: writing the seeds failed" >&2; exit 1; }
 
+# The game's shipped files are seeds of their parsers too: copied, since a
+# file given to libFuzzer is run alone instead of seeding. Sounds come from
+# a built game folder (ZOV_GAME_DIR, else build/game/), when there is one;
+# of the long music files only the first 32 KB.
+content="$here/../content"
+game=${ZOV_GAME_DIR:-$here/../build/game}
+ship() {
+    local target=$1
+    shift
+    mkdir -p "$build/seeds/$target"
+    for file in "$@"; do
+        [ -f "$file" ] && cp "$file" "$build/seeds/$target/"
+    done
+}
+ship interface $(find "$content" -name '*.interface')
+ship config_line "$content/config.ini"
+ship location_config "$content"/config/location*.config
+ship bonus_config "$content"/config/bonus_*.config
+ship sound_script "$content"/sounds/*.sample "$content"/music/*.stream
+if [ -d "$game/sounds" ]; then
+    ship wav $(find "$game/sounds" -name '*.wav' -size -64k)
+fi
+if [ -d "$game/music" ]; then
+    for file in "$game"/music/*.ogg; do
+        [ -f "$file" ] && head -c 32768 "$file" > "$build/seeds/ogg/shipped_$(basename "$file")"
+    done
+fi
+
 failed=()
 for target in "${targets[@]}"; do
     program="$build/fuzz/${target}_fuzzer"

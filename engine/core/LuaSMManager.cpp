@@ -7,6 +7,8 @@
 #include <luabind/detail/call_function.hpp>
 #include <luabind/object.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <typeinfo>
 
@@ -50,7 +52,7 @@ std::string NextState(lua_State* L, const luabind::object& result)
 
 } // namespace
 
-LuaSMManager::LuaSMManager() : mNextId(0)
+LuaSMManager::LuaSMManager() : mNextId(0), mDeferred(0)
 {
     mPending.reserve(64);
     mMachines.reserve(256);
@@ -119,10 +121,17 @@ void LuaSMManager::SetLocalTime(int id, uint32_t time)
         m->mLocalTime = time;
 }
 
-void LuaSMManager::Update(int32_t dt)
+void LuaSMManager::Update(int32_t frameDt)
 {
     ZOV_PROFILE("zov::LuaSMManager::Update", "General");
-    LuaScript::ScopedLock lock;
+    LuaScript::TryLock lock;
+    if (!lock.Owns()) {
+        mDeferred += frameDt;
+        return;
+    }
+    const int64_t total = mDeferred + frameDt;
+    mDeferred = 0;
+    const int32_t dt = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(total, INT32_MIN), INT32_MAX));
 
     for (StateMachine& m : mPending)
         mMachines.push_back(m);

@@ -50,7 +50,10 @@ public:
     uint32_t GetLocalTime(int id);
     void SetLocalTime(int id, uint32_t time);
 
-    // Once per frame with the frame's delta in ticks.
+    // Once per frame with the frame's delta in ticks, on the main thread.
+    // While another thread holds the Lua lock nothing runs: the time is kept
+    // and handed to the machines at the next update that gets the lock, so
+    // the frame goes on being drawn and its messages handled.
     void Update(int32_t dt);
     // Drops every machine and timer; ids keep counting.
     void Clear();
@@ -68,6 +71,9 @@ private:
     std::vector<StateMachine> mMachines;
     std::vector<Timer> mTimers;
     int32_t mNextId;
+    // Time of the updates skipped while the lock was held elsewhere; only
+    // the updating thread touches it.
+    int64_t mDeferred;
 };
 
 } // namespace zov

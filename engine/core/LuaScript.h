@@ -35,6 +35,18 @@ public:
         std::lock_guard<std::recursive_mutex> mGuard;
     };
 
+    // Takes the Lua lock only when no other thread holds it: the main thread
+    // skips per-frame work rather than stand still while a loading task runs
+    // a long script.
+    class TryLock {
+    public:
+        TryLock() : mGuard(GetLock(), std::try_to_lock) {}
+        bool Owns() const { return mGuard.owns_lock(); }
+
+    private:
+        std::unique_lock<std::recursive_mutex> mGuard;
+    };
+
     LuaScript();
     // Leaves the state open: Shutdown closes it.
     ~LuaScript();

@@ -8,7 +8,10 @@
 #include "engine/media/Sample.h"
 
 #include "platform/bass/AudioBackend.h"
+#include "platform/host/NumberCast.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zov {
@@ -24,8 +27,28 @@ Audio::~Audio()
 
 int Audio::ToLayerVolume(const float& volume)
 {
-    return volume < 0.0f ? -1 : static_cast<int>(volume * 100.0f);
+    // NaN leaves the volume as it is, like a negative one; the layer holds
+    // at most 100.
+    if (std::isnan(volume) || volume < 0.0f)
+        return -1;
+    return plat::ClampToInt<int>(static_cast<double>(volume) * 100.0);
 }
+
+namespace {
+
+// A global volume from the console or config.ini: NaN is refused with a
+// warning (full volume), anything else is clamped to silent..full.
+DWORD GlobalVolume(float volume, const char* name)
+{
+    if (std::isnan(volume)) {
+        LogWarning("%s is not a number, using 1", name);
+        return 100;
+    }
+    return static_cast<DWORD>(
+        std::min(std::max(plat::ClampToInt<int>(static_cast<double>(volume) * 100.0), 0), 100));
+}
+
+} // namespace
 
 Result Audio::Init()
 {
@@ -46,12 +69,9 @@ Result Audio::Init()
     BASS_Start();
     BASS_Set3DFactors(1.0f, 1.0f, 0.0f);
     BASS_Apply3D();
-    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE,
-                   static_cast<DWORD>(static_cast<int>(snd_vol_sample->GetFloat() * 100.0f)));
-    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM,
-                   static_cast<DWORD>(static_cast<int>(snd_vol_stream->GetFloat() * 100.0f)));
-    BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC,
-                   static_cast<DWORD>(static_cast<int>(snd_vol_music->GetFloat() * 100.0f)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, GlobalVolume(snd_vol_sample->GetFloat(), "snd_vol_sample"));
+    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, GlobalVolume(snd_vol_stream->GetFloat(), "snd_vol_stream"));
+    BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, GlobalVolume(snd_vol_music->GetFloat(), "snd_vol_music"));
     return ZOV_OK;
 }
 
@@ -76,9 +96,9 @@ BOOL Audio::SetVolumes(const float& sample, const float& stream, const float& mu
     std::snprintf(text, sizeof text, "%.2f", music);
     snd_vol_music->SetValue(text);
     // The products use the arguments, not the rounded texts.
-    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, static_cast<DWORD>(static_cast<int>(sample * 100.0f)));
-    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, static_cast<DWORD>(static_cast<int>(stream * 100.0f)));
-    return BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, static_cast<DWORD>(static_cast<int>(music * 100.0f)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, GlobalVolume(sample, "snd_vol_sample"));
+    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, GlobalVolume(stream, "snd_vol_stream"));
+    return BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, GlobalVolume(music, "snd_vol_music"));
 }
 
 BOOL Audio::SetChannelAttributes(const DWORD& channel, const int& frequency, const float& volume, const int& pan)

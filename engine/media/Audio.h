@@ -49,7 +49,8 @@ public:
     bool Is3DChanged() const { return m3DChanged; }
     uint32_t GetPollTimer() const { return mPollTimer; }
 
-    // The sound layer's volume for a float one: x100 truncated, -1 when negative.
+    // The sound layer's volume for a float one: x100 truncated (clamped to
+    // the integer range), -1 when negative or not a number.
     static int ToLayerVolume(const float& volume);
 
 private:

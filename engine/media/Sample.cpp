@@ -10,6 +10,8 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <cmath>
+
 namespace zov {
 
 Cache<Sample> g_sampleCache;
@@ -34,6 +36,15 @@ Result Sample::OnParseBegin()
     for (int i = 0; i < kMaxWaves; ++i)
         mWaves[i].reset();
     mWaveCount = 0;
+    return ZOV_OK;
+}
+
+Result Sample::OnParseEnd()
+{
+    if (std::isnan(mVolume)) {
+        LogWarning("%s: volume is not a number, using 1", mFileName.c_str());
+        mVolume = 1.0f;
+    }
     return ZOV_OK;
 }
 
@@ -66,7 +77,7 @@ DWORD Sample::Play(const uint32_t& flags) const
     }
     if (flags & k3D)
         BASS_ChannelSet3DAttributes(channel, BASS_3DMODE_NORMAL, mMinDistance, mMaxDistance, 360, 360, -1);
-    BASS_ChannelSetAttributes(channel, -1, static_cast<int>(mVolume * 100.0f), -101);
+    BASS_ChannelSetAttributes(channel, -1, Audio::ToLayerVolume(mVolume), -101);
     BASS_Apply3D();
     if (!BASS_ChannelPlay(channel, TRUE))
         LogError("Can't play sample: %s", wave.GetFileName().c_str());

@@ -25,7 +25,8 @@ public:
 
     // A reload starts afresh.
     Result OnParseBegin() override;
-    Result OnParseEnd() override { return 0; }
+    // A volume that is not a number is refused with a warning.
+    Result OnParseEnd() override;
 
     // Plays one wave; the channel (also when it failed to start), 0 when
     // there is no wave.

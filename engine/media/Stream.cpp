@@ -1,8 +1,11 @@
 #include "engine/media/Stream.h"
 
+#include "engine/core/Log.h"
 #include "engine/media/WaveKeyword.h"
 
 #include <boost/bind/bind.hpp>
+
+#include <cmath>
 
 namespace zov {
 
@@ -21,6 +24,15 @@ Result Stream::OnParseBegin()
 {
     mVolume = 1.0f;
     mWave.reset();
+    return ZOV_OK;
+}
+
+Result Stream::OnParseEnd()
+{
+    if (std::isnan(mVolume)) {
+        LogWarning("%s: volume is not a number, using 1", mFileName.c_str());
+        mVolume = 1.0f;
+    }
     return ZOV_OK;
 }
 

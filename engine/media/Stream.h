@@ -16,7 +16,8 @@ public:
     Stream();
 
     Result OnParseBegin() override;
-    Result OnParseEnd() override { return 0; }
+    // A volume that is not a number is refused with a warning.
+    Result OnParseEnd() override;
 
     // The wave's channel; 0 without a wave (sound off, or no "wave" line).
     DWORD GetChannel() const { return mWave ? mWave->GetHandle() : 0; }

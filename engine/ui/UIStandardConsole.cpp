@@ -34,8 +34,8 @@ float ViewportHeight()
 } // namespace
 
 UIStandardConsole::UIStandardConsole()
-    : mPromptHandle(&mPromptEdit, NullDeleter()), mMessagesCount(0), mMessagesStartIndex(0), mFadeDistance(0.5f),
-      mFadeTime(250), mCurrentState(ECS_CLOSED), mMoveTime(0), mTimeToHideMiniConsole(0),
+    : mPromptHeight(0.0f), mPromptHandle(&mPromptEdit, NullDeleter()), mMessagesCount(0), mMessagesStartIndex(0),
+      mFadeDistance(0.5f), mFadeTime(250), mCurrentState(ECS_CLOSED), mMoveTime(0), mTimeToHideMiniConsole(0),
       mMiniConsoleLinesNumber(3), mFocusInterface(nullptr)
 {
     RegisterKeyword("standard_console.fade_distance", [this](unsigned int& pos, const std::string& text) {
@@ -92,6 +92,7 @@ void UIStandardConsole::SetFont(const boost::shared_ptr<const Font>& font, const
     mPromptLabel.SetColor(color);
     mPromptEdit.SetFont(font);
     mPromptEdit.SetColor(color);
+    mPromptHeight = mPromptEdit.GetHeight();
     mMiniConsoleEdit.SetFont(font);
     mMiniConsoleEdit.SetColor(ARGB(0xFFFFFFFF));
 }
@@ -214,6 +215,8 @@ const std::wstring* UIStandardConsole::Line(int64_t index) const
 void UIStandardConsole::UpdateText()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mOwner == std::thread::id() || mOwner == std::this_thread::get_id())
+        mPromptHeight = mPromptEdit.GetHeight();
     if (mCurrentState != ECS_CLOSED)
         UpdateLinesText();
     else
@@ -223,7 +226,7 @@ void UIStandardConsole::UpdateText()
 void UIStandardConsole::UpdateLinesText()
 {
     // The newest lines that fill the open console, plus the one that reaches its height.
-    const float available = ViewportHeight() * mFadeDistance - 5 - 4 * mPromptEdit.GetHeight();
+    const float available = ViewportHeight() * mFadeDistance - 5 - 4 * mPromptHeight;
     std::wstring text;
     mLinesLabel.SetText(text);
     const int64_t end = static_cast<int64_t>(mMessagesStartIndex) + mMessagesCount;
@@ -272,6 +275,7 @@ Result UIStandardConsole::OnParseEnd()
         mPromptLabel.SetRealSize(true);
         mPromptEdit.SetRealSize(true);
         mMiniConsoleEdit.SetRealSize(true);
+        mPromptHeight = mPromptEdit.GetHeight();
         mPromptLabel.SetText(L">");
         EnterState(ECS_CLOSED, false);
         UpdateText();
@@ -300,6 +304,8 @@ void UIStandardConsole::SetHeight(float)
 void UIStandardConsole::Update(int64_t dt)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mOwner = std::this_thread::get_id();
+    mPromptHeight = mPromptEdit.GetHeight();
     const float w = ViewportWidth(), h = ViewportHeight();
     UIObject::SetX(0);
     UIObject::SetWidth(w / 2);

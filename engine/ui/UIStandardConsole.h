@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace zov {
 
@@ -112,6 +113,12 @@ private:
     UILabel mLinesLabel;
     UILabel mPromptLabel;
     UIEdit mPromptEdit;
+    // The prompt's height for laying out the lines. The prompt belongs to the
+    // thread that updates the console, the main thread (keys are typed into
+    // it there, without the console's lock): lines printed from other threads
+    // lay out with this copy, taken on that thread, and never read the prompt.
+    float mPromptHeight;
+    std::thread::id mOwner; // none until the first update
     UIEdit mMiniConsoleEdit;
     boost::shared_ptr<UIEdit> mPromptHandle; // does not own the prompt
     std::wstring mMessages[kMaxMessages];

@@ -31,6 +31,8 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <vector>
 
@@ -133,7 +135,7 @@ void Application::InitResources()
     zov::Viewport::Instance()->Render();
 
     zov::FileSystem* fs = zov::FileSystem::Instance();
-    fs->AddSearchPath("languages\\" + game_cfg_default_language->GetValue() + "\\",
+    fs->AddSearchPath("languages\\" + LanguageFolder(game_cfg_default_language->GetValue()) + "\\",
                       zov::FileSystem::kHighPriority);
     ChooseLanguage();
 
@@ -155,6 +157,37 @@ void Application::InitResources()
     render->SetRenderState(zov::RS_CULLMODE, D3DCULL_NONE);
 }
 
+namespace {
+
+bool SameLetters(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::string Application::LanguageFolder(const std::string& language)
+{
+    // The language's name comes from the configuration or the locale in any
+    // capitals; the folder on a case-sensitive disk has its own. Packs match
+    // names without regard to case anyway.
+    std::vector<plat::FolderEntry> entries;
+    if (!plat::ListFolder("languages", entries))
+        return language;
+    const plat::FolderEntry* match = nullptr;
+    for (const plat::FolderEntry& entry : entries) {
+        if (!entry.folder)
+            continue;
+        if (entry.name == language)
+            return language;
+        if (!match && SameLetters(entry.name, language))
+            match = &entry;
+    }
+    return match ? match->name : language;
+}
+
 void Application::ChooseLanguage()
 {
     std::string language = game_cfg_force_language->GetValue();
@@ -168,15 +201,38 @@ void Application::ChooseLanguage()
         language = name.data();
     }
     zov::LogInfo("Using locale: %s", language.c_str());
-    zov::FileSystem::Instance()->AddSearchPath("languages\\" + language + "\\", zov::FileSystem::kHighPriority);
+    zov::FileSystem::Instance()->AddSearchPath("languages\\" + LanguageFolder(language) + "\\",
+                                               zov::FileSystem::kHighPriority);
     mLanguage = language;
     // The C library's character classes and conversions follow the language;
     // a name it does not know leaves them as they were.
     (void)std::setlocale(LC_CTYPE, language.c_str());
 }
 
+void Application::RemoveStaleCacheTemporaries()
+{
+    // A start killed while it packed the cache leaves its temporary behind;
+    // one instance runs at a time, so none of them is still being written.
+    std::vector<plat::FolderEntry> entries;
+    if (mDataFolder.empty() || !plat::ListFolder(mDataFolder, entries))
+        return;
+    const std::string prefix = "texture_cache_";
+    const std::string mark = ".pack.tmp.";
+    for (const plat::FolderEntry& entry : entries) {
+        if (!entry.file || entry.name.compare(0, prefix.size(), prefix) != 0 ||
+            entry.name.find(mark, prefix.size()) == std::string::npos)
+            continue;
+        const std::string path = mDataFolder + "\\" + entry.name;
+        if (plat::RemoveFile(path))
+            zov::LogInfo("Removed the unfinished texture cache pack %s", path.c_str());
+        else
+            zov::LogWarning("Can't remove the unfinished texture cache pack %s", path.c_str());
+    }
+}
+
 void Application::OpenTextureCachePack()
 {
+    RemoveStaleCacheTemporaries();
     const std::string path = mDataFolder + "\\texture_cache_" + mLanguage + ".pack";
     if (!plat::FileExists(path))
         return;

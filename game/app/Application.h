@@ -92,7 +92,11 @@ private:
     void RenderOverlays();
 
     void ChooseLanguage();
+    // The name of the folder under "languages" that holds a language, found
+    // without regard to case; the name itself when there is none.
+    static std::string LanguageFolder(const std::string& language);
     void OpenTextureCachePack();
+    void RemoveStaleCacheTemporaries();
     void OpenResourcesPack();
     void LoadLoadingScreen();
 

@@ -3,9 +3,14 @@
 // The enumerations the field, the cells, the effects and the play screen
 // share. They are plain 32-bit integers everywhere: in memory, in the Lua
 // state (as global numbers, see GameScriptConstants.h) and in save archives.
+// Their underlying type is fixed, so any number read from a script or a
+// save is a value of the enumeration that the code can judge (a kind of
+// -1 is no kind), not undefined behaviour.
+
+#include <cstdint>
 
 // The kind of an egg; each kind has its own cell class.
-enum EEggType {
+enum EEggType : int32_t {
     EET_PHUKTU = 0,
     EET_SILVECUR = 1,
     EET_GOTION = 2,
@@ -20,7 +25,7 @@ enum EEggType {
 };
 
 // The bonus an egg carries; 0 is none.
-enum EEggBonusType {
+enum EEggBonusType : int32_t {
     EBT_DEFAULT = 0,
     EBT_BOMB = 1,
     EBT_LOCK = 2,
@@ -40,7 +45,7 @@ enum EEggBonusType {
 };
 
 // A game bonus (rune) a cell can carry and the player can spend.
-enum EGameBonusType {
+enum EGameBonusType : int32_t {
     EGBT_ERASE_COLOR = 0,
     EGBT_SHUFFLE = 1,
     EGBT_MAGIC_DUST = 2,
@@ -49,7 +54,7 @@ enum EGameBonusType {
 };
 
 // A help window or trophy message; its key is HelpTopicKeys[value].
-enum EHelpMessageType {
+enum EHelpMessageType : int32_t {
     EHMT_BASIC_MOVE = 0,
     EHMT_FIRST_STONE = 1,
     EHMT_FIRST_LINK = 2,
@@ -86,4 +91,4 @@ const int kHelpTopicCount = 32;
 const int kHelpMessageBits = 33;
 
 // The class of a bonus event; no script constants.
-enum EEggBonusClass { EEBC_BAD = 0, EEBC_GOOD = 1, EEBC_POWER = 2 };
+enum EEggBonusClass : int32_t { EEBC_BAD = 0, EEBC_GOOD = 1, EEBC_POWER = 2 };

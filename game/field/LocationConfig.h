@@ -27,13 +27,14 @@
 // over from one block to the next. The engine binds keyword handlers to the
 // object that registers them: every copy registers its own again.
 //
-// Values the score keeping or the picture game cannot work with are clamped
-// when a block ends, with a warning naming the file, the stage and the value.
-// A stage's size stays as written (the field limits it) and is only named
-// when the field cannot hold it; a bonus level's board is clamped.
+// Values the field, the score keeping or the picture game cannot work with
+// are clamped when a block ends, with a warning naming the file, the stage
+// and the value.
 class LocationConfig : public zov::ScriptResource {
 public:
-    // The field holds at most this many rows and columns.
+    // The field holds at most this many rows and columns; fewer than two
+    // leave a row or column no move.
+    static constexpr int kMinStageSize = 2;
     static constexpr int kMaxStageRows = 7;
     static constexpr int kMaxStageColumns = 9;
     // The picture puzzle needs four corners (three pieces at least) and

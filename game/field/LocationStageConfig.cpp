@@ -169,13 +169,15 @@ std::string LocationConfig::StageConfig::Origin() const
 
 namespace {
 
-// A stage keeps the size it is given: the field limits it when the stage is
-// set up. A size the field cannot hold is named here, where the file is known.
-void WarnAboutSize(int32_t value, int32_t high, const char* key, const std::string& origin)
+// A field of one row or one column has no move across it: a stage is
+// clamped to two or more and to what the field holds, warning when it changes.
+void ClampSize(int32_t& value, int32_t low, int32_t high, const char* key, const std::string& origin)
 {
-    const int32_t used = std::min(std::max(value, 1), high);
-    if (used != value)
-        zov::LogWarning("%s: %s %d outside 1..%d, the field uses %d", origin.c_str(), key, value, high, used);
+    const int32_t clamped = std::min(std::max(value, low), high);
+    if (clamped == value)
+        return;
+    zov::LogWarning("%s: %s %d outside %d..%d, using %d", origin.c_str(), key, value, low, high, clamped);
+    value = clamped;
 }
 
 // A game-bonus threshold divides the rune count: 0 or less would never fill.
@@ -192,8 +194,8 @@ void RaiseProgress(int32_t& value, const char* key, int32_t fallback, const std:
 void LocationConfig::StageConfig::ClampValues()
 {
     const std::string origin = Origin();
-    WarnAboutSize(rows, kMaxStageRows, "rows", origin);
-    WarnAboutSize(columns, kMaxStageColumns, "columns", origin);
+    ClampSize(rows, kMinStageSize, kMaxStageRows, "rows", origin);
+    ClampSize(columns, kMinStageSize, kMaxStageColumns, "columns", origin);
 
     // The arcade bar divides by its goal.
     if (!mHasArcadeScore) {

@@ -1,5 +1,7 @@
 #include "platform/audio/MixChannel.h"
 
+#include "platform/host/NumberCast.h"
+
 #include "platform/bass/Bass.h"
 
 #include <algorithm>
@@ -331,12 +333,14 @@ void MixChannel::SlideAttributes(int freq, int volume, int pan, uint32_t millise
 
 void MixChannel::GetAttributes(uint32_t* freq, uint32_t* volume, int* pan) const
 {
+    // A file's rate may be anything up to 0xFFFFFFFF, which the float holds
+    // rounded up past the range.
     if (freq)
-        *freq = static_cast<uint32_t>(mFreq.value + 0.5f);
+        *freq = ClampToInt<uint32_t>(static_cast<double>(mFreq.value) + 0.5);
     if (volume)
-        *volume = static_cast<uint32_t>(mVolume.value + 0.5f);
+        *volume = ClampToInt<uint32_t>(static_cast<double>(mVolume.value) + 0.5);
     if (pan)
-        *pan = static_cast<int>(mPan.value + (mPan.value < 0 ? -0.5f : 0.5f));
+        *pan = ClampToInt<int>(static_cast<double>(mPan.value) + (mPan.value < 0 ? -0.5 : 0.5));
 }
 
 bool MixChannel::IsSliding() const

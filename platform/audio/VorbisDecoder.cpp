@@ -4,6 +4,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <cstdio>
+
 namespace plat {
 namespace audio {
 
@@ -58,6 +60,13 @@ std::unique_ptr<Decoder> VorbisDecoder::Open(std::unique_ptr<ByteSource> source,
         *error = BASS_ERROR_FORMAT;
         return nullptr;
     }
+    // Opening a chained stream leaves the decoder in its last link: every
+    // link is to be heard, from the first.
+    if (ov_seekable(&decoder->mState->file) && ov_streams(&decoder->mState->file) > 1 &&
+        ov_pcm_seek(&decoder->mState->file, 0) != 0) {
+        *error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
     decoder->mRate = static_cast<uint32_t>(info->rate);
     decoder->mChannels = static_cast<uint32_t>(info->channels);
     decoder->mBits = 16;
@@ -66,6 +75,33 @@ std::unique_ptr<Decoder> VorbisDecoder::Open(std::unique_ptr<ByteSource> source,
     decoder->mType = BASS_CTYPE_STREAM_OGG;
     return std::unique_ptr<Decoder>(decoder.release());
 }
+
+namespace {
+
+// One link's frames in the stream's channel count: a chained stream's later
+// link may have another count than the first, which the stream keeps.
+void CopyFrames(float** pcm, int linkChannels, float* out, size_t frames, uint32_t channels)
+{
+    for (size_t i = 0; i < frames; ++i) {
+        float* frame = out + i * channels;
+        if (static_cast<uint32_t>(linkChannels) == channels) {
+            for (uint32_t c = 0; c < channels; ++c)
+                frame[c] = pcm[c][i];
+        } else if (channels == 1) {
+            float sum = 0.0f;
+            for (int c = 0; c < linkChannels; ++c)
+                sum += pcm[c][i];
+            frame[0] = sum / static_cast<float>(linkChannels);
+        } else if (linkChannels == 1) {
+            frame[0] = frame[1] = pcm[0][i];
+        } else {
+            frame[0] = pcm[0][i];
+            frame[1] = pcm[1][i];
+        }
+    }
+}
+
+} // namespace
 
 size_t VorbisDecoder::Read(float* out, size_t frames)
 {
@@ -78,9 +114,12 @@ size_t VorbisDecoder::Read(float* out, size_t frames)
             continue; // a gap in the data: go on after it
         if (got <= 0)
             break;
-        for (long i = 0; i < got; ++i)
-            for (uint32_t c = 0; c < mChannels; ++c)
-                out[(done + i) * mChannels + c] = pcm[c][i];
+        const vorbis_info* info = ov_info(&mState->file, section);
+        if (!info || info->channels < 1) {
+            std::fprintf(stderr, "Ogg Vorbis link %d has no channels; the stream ends there\n", section);
+            break;
+        }
+        CopyFrames(pcm, info->channels, out + done * mChannels, static_cast<size_t>(got), mChannels);
         done += static_cast<size_t>(got);
     }
     return done;

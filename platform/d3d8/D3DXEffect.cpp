@@ -27,7 +27,10 @@
 #include "platform/d3d8/detail/D3D8Core.h"
 #include "platform/d3d8/detail/D3DXEffectDefinition.h"
 #include "platform/d3d8/detail/D3DXEffectParser.h"
+#include "platform/host/NumberCast.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -40,6 +43,15 @@ namespace d3dx {
 namespace {
 
 using namespace effect;
+
+// A float parameter set on a whole-number state: truncated, and clamped to
+// what a state holds (negative values wrap as before: -1 is 0xFFFFFFFF); NaN
+// sets 0.
+DWORD FloatToState(float f)
+{
+    const int64_t v = ClampToInt<int64_t>(static_cast<double>(f));
+    return static_cast<DWORD>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), UINT32_MAX));
+}
 
 class Effect : public d3d::RefCounted<ID3DXEffect> {
 public:
@@ -278,7 +290,7 @@ private:
         if (a.param >= 0) {
             const Param& p = mParams[static_cast<size_t>(a.param)];
             if (p.type == ParamType::Float)
-                value = a.isFloat ? FloatBits(p.f) : static_cast<DWORD>(static_cast<int64_t>(p.f));
+                value = a.isFloat ? FloatBits(p.f) : FloatToState(p.f);
             else
                 value = a.isFloat ? FloatBits(static_cast<float>(p.d)) : p.d;
         }

@@ -118,6 +118,25 @@ unsigned PngBitsPerPixel(const uint8_t* p, size_t size)
     return std::max(p[24] * kChannels[std::min<unsigned>(p[25], 6)], 1u);
 }
 
+// Whether every chunk of a PNG file fits in the bytes left after its
+// header: the decoder grows its buffer to a chunk's claimed length before it
+// reads, so a few bytes claiming half a gigabyte would have it take that much.
+// A file cut inside a chunk's header is left to the decoder.
+bool PngChunksFit(const uint8_t* p, size_t size)
+{
+    const size_t kHeader = 8, kFrame = 12; // length, type and CRC
+    for (size_t at = kHeader; at <= size && size - at >= 8;) {
+        const uint64_t length =
+            (static_cast<uint64_t>(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
+        if (length + kFrame > size - at)
+            return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0)
+            break;
+        at += static_cast<size_t>(length) + kFrame;
+    }
+    return true;
+}
+
 // Whether the file's bytes can hold a picture of the size its header
 // claims. The decoders read missing bytes as zeros, so a damaged header
 // would have them make up gigabytes of pixels from a few bytes. A picture
@@ -126,7 +145,7 @@ unsigned PngBitsPerPixel(const uint8_t* p, size_t size)
 //        count byte and one pixel value for each 128 pixels;
 //   BMP: every pixel's bits (the decoder takes no compressed BMPs);
 //   PNG: every pixel's bits once inflated, and inflating makes at most 1032
-//        bytes of one;
+//        bytes of one; and no chunk longer than the bytes after it;
 //   JPEG: one bit for each 8 x 8 block (no Huffman code is shorter).
 // DDS surfaces are only ever copied from the file: nothing to check.
 bool Plausible(const Header& header, const uint8_t* p, size_t size)
@@ -136,7 +155,7 @@ bool Plausible(const Header& header, const uint8_t* p, size_t size)
     switch (header.type) {
     case D3DXIFF_TGA: return PlausibleTga(p, size, pixels);
     case D3DXIFF_BMP: return pixels * BmpBitsPerPixel(p, size) <= bits;
-    case D3DXIFF_PNG: return pixels * PngBitsPerPixel(p, size) <= bits * 1032;
+    case D3DXIFF_PNG: return pixels * PngBitsPerPixel(p, size) <= bits * 1032 && PngChunksFit(p, size);
     case D3DXIFF_JPG: return pixels <= bits * 64;
     default: return true;
     }

@@ -4,6 +4,7 @@
 #include "support/DeviceWindowFixture.h"
 #include "support/FileTestUtil.h"
 #include "support/ImageTestUtil.h"
+#include "support/MemoryTestUtil.h"
 #include "support/TestApplication.h"
 
 #include "platform/d3d8/D3DX8.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,6 +223,25 @@ TEST_F(D3DXTest, DamagedFilesFailWithoutATexture)
         EXPECT_EQ(Load(c.bytes, &texture, nullptr), D3DXERR_INVALIDDATA);
         EXPECT_EQ(texture, nullptr);
     }
+}
+
+// A 62-byte PNG whose data chunk claims half a gigabyte is refused before
+// the decoder makes a buffer of that size.
+TEST_F(D3DXTest, APngChunkLongerThanTheFileIsRefusedWithoutItsBuffer)
+{
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
+    png += std::string("\x20\0\0\x1a"
+                       "IDAT",
+                       8) +
+           std::string(21, '\x78');
+    ASSERT_EQ(png.size(), 62u);
+    const test::AddressSpacePeak peak;
+    if (peak.Headroom() > (128u << 20))
+        GTEST_SKIP() << "earlier work left the address space peak too far above its size to see a rise";
+    IDirect3DTexture8* texture = reinterpret_cast<IDirect3DTexture8*>(1);
+    EXPECT_EQ(Load(png, &texture, nullptr), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_LT(peak.Growth(), 256u << 20);
 }
 
 TEST_F(D3DXTest, PicturesAsSmallAsTheirFormatsAllowStillLoad)
@@ -479,6 +500,34 @@ TEST_F(D3DXTest, EffectPassesSetStatesAndBeginSavesThemUnlessAskedNot)
     device->SetTexture(0, nullptr);
     fx->Release();
     texture->Release();
+}
+
+// A float parameter on a whole-number state is truncated; values beyond what
+// the state holds are clamped rather than converted out of range.
+TEST_F(D3DXTest, FloatParametersOnWholeNumberStatesAreClamped)
+{
+    const char* const text = "float Ref = 0;\ntechnique T { pass P { AlphaRef = Ref; } }";
+    ID3DXEffect* fx = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text, static_cast<UINT>(std::strlen(text)), &fx, nullptr), D3D_OK);
+    const struct {
+        float value;
+        DWORD state;
+    } cases[] = {
+        {300.7f, 300u},        {-1.0f, 0xFFFFFFFFu}, {1e30f, 0xFFFFFFFFu},
+        {-1e30f, 0x80000000u}, {5e9f, 0xFFFFFFFFu},  {std::nanf(""), 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(fx->SetFloat("Ref", c.value), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(fx->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(fx->Pass(0), D3D_OK);
+        DWORD state = 12345;
+        device->GetRenderState(D3DRS_ALPHAREF, &state);
+        EXPECT_EQ(state, c.state);
+        ASSERT_EQ(fx->End(), D3D_OK);
+    }
+    fx->Release();
 }
 
 TEST_F(D3DXTest, BrokenEffectsReportTheirLineAndReason)

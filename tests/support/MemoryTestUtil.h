@@ -3,6 +3,7 @@
 // decoders, the C library). Linux: the peak is reset through clear_refs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -44,6 +45,37 @@ private:
     }
 
     size_t mStart = 0;
+};
+
+// The peak of the address space the process has reserved: unlike the
+// resident peak it also sees buffers that were made but never touched. It
+// cannot be reset, so a rise is only seen from a present size near the peak.
+class AddressSpacePeak {
+public:
+    AddressSpacePeak() : mStart(Field("VmPeak:")), mHeadroom(mStart - std::min(mStart, Field("VmSize:"))) {}
+
+    // How far below the peak the process was at the start: a rise smaller
+    // than this is not seen.
+    size_t Headroom() const { return mHeadroom; }
+    size_t Growth() const
+    {
+        const size_t peak = Field("VmPeak:");
+        return peak > mStart ? peak - mStart : 0;
+    }
+
+private:
+    static size_t Field(const std::string& name)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.compare(0, name.size(), name) == 0)
+                return static_cast<size_t>(std::stoull(line.substr(name.size()))) * 1024;
+        return 0;
+    }
+
+    size_t mStart;
+    size_t mHeadroom;
 };
 
 } // namespace test

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,36 @@ TEST_F(StateMachineTest, FailuresDoNotGrowTheStack)
     EXPECT_EQ(Top(), top);
     EXPECT_EQ(log.Count("Call to state machine function failed, reason: lua runtime error, last SM state: start"),
               1000);
+}
+
+// A loading task may hold the Lua lock for a whole long script: the frame's
+// update must not wait for it, and the machines get the skipped time later.
+TEST_F(StateMachineTest, UpdatesWhileAnotherThreadHoldsLuaSkipAndKeepTheirTime)
+{
+    ASSERT_EQ(
+        Run("SM_Run({ start = function(id) note('start ' .. SM_GetLocalTime(id)) return 'time_wait' end }, nil)"),
+        "");
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread script([&] {
+        zov::LuaScript::ScopedLock lock;
+        held.set_value();
+        release.get_future().wait_for(std::chrono::seconds(30));
+    });
+    held.get_future().wait();
+    auto frames = std::async(std::launch::async, [this] {
+        sm->Update(10);
+        sm->Update(15);
+    });
+    const std::future_status status = frames.wait_for(std::chrono::seconds(5));
+    release.set_value();
+    frames.wait();
+    script.join();
+
+    EXPECT_EQ(status, std::future_status::ready) << "the frame waited for the Lua lock";
+    EXPECT_EQ(String("trace"), "");
+    sm->Update(5);
+    EXPECT_EQ(String("trace"), "start 30;");
 }
 
 // The loading thread's pattern: it registers bindings, runs a script that

@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,69 @@ TEST_F(AudioTest, ChannelAttributesPassVolumeTimesHundredAndNegativeLeavesIt)
     EXPECT_EQ(pan, -30);
     EXPECT_TRUE(audio->StopChannel(channel));
     EXPECT_EQ(BASS_ChannelIsActive(channel), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+}
+
+// Volumes from a sample script and from config.ini out of every range, and
+// not a number: clamped on the way to the sound layer, NaN refused aloud.
+struct WildVolumeCase {
+    const char* name;
+    const char* text;    // the sample script's volume and snd_vol_sample's value
+    DWORD channelVolume; // what the played channel gets
+    DWORD globalVolume;  // what the layer's global sample volume gets
+    std::vector<std::string> warnings;
+};
+
+void PrintTo(const WildVolumeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WildVolumes : public AudioTest, public ::testing::WithParamInterface<WildVolumeCase> {};
+
+TEST_P(WildVolumes, AreClampedAndNaNIsRefusedWithAWarning)
+{
+    const WildVolumeCase& c = GetParam();
+    test::LogCapture log;
+    Wave("wild.wav");
+    dir.Write("wild.sample", std::string("sample { volume ") + c.text + " wave wild.wav }");
+    zov::snd_vol_sample->SetValue(c.text);
+    ASSERT_EQ(zov::Audio::Instance()->Init(), zov::ZOV_OK);
+    const DWORD channel = zov::Audio::Instance()->PlaySample(zov::g_sampleCache.Get("wild.sample"), 0);
+    ASSERT_NE(channel, 0u);
+    DWORD volume = 0;
+    BASS_ChannelGetAttributes(channel, nullptr, &volume, nullptr);
+    EXPECT_EQ(volume, c.channelVolume);
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_GVOL_SAMPLE), c.globalVolume);
+    std::vector<std::string> warnings;
+    for (const auto& line : log.Lines())
+        if (line.first == 2)
+            warnings.push_back(line.second);
+    EXPECT_EQ(warnings, c.warnings);
+    zov::snd_vol_sample->SetValue("1.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WildVolumes,
+    ::testing::Values(
+        WildVolumeCase{"HugeIsFull", "1e30", 100, 100, {}},
+        WildVolumeCase{"InfinityIsFull", "1e999", 100, 100, {}},
+        // A negative channel volume leaves the channel's own (full).
+        WildVolumeCase{"HugeNegativeIsSilentOrLeft", "-1e30", 100, 0, {}},
+        // The variable itself reads "nan" as 0: silent, with nothing to refuse.
+        WildVolumeCase{"NotANumberIsRefused", "nan", 100, 0, {"wild.sample: volume is not a number, using 1"}}),
+    [](const ::testing::TestParamInfo<WildVolumeCase>& info) { return std::string(info.param.name); });
+
+// A file's rate of 0xFFFFFFFF is beyond what the channel's float rate reads
+// back exactly: it reads back as the largest rate, not a wrapped one.
+TEST_F(AudioTest, TheLargestRateReadsBackAsItself)
+{
+    dir.Write("fast.wav", test::MakeWav(test::Sine(440, 0.1, 0.5), 1, -1));
+    HSAMPLE sample = BASS_SampleLoad(FALSE, dir.Path("fast.wav").c_str(), 0, 0, 1, 0);
+    ASSERT_NE(sample, 0u) << BASS_ErrorGetCode();
+    HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
+    DWORD freq = 0;
+    ASSERT_TRUE(BASS_ChannelGetAttributes(channel, &freq, nullptr, nullptr));
+    EXPECT_EQ(freq, 0xFFFFFFFFu);
 }
 
 TEST_F(AudioTest, ThePollAppliesThreeDOnlyAfterMoreThanItsInterval)

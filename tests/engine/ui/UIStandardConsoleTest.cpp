@@ -21,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -328,6 +329,30 @@ TEST_F(UIStandardConsoleFocus, EnterRunsThePromptLineAsConsoleInputAndEmptiesThe
     for (uint32_t i = 0; i < console->GetMessagesCount(); ++i)
         EXPECT_EQ(console->GetSlot(i).find(L"x.log"), std::wstring::npos);
     bboxes->SetValue(savedBoxes);
+}
+
+// The loading thread logs while the player types at the open prompt: the
+// lines are laid out without reading the prompt that the main thread edits
+// (a race the thread sanitizer build reports).
+TEST_F(UIStandardConsoleFocus, LinesLoggedFromAnotherThreadLeaveThePromptToTheMainThread)
+{
+    auto console = Parse();
+    ASSERT_TRUE(console);
+    console->SetFont(test::HandFont(), zov::ARGB(0xFFFFFFFF));
+    console->SetFocusInterface(&ui);
+    Open(*console);
+    std::thread loader([&console] {
+        for (int i = 0; i < 300; ++i)
+            console->Print(3, L"loaded " + std::to_wstring(i));
+    });
+    for (int i = 0; i < 300; ++i) {
+        ui.ProcessKey(L'x');
+        console->Update(1);
+        ui.ProcessKey(L'\b');
+    }
+    loader.join();
+    EXPECT_EQ(console->GetPromptEdit().GetText(), L"");
+    EXPECT_EQ(console->GetMessagesCount(), 127u);
 }
 
 TEST_F(UIStandardConsoleTest, TheMiniConsoleShowsTheNewestLinesAndRisesUntilItsTimeStopsAtZero)

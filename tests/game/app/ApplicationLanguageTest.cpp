@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -91,5 +92,54 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"NoneWithoutAUserLanguage", "", "C", "no_locale", 1, "Can't get locale info, using default.",
                      ""}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+// The language's folder is found whatever capitals the configured or local
+// name has; the folder's own spelling goes on the search path.
+struct FolderCase {
+    const char* name;
+    const char* forced;
+    std::string searchPath;
+};
+
+class LanguageFolders : public test::RestoringTest, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    void SetUp() override
+    {
+        if (!game_cfg_force_language)
+            RegisterGameConfigVars();
+        std::filesystem::create_directories(games.Path("languages/deutsch"));
+        std::filesystem::create_directories(games.Path("languages/English"));
+        std::filesystem::create_directories(games.Path("languages/english"));
+        games.Write("languages/francais", "a file, not a folder");
+        saved = std::filesystem::current_path();
+        std::filesystem::current_path(games.Name());
+    }
+    void TearDown() override { std::filesystem::current_path(saved); }
+
+    test::ScratchFolder games{"gamefolder"};
+    std::filesystem::path saved;
+    test::LogCapture log;
+    Application app;
+    ApplicationProbe probe{app};
+};
+
+TEST_P(LanguageFolders, AreMatchedWithoutRegardToCase)
+{
+    const FolderCase& c = GetParam();
+    game_cfg_force_language->SetValue(c.forced);
+    probe.ChooseLanguage();
+    EXPECT_EQ(zov::FileSystem::Instance()->GetMounts().paths.front(), c.searchPath);
+    EXPECT_EQ(app.GetLanguage(), c.forced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LanguageFolders,
+                         ::testing::Values(FolderCase{"OtherCapitals", "Deutsch", "languages\\deutsch\\"},
+                                           FolderCase{"AllCapitals", "DEUTSCH", "languages\\deutsch\\"},
+                                           FolderCase{"TheExactSpellingFirst", "english", "languages\\english\\"},
+                                           FolderCase{"AFileIsNoFolder", "Francais", "languages\\Francais\\"},
+                                           FolderCase{"NoFolderKeepsTheName", "Suomi", "languages\\Suomi\\"}),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

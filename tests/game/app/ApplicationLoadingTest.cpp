@@ -159,6 +159,27 @@ TEST_F(TextureCachePacking, StaleCacheIsPackedWithItsStampAndItsFilesRemovedSubF
     EXPECT_TRUE(Exists("texture_cache_English/kept/inner.dds"));
 }
 
+// A start killed while packing leaves "<pack>.tmp.XXXXXX" files; the next
+// start removes them, and only them.
+TEST_F(TextureCachePacking, TheNextStartRemovesUnfinishedPacksOfEveryLanguage)
+{
+    const char* const removed[] = {"texture_cache_English.pack.tmp.a1B2c3",
+                                   "texture_cache_Deutsch.pack.tmp.Zz9yY8"};
+    const char* const kept[] = {"texture_cache_English/inner.pack.tmp.a1B2c3", "highscores.dat.tmp.a1B2c3",
+                                "texture_cache_English.pack.old"};
+    for (const char* name : removed)
+        data.Write(name, "half a pack");
+    for (const char* name : kept)
+        data.Write(name, "kept");
+    probe.SetDataFolder(data.Name(), "English", true);
+    probe.OpenTextureCachePack();
+    for (const char* name : removed)
+        EXPECT_FALSE(Exists(name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(Exists(name)) << name;
+    EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
+}
+
 TEST_F(TextureCachePacking, CurrentCacheIsLeftAlone)
 {
     probe.SetDataFolder(data.Name(), "English", false);

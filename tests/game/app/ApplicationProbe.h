@@ -41,6 +41,7 @@ public:
     void LoadingTask() { mApp.LoadingTask(); }
     void ExecuteMainScript() { mApp.ExecuteMainScript(); }
     void PackTextureCache() { mApp.PackTextureCache(); }
+    void OpenTextureCachePack() { mApp.OpenTextureCachePack(); }
     void RenderOverlays() { mApp.RenderOverlays(); }
 
 private:

@@ -152,22 +152,31 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(config.bonus_level.rows, 14);
                          EXPECT_EQ(config.bonus_level.columns, 1);
                      }},
-        LocationCase{"StageSizesBeyondTheFieldStayAsWrittenAndAreNamed",
+        LocationCase{"StageSizesBeyondTheFieldAreClamped",
                      Location("", "rows 20 columns 0"),
                      zov::ZOV_OK,
-                     {"config\\location1.config, stage 1: rows 20 outside 1..7, the field uses 7",
-                      "config\\location1.config, stage 1: columns 0 outside 1..9, the field uses 1"},
+                     {"config\\location1.config, stage 1: rows 20 outside 2..7, using 7",
+                      "config\\location1.config, stage 1: columns 0 outside 2..9, using 2"},
                      [](const LocationConfig& config) {
-                         EXPECT_EQ(First(config).rows, 20);
-                         EXPECT_EQ(First(config).columns, 0);
+                         EXPECT_EQ(First(config).rows, 7);
+                         EXPECT_EQ(First(config).columns, 2);
                      }},
-        LocationCase{"AStageOfOneRowIsTakenAndTenColumnsAreNamed",
+        LocationCase{"StageSizesOfOneAndTenAreClamped",
                      Location("", "rows 1 columns 10"),
                      zov::ZOV_OK,
-                     {"config\\location1.config, stage 1: columns 10 outside 1..9, the field uses 9"},
+                     {"config\\location1.config, stage 1: rows 1 outside 2..7, using 2",
+                      "config\\location1.config, stage 1: columns 10 outside 2..9, using 9"},
                      [](const LocationConfig& config) {
-                         EXPECT_EQ(First(config).rows, 1);
-                         EXPECT_EQ(First(config).columns, 10);
+                         EXPECT_EQ(First(config).rows, 2);
+                         EXPECT_EQ(First(config).columns, 9);
+                     }},
+        LocationCase{"AStageOfOneColumnGetsTwo",
+                     Location("", "rows 5 columns 1"),
+                     zov::ZOV_OK,
+                     {"config\\location1.config, stage 1: columns 1 outside 2..9, using 2"},
+                     [](const LocationConfig& config) {
+                         EXPECT_EQ(First(config).rows, 5);
+                         EXPECT_EQ(First(config).columns, 2);
                      }},
         LocationCase{"HexadecimalStageTime",
                      Location("", "stage_time 0x1C9C380"),
