@@ -84,6 +84,19 @@ void EffectsManager::Register(const std::string& name, const Creator& creator)
         mFactory[name] = creator;
 }
 
+EffectsManager::Creator EffectsManager::SetCreator(const std::string& name, const Creator& creator)
+{
+    Creator previous;
+    const boost::unordered_map<std::string, Creator>::iterator it = mFactory.find(name);
+    if (it != mFactory.end())
+        previous = it->second;
+    if (creator)
+        mFactory[name] = creator;
+    else
+        mFactory.erase(name);
+    return previous;
+}
+
 boost::shared_ptr<Effect> EffectsManager::Create(const std::string& name) const
 {
     if (mEnabled && mEnabled->GetInt() == 0)

@@ -1,0 +1,162 @@
+// The play screen's Init: its controls from the play interface, the focus,
+// and the effects that sit on the glass, the hint glass and the runes.
+#include "game/process/GameProcess.h"
+
+#include "game/effects/Effect.h"
+#include "game/effects/EffectsManager.h"
+#include "game/process/HudGeometry.h"
+
+#include "engine/core/ARGB.h"
+#include "engine/core/Result.h"
+#include "engine/core/Vec3.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIProgress.h"
+#include "engine/ui/UIRepository.h"
+
+#include <boost/pointer_cast.hpp>
+
+#include <string>
+
+namespace {
+
+const char* const kButtonNames[MAX_GAME_BONUSES] = {"gp_bonus_erase_color", "gp_bonus_shuffle",
+                                                    "gp_bonus_magic_dust"};
+const char* const kRuneBarNames[MAX_GAME_BONUSES] = {"gp_interface_red_progress", "gp_interface_green_progress",
+                                                     "gp_interface_blue_progress"};
+const char* const kRuneFiles[MAX_GAME_BONUSES] = {"resources\\effects\\fx_rune_erase_color.ps",
+                                                  "resources\\effects\\fx_rune_shuffle.ps",
+                                                  "resources\\effects\\fx_rune_magic_dust.ps"};
+const char* const kGlowFiles[3] = {"resources\\effects\\fx_bad_bonus_glow.ps",
+                                   "resources\\effects\\fx_good_bonus_glow.ps",
+                                   "resources\\effects\\fx_power_bonus_glow.ps"};
+
+template <class T>
+boost::shared_ptr<T> Typed(const char* name)
+{
+    return boost::dynamic_pointer_cast<T>(GameProcess::GetRepository().GetControl(name));
+}
+
+GameProcess::Control Find(const std::string& name)
+{
+    return GameProcess::GetRepository().GetControl(name);
+}
+
+// A glass effect at a control's centre. The glass and the hint glass sit at
+// fixed places of the play interface, whose centre lies at (320, 240).
+boost::shared_ptr<Effect> GlassEffect(const GameProcess::Control& at, const char* file, uint32_t color,
+                                      bool withColor)
+{
+    const boost::shared_ptr<Effect> effect = EffectsManager::Instance()->Create("fx_particle_system");
+    if (!effect)
+        return effect;
+    EffectParams params;
+    params["emitter_position"] =
+        zov::Vec3((at->GetX() + 320.0f) * hud::PixelsPerUnitX(), (240.0f - at->GetY()) * hud::PixelsPerUnitY(), 0.0f);
+    params["ps_file"] = std::string(file);
+    params["post_interface_render"] = true;
+    if (withColor)
+        params["color"] = zov::ARGB(color);
+    effect->Init(params);
+    effect->SetParams(params);
+    return effect;
+}
+
+} // namespace
+
+int GameProcess::Init()
+{
+    mPostInterface.mCursor = Find("mouse_cursor");
+    mArcadeComposite = Find("game_process_arcade_progress_composite");
+    mArcadeBar = Typed<zov::UIProgress>("gp_arcade_progress");
+    if (!mArcadeBar)
+        return zov::ZOV_E_NOTFOUND;
+    mScoreLabel = Typed<zov::UILabel>("gp_score_label");
+    if (!mScoreLabel)
+        return zov::ZOV_E_NOTFOUND;
+    mLevelLabel = Typed<zov::UILabel>("gp_level_label");
+    if (!mLevelLabel)
+        return zov::ZOV_E_NOTFOUND;
+    mLocationLabel = Typed<zov::UILabel>("gp_location_label");
+    if (!mLocationLabel)
+        return zov::ZOV_E_NOTFOUND;
+    LookUpControls();
+
+    if (mInterface.mRoot)
+        mInterface.SetFocus(mInterface.mRoot);
+    mState = EGPS_LEVEL_INTRO;
+    mStateTime = 0;
+    for (const Control& hidden : {mBonusComposite, mAssembleComposite})
+        if (hidden) {
+            hidden->SetRender(false);
+            hidden->SetActive(false);
+        }
+    for (int n = 1; n <= MAX_EGGS; ++n)
+        mClassicComposites[n - 1] = Find("game_process_classic_progress_" + std::to_string(n) + "_composite");
+    // The picture game's size and place come from "gp_ai_pieces_dummy" once
+    // the picture game exists.
+
+    CreateGlassEffects();
+    CreateRuneEffects();
+    return 0;
+}
+
+void GameProcess::LookUpControls()
+{
+    for (int k = 0; k < MAX_GAME_BONUSES; ++k) {
+        mGameBonusButtons[k].mButton = Find(kButtonNames[k]);
+        mGameBonusButtons[k].mCountLabel = Typed<zov::UILabel>((std::string(kButtonNames[k]) + "_count").c_str());
+    }
+    mFieldDummy = Find("gp_field_dummy");
+    mBonusDummy = Find("gp_bonus_dummy");
+    mFieldBlock = Find("gp_field_block");
+    mStageComposite = Find("game_process_stage_composite");
+    mBonusComposite = Find("game_process_bonus_composite");
+    mAssembleComposite = Find("game_process_assemble_image_composite");
+    mGlassComposite = Find("game_process_glass_composite");
+    mHelpWindow = Find("game_process_help_window_composite");
+    mHelpLabel = Typed<zov::UILabel>("gp_help_window_label");
+    mHelpImage = Find("gp_help_window_image_dummy");
+    mDiaryTextLeft = Typed<zov::UILabel>("gp_diary_text_left");
+    mDiaryTextRight = Typed<zov::UILabel>("gp_diary_text_right");
+    mDiaryPrevButton = Find("gp_diary_prev_but");
+    mDiaryNextButton = Find("gp_diary_next_but");
+    for (int k = 0; k < MAX_GAME_BONUSES; ++k)
+        mRuneBars[k] = Typed<zov::UIProgress>(kRuneBarNames[k]);
+    // "gp_ai_show_image" goes to the picture game once it exists.
+    mInterface.mRoot = Find("game_process_composite");
+    mPostInterface.mRoot = Find("game_process_post_composite");
+}
+
+void GameProcess::CreateGlassEffects()
+{
+    mHintEffect = EffectsManager::Instance()->Create("fx_particle_system");
+    if (const Control hint = Find("gp_interface_hint_dummy")) {
+        mHintEffect = GlassEffect(hint, "resources\\effects\\fx_hint.ps", 0, false);
+        mHintActiveEffect = GlassEffect(hint, "resources\\effects\\fx_hint_active.ps", 0x00FFFFFF, true);
+    }
+    const Control glass = Find("gp_interface_bad_good_glass");
+    if (!glass)
+        return;
+    mBadGoodEffect = GlassEffect(glass, "resources\\effects\\fx_bad_good.ps", 0xFFFFFFFF, true);
+    for (int i = 0; i < 3; ++i) {
+        mGlowEffects[i] = GlassEffect(glass, kGlowFiles[i], 0x00FFFFFF, true);
+        mGlassGlows[i] = GlowFade{0.0f, 0.0f, kGlowUnstarted};
+    }
+}
+
+void GameProcess::CreateRuneEffects()
+{
+    for (int k = 0; k < MAX_GAME_BONUSES; ++k) {
+        GameBonusButton& button = mGameBonusButtons[k];
+        button.mRuneEffect = EffectsManager::Instance()->Create("fx_particle_system");
+        // A play interface without the button keeps the rune unplaced.
+        if (!button.mRuneEffect || !button.mButton)
+            continue;
+        EffectParams params;
+        const zov::Vec2 centre = hud::ToPixels(hud::CentreInViewport(*button.mButton));
+        params["model_position"] = zov::Vec3(centre.x, centre.y, 0.0f);
+        params["ps_file"] = std::string(kRuneFiles[k]);
+        button.mRuneEffect->Init(params);
+        button.mRuneEffect->SetParams(params);
+    }
+}
