@@ -87,8 +87,8 @@ TEST_F(PlayScreenTest, EnterStartsTheProfilesStageBehindTheLevelIntroWhateverThe
     EXPECT_EQ(process->GetProcessState(), EGPS_LEVEL_INTRO);
     EXPECT_EQ(zov::Viewport::Instance()->GetWidth(), 640u);
     EXPECT_EQ(zov::Viewport::Instance()->GetHeight(), 480u);
-    EXPECT_EQ(Control<zov::UILabel>("gp_location_label")->GetText(), L"Place 3");
-    EXPECT_EQ(Control<zov::UILabel>("gp_level_label")->GetText(), L"Level 3-4");
+    EXPECT_EQ(Control<zov::UILabel>("gp_location_label")->GetText(), test::BookText("SYS_loc3_name", {}));
+    EXPECT_EQ(Control<zov::UILabel>("gp_level_label")->GetText(), test::BookText("SYS_level", {3, 4}));
     EXPECT_EQ(Control<zov::UILabel>("gp_score_label")->GetText(), L"0004321");
     EXPECT_FLOAT_EQ(Info().mScore, 4321.0f);
     EXPECT_TRUE(Info().mShownHelpMessages.test(EHMT_FIRST_LOCK));

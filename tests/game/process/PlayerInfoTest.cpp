@@ -35,18 +35,6 @@ zov::Vec2 Direction(int first, int second)
     return zov::Vec2(static_cast<float>(x / length), static_cast<float>(y / length));
 }
 
-// The book's text of key with each "%d" replaced by the numbers in order.
-std::wstring Expected(const std::string& key, std::initializer_list<int> numbers)
-{
-    std::wstring text = zov::BooksManager::Instance()->GetEntry(key).mText;
-    for (int n : numbers) {
-        const size_t at = text.find(L"%d");
-        if (at != std::wstring::npos)
-            text.replace(at, 2, std::to_wstring(n));
-    }
-    return text;
-}
-
 LocationConfig::StageConfig Stage()
 {
     LocationConfig::StageConfig stage;
@@ -124,7 +112,7 @@ TEST_F(PlayerInfoTest, ACascadeRaisesTheMultiplierAndShowsTheComboHalfWayToTheCe
     info.OnCascade();
     EXPECT_EQ(info.mMultiplier, 2);
     ASSERT_EQ(effects.made.size(), 1u);
-    EXPECT_EQ(effects.made[0]->Get<std::wstring>("text"), Expected("GP_combo", {2}));
+    EXPECT_EQ(effects.made[0]->Get<std::wstring>("text"), test::BookText("GP_combo", {2}));
     const zov::Vec2 u = Direction(1000, 31000);
     const zov::Vec2 at = effects.made[0]->Get<zov::Vec2>("position");
     EXPECT_NEAR(at.x, (100.0f + 100.0f * u.x) * 0.5f + 199.0f, 0.05f);
@@ -149,7 +137,7 @@ TEST_P(PlayerInfoPraise, OnlyATurnWithMoreThanFourStepsIsPraisedAndEveryTurnRese
     const auto labels = effects.Named("fx_bonus_label");
     ASSERT_EQ(labels.size(), GetParam().praised ? 1u : 0u);
     if (GetParam().praised) {
-        EXPECT_EQ(labels[0]->Get<std::wstring>("text"), Expected("GP_happy_text1", {}));
+        EXPECT_EQ(labels[0]->Get<std::wstring>("text"), test::BookText("GP_happy_text1", {}));
         EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").x, 398.0f);
         EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").y, 240.0f);
         EXPECT_FLOAT_EQ(labels[0]->Get<float>("size"), 1.0f);

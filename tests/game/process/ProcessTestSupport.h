@@ -158,4 +158,17 @@ inline void AddPlayTexts()
     zov::BooksManager::Instance()->AddBook(book);
 }
 
+// The books' text of key with each "%d" replaced by the numbers in order:
+// another test may have added the shipped book first.
+inline std::wstring BookText(const std::string& key, std::initializer_list<int> numbers)
+{
+    std::wstring text = zov::BooksManager::Instance()->GetEntry(key).mText;
+    for (int n : numbers) {
+        const size_t at = text.find(L"%d");
+        if (at != std::wstring::npos)
+            text.replace(at, 2, std::to_wstring(n));
+    }
+    return text;
+}
+
 } // namespace test
