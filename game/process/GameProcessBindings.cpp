@@ -57,8 +57,12 @@ void RegisterGameProcessBindings(lua_State* state)
     using namespace luabind;
     // Methods join as their operations are built.
     module(state)[class_<GameProcess>("GameProcess").def("hide_help_window", &GameProcess::HideHelpWindow)];
-    object gameProcessClass = globals(state)["GameProcess"];
-    gameProcessClass["repository"] = &GameProcess::GetRepository();
+    try {
+        object gameProcessClass = globals(state)["GameProcess"];
+        gameProcessClass["repository"] = &GameProcess::GetRepository();
+    } catch (const std::exception& e) {
+        zov::LogError("Can't give the script class GameProcess its repository: %s", e.what());
+    }
     RegisterPlayerInfoBindings(state);
 }
 

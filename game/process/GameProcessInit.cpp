@@ -41,24 +41,28 @@ GameProcess::Control Find(const std::string& name)
     return GameProcess::GetRepository().GetControl(name);
 }
 
-// A glass effect at a control's centre. The glass and the hint glass sit at
-// fixed places of the play interface, whose centre lies at (320, 240).
-boost::shared_ptr<Effect> GlassEffect(const GameProcess::Control& at, const char* file, uint32_t color,
-                                      bool withColor)
+// A glass effect at a control's centre, initialised. The glass and the hint
+// glass sit at fixed places of the play interface, whose centre lies at
+// (320, 240). Without a colour the effect keeps its own.
+void InitGlassEffect(const boost::shared_ptr<Effect>& effect, const GameProcess::Control& at, const char* file,
+                     const zov::ARGB* color)
 {
-    const boost::shared_ptr<Effect> effect = EffectsManager::Instance()->Create("fx_particle_system");
     if (!effect)
-        return effect;
+        return;
     EffectParams params;
     params["emitter_position"] =
         zov::Vec3((at->GetX() + 320.0f) * hud::PixelsPerUnitX(), (240.0f - at->GetY()) * hud::PixelsPerUnitY(), 0.0f);
     params["ps_file"] = std::string(file);
     params["post_interface_render"] = true;
-    if (withColor)
-        params["color"] = zov::ARGB(color);
+    if (color)
+        params["color"] = *color;
     effect->Init(params);
     effect->SetParams(params);
-    return effect;
+}
+
+boost::shared_ptr<Effect> MakeParticles()
+{
+    return EffectsManager::Instance()->Create("fx_particle_system");
 }
 
 } // namespace
@@ -129,17 +133,21 @@ void GameProcess::LookUpControls()
 
 void GameProcess::CreateGlassEffects()
 {
-    mHintEffect = EffectsManager::Instance()->Create("fx_particle_system");
+    const zov::ARGB clear(0x00FFFFFFu), white(0xFFFFFFFFu);
+    mHintEffect = MakeParticles();
     if (const Control hint = Find("gp_interface_hint_dummy")) {
-        mHintEffect = GlassEffect(hint, "resources\\effects\\fx_hint.ps", 0, false);
-        mHintActiveEffect = GlassEffect(hint, "resources\\effects\\fx_hint_active.ps", 0x00FFFFFF, true);
+        InitGlassEffect(mHintEffect, hint, "resources\\effects\\fx_hint.ps", nullptr);
+        mHintActiveEffect = MakeParticles();
+        InitGlassEffect(mHintActiveEffect, hint, "resources\\effects\\fx_hint_active.ps", &clear);
     }
     const Control glass = Find("gp_interface_bad_good_glass");
     if (!glass)
         return;
-    mBadGoodEffect = GlassEffect(glass, "resources\\effects\\fx_bad_good.ps", 0xFFFFFFFF, true);
+    mBadGoodEffect = MakeParticles();
+    InitGlassEffect(mBadGoodEffect, glass, "resources\\effects\\fx_bad_good.ps", &white);
     for (int i = 0; i < 3; ++i) {
-        mGlowEffects[i] = GlassEffect(glass, kGlowFiles[i], 0x00FFFFFF, true);
+        mGlowEffects[i] = MakeParticles();
+        InitGlassEffect(mGlowEffects[i], glass, kGlowFiles[i], &clear);
         mGlassGlows[i] = GlowFade{0.0f, 0.0f, kGlowUnstarted};
     }
 }
@@ -148,7 +156,7 @@ void GameProcess::CreateRuneEffects()
 {
     for (int k = 0; k < MAX_GAME_BONUSES; ++k) {
         GameBonusButton& button = mGameBonusButtons[k];
-        button.mRuneEffect = EffectsManager::Instance()->Create("fx_particle_system");
+        button.mRuneEffect = MakeParticles();
         // A play interface without the button keeps the rune unplaced.
         if (!button.mRuneEffect || !button.mButton)
             continue;
