@@ -9,6 +9,7 @@
 #include "engine/core/ARGB.h"
 #include "engine/core/Result.h"
 #include "engine/core/Vec3.h"
+#include "engine/media/Render.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIRepository.h"
@@ -41,6 +42,20 @@ GameProcess::Control Find(const std::string& name)
     return GameProcess::GetRepository().GetControl(name);
 }
 
+// Back-buffer pixels per unit of the play interface: Init runs before the
+// play screen's size is the viewport's.
+zov::Vec2 DesignScale()
+{
+    const zov::UIRepository& repository = GameProcess::GetRepository();
+    if (repository.GetDesignWidth() == 0 || repository.GetDesignHeight() == 0)
+        return zov::Vec2(hud::PixelsPerUnitX(), hud::PixelsPerUnitY());
+    const D3DPRESENT_PARAMETERS& pp = zov::Render::Instance()->GetPresentParams();
+    const float w = static_cast<float>(repository.GetDesignWidth());
+    const float h = static_cast<float>(repository.GetDesignHeight());
+    return zov::Vec2(pp.BackBufferWidth > 0 ? static_cast<float>(pp.BackBufferWidth) / w : 1.0f,
+                     pp.BackBufferHeight > 0 ? static_cast<float>(pp.BackBufferHeight) / h : 1.0f);
+}
+
 // A glass effect at a control's centre, initialised. The glass and the hint
 // glass sit at fixed places of the play interface, whose centre lies at
 // (320, 240). Without a colour the effect keeps its own.
@@ -50,8 +65,8 @@ void InitGlassEffect(const boost::shared_ptr<Effect>& effect, const GameProcess:
     if (!effect)
         return;
     EffectParams params;
-    params["emitter_position"] =
-        zov::Vec3((at->GetX() + 320.0f) * hud::PixelsPerUnitX(), (240.0f - at->GetY()) * hud::PixelsPerUnitY(), 0.0f);
+    const zov::Vec2 scale = DesignScale();
+    params["emitter_position"] = zov::Vec3((at->GetX() + 320.0f) * scale.x, (240.0f - at->GetY()) * scale.y, 0.0f);
     params["ps_file"] = std::string(file);
     params["post_interface_render"] = true;
     if (color)
@@ -161,8 +176,12 @@ void GameProcess::CreateRuneEffects()
         if (!button.mRuneEffect || !button.mButton)
             continue;
         EffectParams params;
-        const zov::Vec2 centre = hud::ToPixels(hud::CentreInViewport(*button.mButton));
-        params["model_position"] = zov::Vec3(centre.x, centre.y, 0.0f);
+        const zov::UIRepository& repository = GetRepository();
+        const zov::Vec2 scale = DesignScale();
+        const float w = static_cast<float>(repository.GetDesignWidth());
+        const float h = static_cast<float>(repository.GetDesignHeight());
+        params["model_position"] = zov::Vec3((button.mButton->GetX() + w * 0.5f) * scale.x,
+                                             (h * 0.5f - button.mButton->GetY()) * scale.y, 0.0f);
         params["ps_file"] = std::string(kRuneFiles[k]);
         button.mRuneEffect->Init(params);
         button.mRuneEffect->SetParams(params);

@@ -52,7 +52,7 @@ void GameProcess::StartLevel(const int& location, const int& stage)
         zov::LogWarning("Location %d does not exist: location %d starts instead", location + 1, where + 1);
     }
     LocationConfig loaded;
-    if (zov::Failed(LoadLocationConfig(g_locationConfigCache, loaded, LocationConfigFileName(where)))) {
+    if (zov::Failed(LoadLocationConfig(g_locationConfigCache, loaded, LocationConfigFileName(where + 1)))) {
         zov::LogError("Can't start location %d: its configuration can't be loaded", where + 1);
         return;
     }

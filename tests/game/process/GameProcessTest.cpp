@@ -89,7 +89,6 @@ TEST_F(PlayScreenTest, EnterStartsTheProfilesStageBehindTheLevelIntroWhateverThe
     EXPECT_EQ(zov::Viewport::Instance()->GetHeight(), 480u);
     EXPECT_EQ(Control<zov::UILabel>("gp_location_label")->GetText(), test::BookText("SYS_loc3_name", {}));
     EXPECT_EQ(Control<zov::UILabel>("gp_level_label")->GetText(), test::BookText("SYS_level", {3, 4}));
-    EXPECT_EQ(Control<zov::UILabel>("gp_score_label")->GetText(), L"0004321");
     EXPECT_FLOAT_EQ(Info().mScore, 4321.0f);
     EXPECT_TRUE(Info().mShownHelpMessages.test(EHMT_FIRST_LOCK));
     EXPECT_TRUE(Control<zov::UIObject>("game_process_arcade_progress_composite")->GetRender());

@@ -9,10 +9,12 @@
 #include "game/process/GameProcess.h"
 #include "game/process/PlayerInfo.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Vec2.h"
 #include "engine/media/Viewport.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRepository.h"
+#include "engine/ui/UIStandardConsole.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ TEST_F(PlayScreenPictureGLTest, TheEnteredPlayScreenShowsItsPanelBarsGlassAndRun
     test::ProfileGuard::Mode().bonuses_progress = {{0.3f, 0.5f, 0.0f}};
     test::ProfileGuard::Mode().score = 12345;
     ASSERT_GE(GameProcess::GetRepository().LoadFile("resources\\game_process.interface"), 0);
+    const boost::shared_ptr<zov::Console> console = zov::Engine::Instance()->GetConsole();
     process.reset(new GameProcess);
     ASSERT_EQ(process->Init(), 0);
     ASSERT_EQ(process->Enter(EGS_GAME_MAP, 0), 0);
@@ -57,6 +60,9 @@ TEST_F(PlayScreenPictureGLTest, TheEnteredPlayScreenShowsItsPanelBarsGlassAndRun
     };
     label("gp_level_label")->SetText(L"Level 1-2");
     label("gp_location_label")->SetText(L"Lantern Hollow");
+    // The play console took the log on entry: no log lines in the picture.
+    zov::Engine::Instance()->SetConsole(console);
+    boost::dynamic_pointer_cast<zov::UIStandardConsole>(GameProcess::GetRepository().GetControl("console"))->Clear();
 
     const auto picture = Draw([&]() {
         process->Render();
