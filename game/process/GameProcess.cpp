@@ -46,9 +46,9 @@ const char* const kGameBonusSamples[MAX_GAME_BONUSES] = {
 GameProcess::GameProcess()
     : mField(new GameField), mPlayerInfo(new PlayerInfo), mLocation(0), mStage(0), mState(EGPS_LEVEL_INTRO),
       mSelectedGameBonus(MAX_GAME_BONUSES), mStateTime(0), mHelpCooldown(0), mDiaryPage(0), mEndPending(true),
-      mHintBallOn(false), mHintGlowTime(kGlowIdle), mSinceHint(0), mStageTime(0), mGlassGlows(),
-      mBurnPoints(), mFinalePending(false), mBurnDone(false), mBurnDoneTime(0), mDeliveryTime(0),
-      mHintArrowOn(false), mStageStarted(false)
+      mHintBallOn(false), mHintGlowTime(kGlowIdle), mSinceHint(0), mStageTime(0), mGlassGlows(), mBurnPoints(),
+      mFinalePending(false), mBurnDone(false), mBurnDoneTime(0), mDeliveryTime(0), mHintArrowOn(false),
+      mStageStarted(false)
 {
     using boost::placeholders::_1;
     using boost::placeholders::_2;

@@ -155,8 +155,10 @@ void GameProcess::CreateBarEffects()
     if (!stage)
         return;
     for (int k = 0; k < MAX_EGGS; ++k)
-        if (!mClassicBars[k].mEffect && stage->classic_eggs_count[k] > 0 && mPlayerInfo->mEggQuotas[k].mShown < 1.0f)
-            mClassicBars[k].mEffect = MakeSparkle("resources\\effects\\fx_egg_progress_" + CellKindNames[k] + ".ps");
+        if (!mClassicBars[k].mEffect && stage->classic_eggs_count[k] > 0 &&
+            mPlayerInfo->mEggQuotas[k].mShown < 1.0f)
+            mClassicBars[k].mEffect =
+                MakeSparkle("resources\\effects\\fx_egg_progress_" + CellKindNames[k] + ".ps");
 }
 
 void GameProcess::PlaceBarEffects()

@@ -158,8 +158,8 @@ void GameProcess::SetUpClassicBars()
         mClassicBars[k].mBar = boost::dynamic_pointer_cast<zov::UIProgress>(GetRepository().GetControl(name));
         if (mClassicBars[k].mBar)
             mClassicBars[k].mBar->SetShader(zov::g_shaderCache.Get("textures\\interface\\gp_classic_progress_" +
-                                                                  std::to_string(quotas) + "_" + CellKindNames[k] +
-                                                                  ".shader"));
+                                                                   std::to_string(quotas) + "_" +
+                                                                   CellKindNames[k] + ".shader"));
     }
 }
 

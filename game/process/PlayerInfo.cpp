@@ -257,7 +257,8 @@ bool GameProcess::PlayerInfo::DecreaseArcadeProgress()
     return true;
 }
 
-GameProcess::PlayerInfo::GlassFill GameProcess::PlayerInfo::EarnCascadeBonus(const LocationConfig::StageConfig& stage)
+GameProcess::PlayerInfo::GlassFill
+GameProcess::PlayerInfo::EarnCascadeBonus(const LocationConfig::StageConfig& stage)
 {
     const int good = mGoodBonuses, power = mPowerBonuses;
     int newGood = good, newPower = power;

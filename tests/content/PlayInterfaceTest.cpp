@@ -1,15 +1,20 @@
 // The shipped play interface holds every control the play screen looks up,
 // each of the class it expects, on a 640 x 480 design.
 #include "support/FileTestUtil.h"
+#include "support/RenderTestUtil.h"
 #include "support/SavedState.h"
 
+#include "engine/core/Caches.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Pack.h"
+#include "engine/media/Render.h"
 #include "engine/ui/UIComposite.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIRepository.h"
 #include "engine/ui/UIStandardConsole.h"
+
+#include "platform/recording/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -87,26 +92,44 @@ bool IsOfKind(const boost::shared_ptr<zov::UIObject>& control, Kind kind)
     }
 }
 
+// The recording device with the game folder, its effects and resources.pack,
+// as the game reads its interface files.
 class PlayInterfaceTest : public test::RestoringTest {
 protected:
-    PlayInterfaceTest()
+    void SetUp() override
     {
+        plat::recording::ResetAll();
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "play_interface.log", "PlayInterface", "play"));
+        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
         std::string folder = kGame;
         std::replace(folder.begin(), folder.end(), '/', '\\');
-        zov::FileSystem::Instance()->AddSearchPath(folder + "\\", zov::FileSystem::kLowPriority);
+        zov::FileSystem* fs = zov::FileSystem::Instance();
+        fs->AddSearchPath(folder + "\\", zov::FileSystem::kLowPriority);
+        fs->AddSearchPath(folder + "\\fx\\dx8\\", zov::FileSystem::kLowPriority);
         boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-        EXPECT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
-        zov::FileSystem::Instance()->AddPack(pack);
+        ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
+        fs->AddPack(pack);
     }
-    ~PlayInterfaceTest() override { repository.Clear(); }
+    void TearDown() override
+    {
+        repository.Clear();
+        zov::Caches::Instance()->ClearAll();
+        test::CloseApplication(app);
+        plat::recording::ResetAll();
+    }
 
+    zov::Application app;
     zov::UIRepository repository;
 };
 
 TEST_F(PlayInterfaceTest, EveryControlThePlayScreenLooksUpIsThereWithItsClass)
 {
     test::LogCapture log;
-    ASSERT_GE(repository.LoadFile("resources\\game_process.interface"), 0);
+    const zov::Result loaded = repository.LoadFile("resources\\game_process.interface");
+    std::string lines;
+    for (const auto& line : log.Lines())
+        lines += line.second + "\n";
+    ASSERT_GE(loaded, 0) << lines;
     EXPECT_EQ(repository.GetDesignWidth(), 640u);
     EXPECT_EQ(repository.GetDesignHeight(), 480u);
     for (const Wanted& w : WantedControls()) {

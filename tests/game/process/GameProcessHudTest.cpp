@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(States, PlayScreenLayout,
                                            LayoutCase{EGPS_BONUS_LEVEL_INTRO, 9999, -275.0f, 195.0f, 10.0f},
                                            LayoutCase{EGPS_BONUS_LEVEL_INTRO, 10000, -310.0f, 232.0f, 0.0f}));
 
-class PlayScreenScore : public PlayScreenTest, public ::testing::WithParamInterface<std::pair<float, const wchar_t*>> {};
+class PlayScreenScore : public PlayScreenTest,
+                        public ::testing::WithParamInterface<std::pair<float, const wchar_t*>> {};
 
 TEST_P(PlayScreenScore, TheShownScoreHasAtLeastSevenDigitsAndNoDecimals)
 {
@@ -94,7 +95,8 @@ TEST_F(PlayScreenTest, AClassicSparkleIsRetiredTheFrameItsBarShowsFullAndKindsWi
     EXPECT_TRUE(Control<zov::UIObject>("game_process_classic_progress_5_composite")->GetRender());
     EXPECT_FALSE(Control<zov::UIObject>("game_process_classic_progress_4_composite")->GetRender());
     EXPECT_EQ(process->GetClassicBar(EET_GOTION).mBar, Control<zov::UIProgress>("gp_classic_progress_5_3"));
-    const auto sparkle = boost::static_pointer_cast<test::RecordedEffect>(process->GetClassicBar(EET_PHUKTU).mEffect);
+    const auto sparkle =
+        boost::static_pointer_cast<test::RecordedEffect>(process->GetClassicBar(EET_PHUKTU).mEffect);
     std::string file;
     ASSERT_TRUE(sparkle->Last("ps_file", file));
     EXPECT_EQ(file, "resources\\effects\\fx_egg_progress_phuktu.ps");

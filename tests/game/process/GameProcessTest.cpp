@@ -177,13 +177,13 @@ TEST_P(PlayScreenEvents, DeveloperEventsMoveBetweenStagesAndLocationsAndStopAtTh
     EXPECT_EQ(process->GetStage(), c.toStage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, PlayScreenEvents,
-                         ::testing::Values(EventCase{0, 0, "prev_stage", 0, 0}, EventCase{0, 0, "prev_location", 0, 0},
-                                           EventCase{0, 0, "next_stage extra words", 0, 1},
-                                           EventCase{0, 4, " next_stage", 1, 0}, EventCase{2, 0, "prev_stage", 1, 4},
-                                           EventCase{8, 4, "next_stage", 8, 4}, EventCase{8, 2, "next_location", 8, 2},
-                                           EventCase{3, 2, "next_location", 4, 0}, EventCase{3, 2, "prev_location", 2, 0},
-                                           EventCase{3, 2, "unknown_event", 3, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Events, PlayScreenEvents,
+    ::testing::Values(EventCase{0, 0, "prev_stage", 0, 0}, EventCase{0, 0, "prev_location", 0, 0},
+                      EventCase{0, 0, "next_stage extra words", 0, 1}, EventCase{0, 4, " next_stage", 1, 0},
+                      EventCase{2, 0, "prev_stage", 1, 4}, EventCase{8, 4, "next_stage", 8, 4},
+                      EventCase{8, 2, "next_location", 8, 2}, EventCase{3, 2, "next_location", 4, 0},
+                      EventCase{3, 2, "prev_location", 2, 0}, EventCase{3, 2, "unknown_event", 3, 2}));
 
 TEST_F(PlayScreenTest, AnEventStartsTheLevelDirectlyInPlay)
 {

@@ -53,7 +53,8 @@ inline std::vector<ControlSpec> PlayControls()
     const char* bonuses[] = {"erase_color", "shuffle", "magic_dust"};
     const char* runes[] = {"red", "green", "blue"};
     for (int k = 0; k < 3; ++k) {
-        controls.push_back({"sprite", std::string("gp_bonus_") + bonuses[k], "base.x 280 base.y " + std::to_string(100 - 40 * k)});
+        controls.push_back({"sprite", std::string("gp_bonus_") + bonuses[k],
+                            "base.x 280 base.y " + std::to_string(100 - 40 * k)});
         controls.push_back({"label", std::string("gp_bonus_") + bonuses[k] + "_count", ""});
         controls.push_back(
             {"progress", std::string("gp_interface_") + runes[k] + "_progress", "base.width 20 base.height 4"});
@@ -61,8 +62,9 @@ inline std::vector<ControlSpec> PlayControls()
     for (int n = 1; n <= 9; ++n) {
         controls.push_back({"composite", "game_process_classic_progress_" + std::to_string(n) + "_composite", ""});
         for (int k = 1; k <= n; ++k)
-            controls.push_back({"progress", "gp_classic_progress_" + std::to_string(n) + "_" + std::to_string(k),
-                                "base.x 100 base.y " + std::to_string(100 - 10 * k) + " base.width 50 base.height 4"});
+            controls.push_back(
+                {"progress", "gp_classic_progress_" + std::to_string(n) + "_" + std::to_string(k),
+                 "base.x 100 base.y " + std::to_string(100 - 10 * k) + " base.width 50 base.height 4"});
     }
     return controls;
 }

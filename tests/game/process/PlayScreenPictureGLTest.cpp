@@ -62,7 +62,8 @@ TEST_F(PlayScreenPictureGLTest, TheEnteredPlayScreenShowsItsPanelBarsGlassAndRun
     label("gp_location_label")->SetText(L"Lantern Hollow");
     // The play console took the log on entry: no log lines in the picture.
     zov::Engine::Instance()->SetConsole(console);
-    boost::dynamic_pointer_cast<zov::UIStandardConsole>(GameProcess::GetRepository().GetControl("console"))->Clear();
+    boost::dynamic_pointer_cast<zov::UIStandardConsole>(GameProcess::GetRepository().GetControl("console"))
+        ->Clear();
 
     const auto picture = Draw([&]() {
         process->Render();

@@ -221,9 +221,10 @@ TEST_P(PlayerInfoRuneCarry, RunesTravelAsAFractionOfTheThresholdAndComeBackWhole
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, PlayerInfoRuneCarry,
-                         ::testing::Values(CarryCase{5, 10, 20, 10}, CarryCase{7, 10, 10, 7}, CarryCase{13, 22, 22, 13},
-                                           CarryCase{7, 23, 23, 7}, CarryCase{14, 23, 23, 14},
-                                           CarryCase{15, 29, 29, 15}, CarryCase{0, 10, 10, 0}));
+                         ::testing::Values(CarryCase{5, 10, 20, 10}, CarryCase{7, 10, 10, 7},
+                                           CarryCase{13, 22, 22, 13}, CarryCase{7, 23, 23, 7},
+                                           CarryCase{14, 23, 23, 14}, CarryCase{15, 29, 29, 15},
+                                           CarryCase{0, 10, 10, 0}));
 
 TEST_F(PlayerInfoTest, ArcadeAnEggAtNinetySixOfHundredCompletesInThatUpdateWhileTheBarClimbsHalfABarASecond)
 {
@@ -371,7 +372,8 @@ TEST_F(PlayerInfoTest, HelpBitThirtyTwoIsSetInBothPlacesAndThirtyThreeFailsChang
 }
 
 // The combo sound on the manual sound output, with a scratch sample.
-class PlayerInfoComboSound : public test::RestoringTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class PlayerInfoComboSound : public test::RestoringTest,
+                             public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     PlayerInfoComboSound() : dir("combo"), profile(EGMT_ARCADE), effects({"fx_score_label"})
     {
