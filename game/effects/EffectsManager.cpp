@@ -84,17 +84,17 @@ void EffectsManager::Register(const std::string& name, const Creator& creator)
         mFactory[name] = creator;
 }
 
-EffectsManager::Creator EffectsManager::SetCreator(const std::string& name, const Creator& creator)
+EffectsManager::Creator EffectsManager::ReplaceCreator(const std::string& name, const Creator& creator)
 {
-    Creator previous;
+    Creator old;
     const boost::unordered_map<std::string, Creator>::iterator it = mFactory.find(name);
-    if (it != mFactory.end())
-        previous = it->second;
+    if (it != mFactory.end()) {
+        old = it->second;
+        mFactory.erase(it);
+    }
     if (creator)
         mFactory[name] = creator;
-    else
-        mFactory.erase(name);
-    return previous;
+    return old;
 }
 
 boost::shared_ptr<Effect> EffectsManager::Create(const std::string& name) const

@@ -58,9 +58,9 @@ public:
     const boost::shared_ptr<Effect>& GetSlot(size_t index) const { return mEffects[index]; }
     // The registered names in registration order.
     const std::vector<std::string>& GetNames() const { return mNames; }
-    // Tests and tools put their own maker in place of a registered name's;
-    // the previous maker comes back so that it can be put back.
-    Creator SetCreator(const std::string& name, const Creator& creator);
+    // Tests and tools: a registered name makes its effects with another
+    // creator (an empty one makes none); the creator it had is returned.
+    Creator ReplaceCreator(const std::string& name, const Creator& creator);
 
 private:
     void Register(const std::string& name, const Creator& creator);

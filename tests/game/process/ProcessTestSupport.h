@@ -75,7 +75,7 @@ public:
     {
         for (const char* name : names) {
             const std::string key = name;
-            mPrevious.emplace_back(key, EffectsManager::Instance()->SetCreator(key, [this, key]() {
+            mPrevious.emplace_back(key, EffectsManager::Instance()->ReplaceCreator(key, [this, key]() {
                 const boost::shared_ptr<RecordedEffect> effect = boost::make_shared<RecordedEffect>(key);
                 made.push_back(effect);
                 return boost::shared_ptr<Effect>(effect);
@@ -86,7 +86,7 @@ public:
     {
         EffectsManager::Instance()->Clear();
         for (const auto& previous : mPrevious)
-            (void)EffectsManager::Instance()->SetCreator(previous.first, previous.second);
+            (void)EffectsManager::Instance()->ReplaceCreator(previous.first, previous.second);
     }
     EffectRecorder(const EffectRecorder&) = delete;
     EffectRecorder& operator=(const EffectRecorder&) = delete;
