@@ -12,7 +12,6 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIRepository.h"
-#include "engine/ui/UIStandardConsole.h"
 
 #include "platform/recording/RecordingDevice.h"
 
@@ -26,7 +25,7 @@ namespace {
 
 const std::string kGame = ZOV_GAME_DIR_FROM_TESTS;
 
-enum Kind { ANY, LABEL, PROGRESS, COMPOSITE, CONSOLE };
+enum Kind { ANY, LABEL, PROGRESS, COMPOSITE };
 
 struct Wanted {
     std::string name;
@@ -67,7 +66,6 @@ std::vector<Wanted> WantedControls()
         {"gp_interface_bad_good_glass", ANY},
         {"game_process_composite", COMPOSITE},
         {"game_process_post_composite", COMPOSITE},
-        {"console", CONSOLE},
     };
     for (const char* bonus : {"erase_color", "shuffle", "magic_dust"}) {
         wanted.push_back({std::string("gp_bonus_") + bonus, ANY});
@@ -87,7 +85,6 @@ bool IsOfKind(const boost::shared_ptr<zov::UIObject>& control, Kind kind)
     case LABEL: return boost::dynamic_pointer_cast<zov::UILabel>(control) != nullptr;
     case PROGRESS: return boost::dynamic_pointer_cast<zov::UIProgress>(control) != nullptr;
     case COMPOSITE: return boost::dynamic_pointer_cast<zov::UIComposite>(control) != nullptr;
-    case CONSOLE: return boost::dynamic_pointer_cast<zov::UIStandardConsole>(control) != nullptr;
     default: return true;
     }
 }

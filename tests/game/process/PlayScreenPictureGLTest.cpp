@@ -14,7 +14,6 @@
 #include "engine/media/Viewport.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRepository.h"
-#include "engine/ui/UIStandardConsole.h"
 
 namespace {
 
@@ -60,10 +59,8 @@ TEST_F(PlayScreenPictureGLTest, TheEnteredPlayScreenShowsItsPanelBarsGlassAndRun
     };
     label("gp_level_label")->SetText(L"Level 1-2");
     label("gp_location_label")->SetText(L"Lantern Hollow");
-    // The play console took the log on entry: no log lines in the picture.
+    // Entering hands the log to a play console when the interface has one.
     zov::Engine::Instance()->SetConsole(console);
-    boost::dynamic_pointer_cast<zov::UIStandardConsole>(GameProcess::GetRepository().GetControl("console"))
-        ->Clear();
 
     const auto picture = Draw([&]() {
         process->Render();
