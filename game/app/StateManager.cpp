@@ -1,6 +1,7 @@
 #include "game/app/StateManager.h"
 
 #include "game/process/GameProcess.h"
+#include "game/process/GameProcessBindings.h"
 #include "game/screens/GameMap.h"
 #include "game/screens/MainMenu.h"
 
@@ -29,6 +30,8 @@ void StateManager::Init()
             globals["EGS_GAME_MAP"] = static_cast<int>(EGS_GAME_MAP);
             globals["EGS_GAME_PROCESS"] = static_cast<int>(EGS_GAME_PROCESS);
             globals["EGS_MAX_STATES"] = static_cast<int>(EGS_MAX_STATES);
+            // Before the screens: the play screen's constructor sets its globals.
+            RegisterGameProcessBindings(state);
         }
     }
     SetState(EGS_MAIN_MENU, boost::make_shared<MainMenu>());

@@ -42,6 +42,12 @@ const ShippedFile kShippedFiles[] = {
     {"fx_recolor_trail", false},   {"fx_recolor_egg", true},
     {"fx_stone_destroy", true},      {"fx_stone_cell_destroy", true}, {"fx_glorus_power_destroy", true},
     {"fx_glorus_cell_destroy", true},
+    {"fx_hint", false}, {"fx_hint_active", false}, {"fx_bad_good", false},
+    {"fx_bad_bonus_glow", false}, {"fx_good_bonus_glow", false}, {"fx_power_bonus_glow", false},
+    {"fx_arcade_progress", false},
+    {"fx_egg_progress_phuktu", false}, {"fx_egg_progress_silvecur", false}, {"fx_egg_progress_gotion", false},
+    {"fx_egg_progress_cavor", false}, {"fx_egg_progress_clifur", false}, {"fx_egg_progress_mivoha", false},
+    {"fx_egg_progress_glorus", false}, {"fx_egg_progress_kideur", false}, {"fx_egg_progress_evalon", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {

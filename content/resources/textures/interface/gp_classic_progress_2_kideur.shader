@@ -1,0 +1,6 @@
+// The kideur quota bar among 2: the kind's one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\gp_classic_bar_kideur
+}

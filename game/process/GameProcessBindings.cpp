@@ -1,0 +1,96 @@
+// The play screen's script classes. Kept apart: the binding library's
+// headers are slow to compile.
+#include "game/process/GameProcessBindings.h"
+
+#include "game/field/GameScriptConstants.h"
+#include "game/process/PlayerInfo.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/LuaScript.h"
+#include "engine/ui/UIRepository.h"
+
+#include <luabind/luabind.hpp>
+
+#include <exception>
+
+namespace {
+
+bool IsHelpMessageShown(const GameProcess::PlayerInfo& info, int type)
+{
+    return info.IsHelpMessageShown(static_cast<EHelpMessageType>(type));
+}
+
+void MarkHelpMessageShown(GameProcess::PlayerInfo& info, int type, bool shown)
+{
+    info.MarkHelpMessageShown(static_cast<EHelpMessageType>(type), shown);
+}
+
+bool HasClass(lua_State* state, const char* name)
+{
+    return luabind::type(luabind::globals(state)[name]) != LUA_TNIL;
+}
+
+template <class T>
+void SetGlobal(const char* name, T* object)
+{
+    zov::LuaScript::ScopedLock lock;
+    lua_State* state = zov::LuaScript::Instance()->GetState();
+    if (!state)
+        return;
+    try {
+        if (!HasClass(state, "GameProcess"))
+            RegisterGameProcessBindings(state);
+        luabind::globals(state)[name] = object;
+    } catch (const std::exception& e) {
+        zov::LogError("Can't set the script global %s: %s", name, e.what());
+    }
+}
+
+} // namespace
+
+void RegisterGameProcessBindings(lua_State* state)
+{
+    if (!state)
+        return;
+    RegisterGameScriptConstants(state);
+    zov::LuaScript::ScopedLock lock;
+    using namespace luabind;
+    // Methods join as their operations are built.
+    module(state)[class_<GameProcess>("GameProcess").def("hide_help_window", &GameProcess::HideHelpWindow)];
+    try {
+        object gameProcessClass = globals(state)["GameProcess"];
+        gameProcessClass["repository"] = &GameProcess::GetRepository();
+    } catch (const std::exception& e) {
+        zov::LogError("Can't give the script class GameProcess its repository: %s", e.what());
+    }
+    RegisterPlayerInfoBindings(state);
+}
+
+void RegisterPlayerInfoBindings(lua_State* state)
+{
+    zov::LuaScript::ScopedLock lock;
+    using namespace luabind;
+    module(state)[class_<GameProcess::PlayerInfo>("PlayerInfo")
+                      .def("is_help_message_shown", &IsHelpMessageShown)
+                      .def("mark_help_message_shown", &MarkHelpMessageShown)];
+}
+
+void SetGameProcessGlobal(GameProcess* process)
+{
+    SetGlobal("gGameProcess", process);
+}
+
+void SetPlayerInfoGlobal(GameProcess::PlayerInfo* info)
+{
+    SetGlobal("gPlayerInfo", info);
+}
+
+void SetWaitForHelpWindow(bool wait)
+{
+    zov::LuaScript::ScopedLock lock;
+    lua_State* state = zov::LuaScript::Instance()->GetState();
+    if (!state)
+        return;
+    lua_pushboolean(state, wait ? 1 : 0);
+    lua_setglobal(state, "wait_for_help_window");
+}

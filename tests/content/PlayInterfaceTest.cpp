@@ -1,0 +1,145 @@
+// The shipped play interface holds every control the play screen looks up,
+// each of the class it expects, on a 640 x 480 design.
+#include "support/FileTestUtil.h"
+#include "support/RenderTestUtil.h"
+#include "support/SavedState.h"
+
+#include "engine/core/Caches.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Pack.h"
+#include "engine/media/Render.h"
+#include "engine/ui/UIComposite.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIProgress.h"
+#include "engine/ui/UIRepository.h"
+
+#include "platform/recording/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGame = ZOV_GAME_DIR_FROM_TESTS;
+
+enum Kind { ANY, LABEL, PROGRESS, COMPOSITE };
+
+struct Wanted {
+    std::string name;
+    Kind kind;
+};
+
+std::vector<Wanted> WantedControls()
+{
+    std::vector<Wanted> wanted = {
+        {"mouse_cursor", ANY},
+        {"game_process_arcade_progress_composite", COMPOSITE},
+        {"gp_arcade_progress", PROGRESS},
+        {"gp_score_label", LABEL},
+        {"gp_level_label", LABEL},
+        {"gp_location_label", LABEL},
+        {"gp_field_dummy", ANY},
+        {"gp_bonus_dummy", ANY},
+        {"gp_field_block", ANY},
+        {"game_process_stage_composite", COMPOSITE},
+        {"game_process_bonus_composite", COMPOSITE},
+        {"game_process_assemble_image_composite", COMPOSITE},
+        {"game_process_glass_composite", COMPOSITE},
+        {"game_process_help_window_composite", COMPOSITE},
+        {"gp_help_window_label", LABEL},
+        {"gp_help_window_image_dummy", ANY},
+        {"gp_diary_text_left", LABEL},
+        {"gp_diary_text_right", LABEL},
+        {"gp_diary_prev_but", ANY},
+        {"gp_diary_next_but", ANY},
+        {"gp_diary_show_but", ANY},
+        {"gp_interface_red_progress", PROGRESS},
+        {"gp_interface_green_progress", PROGRESS},
+        {"gp_interface_blue_progress", PROGRESS},
+        {"gp_ai_show_image", ANY},
+        {"gp_ai_pieces_dummy", ANY},
+        {"gp_interface_hint_dummy", ANY},
+        {"gp_interface_hint_glass", ANY},
+        {"gp_interface_bad_good_glass", ANY},
+        {"game_process_composite", COMPOSITE},
+        {"game_process_post_composite", COMPOSITE},
+    };
+    for (const char* bonus : {"erase_color", "shuffle", "magic_dust"}) {
+        wanted.push_back({std::string("gp_bonus_") + bonus, ANY});
+        wanted.push_back({std::string("gp_bonus_") + bonus + "_count", LABEL});
+    }
+    for (int n = 1; n <= 9; ++n) {
+        wanted.push_back({"game_process_classic_progress_" + std::to_string(n) + "_composite", COMPOSITE});
+        for (int k = 1; k <= n; ++k)
+            wanted.push_back({"gp_classic_progress_" + std::to_string(n) + "_" + std::to_string(k), PROGRESS});
+    }
+    return wanted;
+}
+
+bool IsOfKind(const boost::shared_ptr<zov::UIObject>& control, Kind kind)
+{
+    switch (kind) {
+    case LABEL: return boost::dynamic_pointer_cast<zov::UILabel>(control) != nullptr;
+    case PROGRESS: return boost::dynamic_pointer_cast<zov::UIProgress>(control) != nullptr;
+    case COMPOSITE: return boost::dynamic_pointer_cast<zov::UIComposite>(control) != nullptr;
+    default: return true;
+    }
+}
+
+// The recording device with the game folder, its effects and resources.pack,
+// as the game reads its interface files.
+class PlayInterfaceTest : public test::RestoringTest {
+protected:
+    void SetUp() override
+    {
+        plat::recording::ResetAll();
+        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "play_interface.log", "PlayInterface", "play"));
+        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
+        std::string folder = kGame;
+        std::replace(folder.begin(), folder.end(), '/', '\\');
+        zov::FileSystem* fs = zov::FileSystem::Instance();
+        fs->AddSearchPath(folder + "\\", zov::FileSystem::kLowPriority);
+        fs->AddSearchPath(folder + "\\fx\\dx8\\", zov::FileSystem::kLowPriority);
+        boost::shared_ptr<zov::Pack> pack(new zov::Pack);
+        ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
+        fs->AddPack(pack);
+    }
+    void TearDown() override
+    {
+        repository.Clear();
+        zov::Caches::Instance()->ClearAll();
+        test::CloseApplication(app);
+        plat::recording::ResetAll();
+    }
+
+    zov::Application app;
+    zov::UIRepository repository;
+};
+
+TEST_F(PlayInterfaceTest, EveryControlThePlayScreenLooksUpIsThereWithItsClass)
+{
+    test::LogCapture log;
+    const zov::Result loaded = repository.LoadFile("resources\\game_process.interface");
+    std::string lines;
+    for (const auto& line : log.Lines())
+        lines += line.second + "\n";
+    ASSERT_GE(loaded, 0) << lines;
+    EXPECT_EQ(repository.GetDesignWidth(), 640u);
+    EXPECT_EQ(repository.GetDesignHeight(), 480u);
+    for (const Wanted& w : WantedControls()) {
+        const boost::shared_ptr<zov::UIObject>& control = repository.GetControl(w.name);
+        ASSERT_TRUE(control) << w.name;
+        EXPECT_TRUE(IsOfKind(control, w.kind)) << w.name;
+    }
+    for (const char* name : {"gp_score_label", "gp_level_label", "gp_help_window_label", "gp_diary_text_left"}) {
+        const auto label = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl(name));
+        EXPECT_EQ(label->GetAlign(), zov::UILabel::EAM_LEFT) << name;
+    }
+    for (const auto& line : log.Lines())
+        EXPECT_GT(line.first, 2) << line.second;
+}
+
+} // namespace
