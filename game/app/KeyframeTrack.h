@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
             return mKeys.front().second;
         if (mKeys.back().first < key)
             return mKeys.back().second;
-        size_t i = 1;
+        std::size_t i = 1;
         while (mKeys[i].first < key)
             ++i;
         const std::pair<K, V>& a = mKeys[i - 1];
@@ -35,7 +36,7 @@ public:
         return Lerp(a.second, b.second, fraction);
     }
 
-    size_t GetKeyCount() const { return mKeys.size(); }
+    std::size_t GetKeyCount() const { return mKeys.size(); }
 
 private:
     template <class T>
