@@ -49,8 +49,8 @@ float PixelScaleY()
 void PushSprite(float x, float y, float width, float height, int32_t angle, zov::ARGB color,
                 const boost::shared_ptr<zov::Shader>& shader, const boost::shared_ptr<zov::ShaderConsts>& consts)
 {
-    zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(x, y, width, height, angle, color, shader, consts, 0.0f,
-                                                             0.0f, 1.0f, 1.0f, 0.0f, 1.0f, false);
+    zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(x, y, width, height, angle, color, shader, consts,
+                                                             0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, false);
 }
 
 // The optional second logo is looked up only when shipped, so that its
@@ -75,15 +75,8 @@ bool HasTexture(const boost::shared_ptr<zov::Shader>& shader)
 } // namespace
 
 QMRLogo::QMRLogo()
-    : mFigureConsts(new zov::ShaderConsts)
-    , mPhaseIndex(0)
-    , mPhaseTime(0)
-    , mTotalTime(0)
-    , mCentreX(0.0f)
-    , mCentreY(0.0f)
-    , mWidth(0.0f)
-    , mHeight(0.0f)
-    , mAngleTrack(0)
+    : mFigureConsts(new zov::ShaderConsts), mPhaseIndex(0), mPhaseTime(0), mTotalTime(0), mCentreX(0.0f),
+      mCentreY(0.0f), mWidth(0.0f), mHeight(0.0f), mAngleTrack(0)
 {
     mBlackMask = zov::g_shaderCache.Get("textures\\system\\black_mask.shader");
     mBackgroundMask = zov::g_shaderCache.Get("textures\\logo\\qmr_background_mask.shader");

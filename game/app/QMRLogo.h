@@ -30,7 +30,7 @@ public:
     static const uint32_t kFigureSpacing = 16666;
 
     struct Phase {
-        uint32_t length; // ticks
+        uint32_t length;                       // ticks
         void (QMRLogo::*draw)(float progress); // null: draws nothing
     };
 

@@ -30,15 +30,13 @@ TEST_P(KeyframeTrackLookup, ReadsHeldOrInterpolatedValues)
     EXPECT_FLOAT_EQ(track.GetValue(GetParam().key), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyframeTrackLookup,
-                         ::testing::Values(TrackCase{"BeforeTheFirstKey", 0, 1.0f},
-                                           TrackCase{"AtTheFirstKey", 10, 1.0f},
-                                           TrackCase{"BetweenTheFirstTwo", 15, 2.0f},
-                                           TrackCase{"AtAMiddleKey", 20, 3.0f},
-                                           TrackCase{"AQuarterIntoTheLastSpan", 30, 2.0f},
-                                           TrackCase{"AtTheLastKey", 60, -1.0f},
-                                           TrackCase{"PastTheLastKey", 255, -1.0f}),
-                         [](const ::testing::TestParamInfo<TrackCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyframeTrackLookup,
+    ::testing::Values(TrackCase{"BeforeTheFirstKey", 0, 1.0f}, TrackCase{"AtTheFirstKey", 10, 1.0f},
+                      TrackCase{"BetweenTheFirstTwo", 15, 2.0f}, TrackCase{"AtAMiddleKey", 20, 3.0f},
+                      TrackCase{"AQuarterIntoTheLastSpan", 30, 2.0f}, TrackCase{"AtTheLastKey", 60, -1.0f},
+                      TrackCase{"PastTheLastKey", 255, -1.0f}),
+    [](const ::testing::TestParamInfo<TrackCase>& info) { return info.param.name; });
 
 TEST(KeyframeTrackTest, AKeyNotGreaterThanTheLastIsIgnored)
 {

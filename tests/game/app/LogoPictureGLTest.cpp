@@ -23,7 +23,7 @@ namespace {
 struct LogoPicture {
     const char* name;
     uint32_t phase;
-    uint32_t time;  // into the phase
+    uint32_t time; // into the phase
 };
 
 class LogoPictureGLTest : public test::GLWindowTest, public ::testing::WithParamInterface<LogoPicture> {
@@ -85,8 +85,7 @@ TEST_P(LogoPictureGLTest, MatchesItsReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LogoPictureGLTest,
-                         ::testing::Values(LogoPicture{"half_grown", 1, 15000},
-                                           LogoPicture{"loading", 2, 42000},
+                         ::testing::Values(LogoPicture{"half_grown", 1, 15000}, LogoPicture{"loading", 2, 42000},
                                            LogoPicture{"publisher", 4, 25000}),
                          [](const ::testing::TestParamInfo<LogoPicture>& info) { return info.param.name; });
 

@@ -100,7 +100,7 @@ protected:
 
     // The loading interface with the named controls of the four the logo takes.
     void MakeLogo(const std::vector<std::string>& controls = {"qmr_logo", "loading_progress", "loading_back",
-                                                               "publisher_logo"})
+                                                              "publisher_logo"})
     {
         std::string text = "interface { width 800 height 600\n";
         std::string children;
@@ -381,7 +381,8 @@ TEST_F(LogoDeviceTest, TheShrinkSlidesTheLogoUpAndTheProgressBarDown)
 {
     MakeLogo();
     DriveTo(2);
-    const float logoY = ControlY("qmr_logo"), barY = ControlY("loading_progress"), backY = ControlY("loading_back");
+    const float logoY = ControlY("qmr_logo"), barY = ControlY("loading_progress"),
+                backY = ControlY("loading_back");
     logo->Update(1000); // still loading: nothing moves
     EXPECT_EQ(ControlY("qmr_logo"), logoY);
 
@@ -411,7 +412,8 @@ class LogoPublisher : public LogoDeviceTest, public ::testing::WithParamInterfac
 TEST_P(LogoPublisher, ThePublisherLogoFadesByProgress)
 {
     if (GetParam().second)
-        folder.Write("textures/logo/publisher_logo2.shader", "shader { effect sprite.fx map DiffuseTex white.tga }");
+        folder.Write("textures/logo/publisher_logo2.shader",
+                     "shader { effect sprite.fx map DiffuseTex white.tga }");
     MakeLogo();
     DriveTo(4);
     logo->Update(static_cast<uint32_t>(GetParam().progress * kPublisher) - logo->GetPhaseTime());
@@ -426,19 +428,18 @@ TEST_P(LogoPublisher, ThePublisherLogoFadesByProgress)
     EXPECT_NEAR(q.width, 256.0f, kSnap);
     EXPECT_NEAR(q.height, 192.0f, kSnap);
     const char* shown = GetParam().secondShown ? "textures\\logo\\publisher_logo2.shader"
-                                                : "textures\\logo\\publisher_logo.shader";
+                                               : "textures\\logo\\publisher_logo.shader";
     EXPECT_EQ(q.shader, zov::g_shaderCache.Get(shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Logos, LogoPublisher,
-    ::testing::Values(PublisherCase{"OneRising", false, 0.25f, 180, false},
-                      PublisherCase{"OneAtItsPeak", false, 0.5f, 255, false},
-                      PublisherCase{"OneFalling", false, 0.75f, 180, false},
-                      PublisherCase{"TwoFirstAtItsPeak", true, 0.25f, 255, false},
-                      PublisherCase{"TwoBlackAtTheChange", true, 0.5f, 0, true},
-                      PublisherCase{"TwoSecondAtItsPeak", true, 0.75f, 255, true}),
-    [](const ::testing::TestParamInfo<PublisherCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Logos, LogoPublisher,
+                         ::testing::Values(PublisherCase{"OneRising", false, 0.25f, 180, false},
+                                           PublisherCase{"OneAtItsPeak", false, 0.5f, 255, false},
+                                           PublisherCase{"OneFalling", false, 0.75f, 180, false},
+                                           PublisherCase{"TwoFirstAtItsPeak", true, 0.25f, 255, false},
+                                           PublisherCase{"TwoBlackAtTheChange", true, 0.5f, 0, true},
+                                           PublisherCase{"TwoSecondAtItsPeak", true, 0.75f, 255, true}),
+                         [](const ::testing::TestParamInfo<PublisherCase>& info) { return info.param.name; });
 
 TEST_F(LogoDeviceTest, MissingControlsAreLoggedAndTheRestStillWork)
 {
