@@ -2,7 +2,9 @@
 # Time from the process start to the main menu's Enter, headless, as the
 # median of RUNS starts (default 9) after a first one that converts the
 # textures and packs the texture cache (reported on its own); beside it the
-# loading thread's own time (first task to last) and its share of the whole.
+# loading thread's own time (first task to last) and its share of the whole,
+# and the logo screen's time from the end of loading to the menu (its shrink
+# and publisher logo, 8 s by design), so that loading shows apart from it.
 # Run by hand:
 #   tests/benchmarks/startup_time.sh build/game/lanternfall build/game build/tools/pack \
 #       content/resources/textures/loading [RUNS]
@@ -25,6 +27,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 totals=()
 loads=()
+logos=()
 for i in $(seq 0 "$runs"); do
     began=$(( $(date +%s%N) / 1000000 ))
     start
@@ -40,9 +43,13 @@ for i in $(seq 0 "$runs"); do
     fi
     totals+=($((menu - began)))
     loads+=($((last - first)))
-    echo "run $i: start to menu $((menu - began)) ms, loading thread $((last - first)) ms"
+    logos+=($((menu - last)))
+    echo "run $i: start to menu $((menu - began)) ms, loading thread $((last - first)) ms," \
+         "loading end to menu $((menu - last)) ms"
 done
 total=$(printf '%s\n' "${totals[@]}" | median)
 load=$(printf '%s\n' "${loads[@]}" | median)
+logo=$(printf '%s\n' "${logos[@]}" | median)
 echo "median of $runs: start to the main menu's Enter $total ms; loading thread $load ms" \
-     "($(awk -v l="$load" -v t="$total" 'BEGIN { printf "%.2f", l / t }') of it)"
+     "($(awk -v l="$load" -v t="$total" 'BEGIN { printf "%.2f", l / t }') of it);" \
+     "start to menu without the logo's wait after loading $((total - logo)) ms; that wait $logo ms"

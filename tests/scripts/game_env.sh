@@ -40,9 +40,10 @@ start() {
     pids+=($pid)
 }
 
-# wait_line FILE TEXT [TENTHS]: until the file holds the text (default 30 s).
+# wait_line FILE TEXT [TENTHS]: until the file holds the text (default 40 s:
+# the menu comes 8 s after loading ends).
 wait_line() {
-    for _ in $(seq 1 "${3:-300}"); do
+    for _ in $(seq 1 "${3:-400}"); do
         grep -qF -- "$2" "$1" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || { grep -qF -- "$2" "$1" 2>/dev/null; return; }
         sleep 0.1
