@@ -7,6 +7,8 @@
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"
 
+#include "platform/host/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,7 +81,7 @@ TEST_P(CaptureFolder, ScreenshotIsWrittenWhereAFolderTakesFilesAndTheLogNamesIt)
 {
     (void)probe.WriteScreenshot(scratch.Name() + "\\work\\", FixedClock());
     EXPECT_EQ(log.Count("Saving screenshot to " + ExpectedFolder() + "\\screenshot_03122026_070809.tga"), 1);
-    EXPECT_TRUE(std::filesystem::is_directory(plat::HostPath(ExpectedFolder())));
+    EXPECT_TRUE(plat::FolderExists(ExpectedFolder()));
 }
 
 TEST_P(CaptureFolder, VideoCaptureTakesItsStepAndAFolderOfItsOwn)
@@ -88,7 +90,7 @@ TEST_P(CaptureFolder, VideoCaptureTakesItsStepAndAFolderOfItsOwn)
     const std::string folder = ExpectedFolder() + "\\video_03122026_070809";
     EXPECT_EQ(probe.VideoCaptureStep(), 500u);
     EXPECT_EQ(probe.VideoCaptureFolder(), folder);
-    EXPECT_TRUE(std::filesystem::is_directory(plat::HostPath(folder)));
+    EXPECT_TRUE(plat::FolderExists(folder));
     EXPECT_EQ(log.Count("Capturing video to " + folder), 1);
     app.StopVideoCapture();
     EXPECT_EQ(probe.VideoCaptureStep(), 0u);
