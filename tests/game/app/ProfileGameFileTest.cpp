@@ -65,7 +65,7 @@ TEST_P(ProfileGameFile, SavesAnEmptyFileInsideTheDataFolderOnly)
 INSTANTIATE_TEST_SUITE_P(Names, ProfileGameFile,
                          ::testing::Values(NameCase{L"../../x", "______x_7.dat"},
                                            NameCase{L"a/b:c", "a_b_c_7.dat"},
-                                           NameCase{L"\u00D6lga", "\xC3\x96" "lga_7.dat"},
+                                           NameCase{L"\u00D6lga", u8"\u00D6lga_7.dat"},
                                            NameCase{L"", "profile_7.dat"},
                                            NameCase{L"Ann-Marie de_Vries 2", "Ann-Marie de_Vries 2_7.dat"},
                                            NameCase{L"..\\..\\x", "______x_7.dat"}));
@@ -93,7 +93,8 @@ TEST(ProfileGameFileLoad, ReadsOnlyWhileThePlayScreenExistsAndWarnsOfAMissingFil
 
     StateManager::Instance()->SetState(EGS_GAME_PROCESS, boost::make_shared<EmptyScreen>());
     profile.LoadGame(scratch.Name());
-    EXPECT_EQ(log.Lines(), (std::vector<std::pair<int, std::string>>{{2, "Can't load PlayerProfile from file " + path}}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::pair<int, std::string>>{{2, "Can't load PlayerProfile from file " + path}}));
     log.Clear();
     profile.SaveGame(scratch.Name());
     profile.LoadGame(scratch.Name());
