@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -73,6 +75,14 @@ public:
                 LogInfo("Unregistering resource: %s", it->first.c_str());
         }
         // The references go outside the lock: a destructor may reach other caches.
+    }
+
+    // The entries as they stand, name and resource, in the table's order;
+    // taken under the lock so that the caller may load while it walks them.
+    std::vector<std::pair<std::string, boost::shared_ptr<T>>> GetEntries()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return std::vector<std::pair<std::string, boost::shared_ptr<T>>>(mTable.begin(), mTable.end());
     }
 
     size_t GetCount()

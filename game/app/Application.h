@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -68,6 +69,13 @@ public:
     void PlaySampleFromFile(const std::string& name);
     void ExitGame();
 
+    // Desktop tools and console commands: the front buffer as an
+    // uncompressed picture in "screenshots", and the video capture, one
+    // picture a frame while the game advances by exactly step ticks (0 stops).
+    void TakeScreenshot();
+    void StartVideoCapture(uint32_t step);
+    void StopVideoCapture() { mVideoCaptureStep = 0; }
+
 private:
     friend class ApplicationProbe; // tests drive the frame and the loading tasks
 
@@ -90,6 +98,11 @@ private:
     void UpdateCursorEffect(uint32_t dt);
     void CaptureVideoFrame();
     void RenderOverlays();
+
+    // The tools at a given time, with "screenshots" under workingPrefix
+    // first. The screenshot's path, empty when nothing could be written.
+    std::string WriteScreenshot(const std::string& workingPrefix, const std::tm& time);
+    void BeginVideoCapture(uint32_t step, const std::string& workingPrefix, const std::tm& time);
 
     void ChooseLanguage();
     // The name of the folder under "languages" that holds a language, found

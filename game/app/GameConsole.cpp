@@ -38,7 +38,3 @@ void RegisterGameConfigVars()
     g_draw_effects_count = cmd->RegisterVar("g_draw_effects_count", "0", zov::VF_DEVELOPER);
     g_effects = cmd->RegisterVar("g_effects", "1", zov::VF_DEVELOPER);
 }
-
-void RegisterGameCommands()
-{
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zov {
 class Var;
 }
@@ -24,4 +26,10 @@ extern zov::Var* g_effects;                             // 0: the effect factory
 
 // Once, at the start of start-up, before "config.ini" runs.
 void RegisterGameConfigVars();
+// Once, right after the variables (in GameCommands.cpp).
 void RegisterGameCommands();
+
+// The numeric argument of a command: blanks, tabs and line ends skipped, the
+// next token read as a C unsigned literal ("0x1F4", "010" octal, "500"); 0
+// for no number. Always returns 0.
+int StringToUnsigned(const std::string& text, unsigned int& value);

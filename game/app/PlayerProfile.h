@@ -83,6 +83,18 @@ public:
     // the limit keeps its first kMaxNameUnits units and logs a warning.
     void SetPlayerName(const std::wstring& name);
 
+    // Developer commands for the profile's own game file, which holds
+    // nothing yet: saving leaves it empty, loading (only while the play
+    // screen exists) reads nothing. Both log the file's path.
+    void SaveGame(const std::string& dataFolder);
+    void LoadGame(const std::string& dataFolder);
+    // dataFolder + "\" + the safe form of the name + "_<id>.dat".
+    std::string GameFileName(const std::string& dataFolder) const;
+    // The name in UTF-8 with letters, digits, blanks, "-" and "_" kept and
+    // every other character as "_", so that no name reaches outside the
+    // folder; "profile" when nothing is left.
+    static std::string SafeFileName(const std::wstring& name);
+
     // Fails the reading of a file with "Corrupted file".
     [[noreturn]] static void ThrowCorrupted();
 

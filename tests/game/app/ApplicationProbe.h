@@ -10,6 +10,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 class ApplicationProbe {
@@ -43,6 +45,16 @@ public:
     void PackTextureCache() { mApp.PackTextureCache(); }
     void OpenTextureCachePack() { mApp.OpenTextureCachePack(); }
     void RenderOverlays() { mApp.RenderOverlays(); }
+    std::string WriteScreenshot(const std::string& workingPrefix, const std::tm& time)
+    {
+        return mApp.WriteScreenshot(workingPrefix, time);
+    }
+    void BeginVideoCapture(uint32_t step, const std::string& workingPrefix, const std::tm& time)
+    {
+        mApp.BeginVideoCapture(step, workingPrefix, time);
+    }
+    uint32_t VideoCaptureStep() const { return mApp.mVideoCaptureStep; }
+    const std::string& VideoCaptureFolder() const { return mApp.mVideoCaptureFolder; }
 
 private:
     Application& mApp;
