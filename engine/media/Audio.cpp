@@ -28,10 +28,10 @@ Audio::~Audio()
 int Audio::ToLayerVolume(const float& volume)
 {
     // NaN leaves the volume as it is, like a negative one; the layer holds
-    // at most 100.
+    // at most 100. The product stays in float, as it always was: 0.7 is 70.
     if (std::isnan(volume) || volume < 0.0f)
         return -1;
-    return plat::ClampToInt<int>(static_cast<double>(volume) * 100.0);
+    return plat::ClampToInt<int>(volume * 100.0f);
 }
 
 namespace {
@@ -45,7 +45,7 @@ DWORD GlobalVolume(float volume, const char* name)
         return 100;
     }
     return static_cast<DWORD>(
-        std::min(std::max(plat::ClampToInt<int>(static_cast<double>(volume) * 100.0), 0), 100));
+        std::min(std::max(plat::ClampToInt<int>(volume * 100.0f), 0), 100));
 }
 
 } // namespace

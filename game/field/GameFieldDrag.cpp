@@ -1,4 +1,5 @@
 #include "game/field/GameField.h"
+#include "game/field/LineEdgeCut.h"
 
 #include "game/effects/EffectsManager.h"
 
@@ -291,28 +292,10 @@ void GameProcess::GameField::LayoutCells()
             if (mDragAxis == EDA_ROW && mDragLines[r]) {
                 x += cw * offset;
                 // The ends are cut where they leave the field.
-                if (c == columns - 1 && offset > 0.0f) {
-                    w = cw * (1.0f - offset);
-                    x -= (cw - w) / 2;
-                    u2 = 1.0f - offset;
-                }
-                if (c == 0 && offset < 0.0f) {
-                    w = cw * (1.0f + offset);
-                    x += (cw - w) / 2;
-                    u1 = -offset;
-                }
+                CutLineCellAtFieldEdge(c == 0, c == columns - 1, offset, cw, x, w, u1, u2);
             } else if (mDragAxis == EDA_COLUMN && mDragLines[c]) {
                 y += ch * offset;
-                if (r == rows - 1 && offset > 0.0f) {
-                    h = ch * (1.0f - offset);
-                    y -= (ch - h) / 2;
-                    v2 = 1.0f - offset;
-                }
-                if (r == 0 && offset < 0.0f) {
-                    h = ch * (1.0f + offset);
-                    y += (ch - h) / 2;
-                    v1 = -offset;
-                }
+                CutLineCellAtFieldEdge(r == 0, r == rows - 1, offset, ch, y, h, v1, v2);
             }
             if (mState == EFS_FALL)
                 y -= ch * mFallOffsets[IndexOf(c, r)];

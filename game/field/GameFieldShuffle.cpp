@@ -1,4 +1,5 @@
 #include "game/field/GameField.h"
+#include "game/field/LineEdgeCut.h"
 
 #include "game/effects/EffectMath.h"
 
@@ -99,16 +100,7 @@ void GameProcess::GameField::PlaceShuffledRow(int row, const ScreenFrame& f)
         float x = f.left + cw * (static_cast<float>(c) + 0.5f + offset), w = cw;
         float u1 = 0.0f, u2 = 1.0f;
         // The ends are cut where they leave the field; no copy fills the gap.
-        if (c == columns - 1 && offset > 0.0f) {
-            w = cw * (1.0f - offset);
-            x -= (cw - w) / 2;
-            u2 = 1.0f - offset;
-        }
-        if (c == 0 && offset < 0.0f) {
-            w = cw * (1.0f + offset);
-            x += (cw - w) / 2;
-            u1 = -offset;
-        }
+        CutLineCellAtFieldEdge(c == 0, c == columns - 1, offset, cw, x, w, u1, u2);
         PlaceCell(*cell, x, y, w, f.cellHeight, u1, 0.0f, u2, 1.0f);
     }
 }

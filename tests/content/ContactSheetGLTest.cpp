@@ -25,7 +25,7 @@
 
 namespace {
 
-const unsigned kWidth = 1280, kHeight = 1536;
+const unsigned kWidth = 2048, kHeight = 2048;
 const unsigned kCellWidth = 106, kCellHeight = 100, kColumns = kWidth / kCellWidth;
 const float kPictureBox = 84.0f;
 const uint32_t kBackground = 0xFF2A2840, kBackdrop = 0xFF56546E;

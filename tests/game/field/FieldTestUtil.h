@@ -13,6 +13,7 @@
 //   .                   no egg
 #pragma once
 
+#include "game/app/GameConsole.h"
 #include "support/SavedState.h"
 
 #include "game/field/GameField.h"
@@ -212,6 +213,9 @@ protected:
         : mSavedPresent(zov::Render::Instance()->GetPresentParams()),
           mSavedWidth(zov::Viewport::Instance()->GetWidth()), mSavedHeight(zov::Viewport::Instance()->GetHeight())
     {
+        // Run alone, a test finds the game's variables (g_effects) unregistered.
+        if (!g_effects)
+            RegisterGameConfigVars();
         plat::srand(1);
         SetBackBuffer(800, 600);
     }

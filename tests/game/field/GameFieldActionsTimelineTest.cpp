@@ -6,6 +6,7 @@
 #include "engine/core/Cmd.h"
 #include "engine/core/Var.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ TEST_F(ActionTimeline, ARecolourTrailThatLandsOnADyingEggBurstsWithoutGivingABon
             const zov::Vec3 p = burst->Get<zov::Vec3>("emitter_position");
             landed.push_back(std::to_string(static_cast<int>(p.y - 90.0f) / 60));
         }
+    // Which trail lands first follows the effects manager's slot order.
+    std::sort(landed.begin(), landed.end());
     EXPECT_EQ(landed, std::vector<std::string>({"0", "1", "2", "3", "4", "5", "6"}));
     for (int r = 0; r < 7; ++r)
         EXPECT_EQ(field.GetCell(7, r)->GetBonus(), r == 2 ? EBT_DEFAULT : EBT_BOMB) << "row " << r;

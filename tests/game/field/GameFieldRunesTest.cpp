@@ -232,6 +232,11 @@ TEST_F(MagicDust, TenEmittersTakeTheirFlightFromFiveDrawsEach)
     for (int i = 0; i < 10; ++i)
         for (int d : {1000 * i, 32767, i % 2 ? 0 : 16383, 32767 * (i % 2), 0})
             draws.push_back(d);
+    // What the rune loads on its first use in a process draws numbers of its
+    // own: one unscripted use first, then a fresh board.
+    ASSERT_TRUE(field.ApplyGameBonus(130.0f, 90.0f, EGBT_MAGIC_DUST));
+    EffectsManager::Instance()->Clear();
+    SetUp();
     savedRand.Script(draws);
     ASSERT_TRUE(field.ApplyGameBonus(130.0f, 90.0f, EGBT_MAGIC_DUST));
     plat::SetRandHook(std::function<int()>());

@@ -96,7 +96,7 @@ TEST_F(PlayScreenTest, AClassicSparkleIsRetiredTheFrameItsBarShowsFullAndKindsWi
     EXPECT_FALSE(Control<zov::UIObject>("game_process_classic_progress_4_composite")->GetRender());
     EXPECT_EQ(process->GetClassicBar(EET_GOTION).mBar, Control<zov::UIProgress>("gp_classic_progress_5_3"));
     const auto sparkle =
-        boost::static_pointer_cast<test::RecordedEffect>(process->GetClassicBar(EET_PHUKTU).mEffect);
+        boost::static_pointer_cast<test::ScreenRecordedEffect>(process->GetClassicBar(EET_PHUKTU).mEffect);
     std::string file;
     ASSERT_TRUE(sparkle->Last("ps_file", file));
     EXPECT_EQ(file, "resources\\effects\\fx_egg_progress_phuktu.ps");
@@ -117,7 +117,7 @@ TEST_F(PlayScreenTest, AGlowFadeFromOneToZeroIsHalfWayAtHalfASecondAndGoneAtOne)
 {
     Enter(0, 0);
     process->SetGlassGlow(EEBC_GOOD, GameProcess::GlowFade{1.0f, 0.0f, 0});
-    const auto glow = boost::static_pointer_cast<test::RecordedEffect>(process->GetGlowEffect(EEBC_GOOD));
+    const auto glow = boost::static_pointer_cast<test::ScreenRecordedEffect>(process->GetGlowEffect(EEBC_GOOD));
     process->UpdateHudEffects(5000);
     EXPECT_EQ(glow->Get<zov::ARGB>("color").value, 0x7FFFFFFFu);
     process->UpdateHudEffects(5000);
@@ -159,7 +159,7 @@ TEST_P(PlayScreenRunes, ARuneShowsFullOnlyWhenOwnedAndItsCountFromTwo)
     process->UpdateGameBonusLabels();
     process->UpdateHudEffects(10);
     const auto rune =
-        boost::static_pointer_cast<test::RecordedEffect>(process->GetGameBonusButton(EGBT_MAGIC_DUST).mRuneEffect);
+        boost::static_pointer_cast<test::ScreenRecordedEffect>(process->GetGameBonusButton(EGBT_MAGIC_DUST).mRuneEffect);
     EXPECT_EQ(rune->Get<zov::ARGB>("color").value, GetParam().color);
     EXPECT_EQ(rune->mUpdated, 10u);
     const auto count = Control<zov::UILabel>("gp_bonus_magic_dust_count");
@@ -185,8 +185,8 @@ TEST_F(PlayScreenTest, RuneBarsShowTheRunesAsAShareOfTheStagesThreshold)
 TEST_F(PlayScreenTest, EggTrailsFollowTheFillEndUntilTheyReportTheyHaveArrived)
 {
     Enter(0, 0);
-    const auto flying = boost::make_shared<test::RecordedEffect>("fx_particle_trail");
-    const auto landing = boost::make_shared<test::RecordedEffect>("fx_particle_trail");
+    const auto flying = boost::make_shared<test::ScreenRecordedEffect>("fx_particle_trail");
+    const auto landing = boost::make_shared<test::ScreenRecordedEffect>("fx_particle_trail");
     landing->mFinished = true;
     process->AddEggTrail(GameProcess::EggTrail{flying, EET_PHUKTU});
     process->AddEggTrail(GameProcess::EggTrail{landing, EET_GOTION});

@@ -45,6 +45,10 @@ protected:
         projection.m[3][1] = 1.0f;
         render->SetTransform(D3DTS_PROJECTION, projection);
         ASSERT_NO_FATAL_FAILURE(test::AddGameWithPack());
+        // Loaded before the seed: a first load in the process draws numbers
+        // of its own, and the pictures must not depend on the tests before.
+        (void)zov::g_particleSystemCache.Get("resources\\effects\\fx_colorize_image.ps");
+        (void)zov::g_particleSystemCache.Get("resources\\effects\\fx_edge_combine.ps");
         plat::srand(44);
         mPaper = zov::g_shaderCache.Get("textures\\locations\\location1_paper.shader");
         mColour = zov::g_shaderCache.Get("textures\\locations\\location1_color.shader");
@@ -127,6 +131,9 @@ TEST_F(PictureGamePictureGLTest, TheColourWipeHalfWay)
         EffectsManager::Instance()->Update(1000);
     }
     ASSERT_EQ(game.GetState(), EAIS_WIPE);
+    // The front's sparkles fall where the process's earlier draws put them;
+    // the picture shows the wipe itself.
+    EffectsManager::Instance()->Clear();
     test::ExpectMatchesReference(Draw(game), kSize, ZOV_TEST_DATA_DIR "/picture_game_wipe.png",
                                  "picture_game_wipe.png");
 }

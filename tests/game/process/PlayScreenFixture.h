@@ -127,7 +127,7 @@ protected:
 
     SavedRand savedRand;
     ProfileGuard profile;
-    EffectRecorder effects;
+    ScreenEffectRecorder effects;
     std::unique_ptr<GameProcess> process;
 
 private:

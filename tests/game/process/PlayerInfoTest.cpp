@@ -61,7 +61,7 @@ protected:
 
     test::SavedRand savedRand;
     test::ProfileGuard profile;
-    test::EffectRecorder effects;
+    test::ScreenEffectRecorder effects;
     PlayerInfo info;
 };
 
@@ -395,7 +395,7 @@ protected:
 
     test::ScratchFolder dir;
     test::ProfileGuard profile;
-    test::EffectRecorder effects;
+    test::ScreenEffectRecorder effects;
 };
 
 TEST_P(PlayerInfoComboSound, TheComboSoundRisesWithTheMultiplierUpToTheTenthCascade)

@@ -26,8 +26,8 @@
 namespace test {
 
 // Keeps every parameter map it is given; Update answers mFinished.
-struct RecordedEffect : Effect {
-    explicit RecordedEffect(const std::string& name) : mName(name) {}
+struct ScreenRecordedEffect : Effect {
+    explicit ScreenRecordedEffect(const std::string& name) : mName(name) {}
     void Init(const EffectParams& params) override { mInits.push_back(params); }
     void SetParams(const EffectParams& params) override { mSets.push_back(params); }
     void Stop() override { ++mStops; }
@@ -69,40 +69,40 @@ struct RecordedEffect : Effect {
 
 // Puts recording makers behind the names while it lives; every effect made
 // is kept in order. The manager is emptied when it goes.
-class EffectRecorder {
+class ScreenEffectRecorder {
 public:
-    explicit EffectRecorder(std::initializer_list<const char*> names)
+    explicit ScreenEffectRecorder(std::initializer_list<const char*> names)
     {
         for (const char* name : names) {
             const std::string key = name;
             mPrevious.emplace_back(key, EffectsManager::Instance()->ReplaceCreator(key, [this, key]() {
-                const boost::shared_ptr<RecordedEffect> effect = boost::make_shared<RecordedEffect>(key);
+                const boost::shared_ptr<ScreenRecordedEffect> effect = boost::make_shared<ScreenRecordedEffect>(key);
                 made.push_back(effect);
                 return boost::shared_ptr<Effect>(effect);
             }));
         }
     }
-    ~EffectRecorder()
+    ~ScreenEffectRecorder()
     {
         EffectsManager::Instance()->Clear();
         for (const auto& previous : mPrevious)
             (void)EffectsManager::Instance()->ReplaceCreator(previous.first, previous.second);
     }
-    EffectRecorder(const EffectRecorder&) = delete;
-    EffectRecorder& operator=(const EffectRecorder&) = delete;
+    ScreenEffectRecorder(const ScreenEffectRecorder&) = delete;
+    ScreenEffectRecorder& operator=(const ScreenEffectRecorder&) = delete;
 
-    std::vector<boost::shared_ptr<RecordedEffect>> Named(const std::string& name) const
+    std::vector<boost::shared_ptr<ScreenRecordedEffect>> Named(const std::string& name) const
     {
-        std::vector<boost::shared_ptr<RecordedEffect>> out;
+        std::vector<boost::shared_ptr<ScreenRecordedEffect>> out;
         for (const auto& effect : made)
             if (effect->mName == name)
                 out.push_back(effect);
         return out;
     }
     // Those made with this particle file.
-    std::vector<boost::shared_ptr<RecordedEffect>> WithFile(const std::string& file) const
+    std::vector<boost::shared_ptr<ScreenRecordedEffect>> WithFile(const std::string& file) const
     {
-        std::vector<boost::shared_ptr<RecordedEffect>> out;
+        std::vector<boost::shared_ptr<ScreenRecordedEffect>> out;
         for (const auto& effect : made) {
             std::string given;
             if (effect->Last("ps_file", given) && given == file)
@@ -111,7 +111,7 @@ public:
         return out;
     }
 
-    std::vector<boost::shared_ptr<RecordedEffect>> made;
+    std::vector<boost::shared_ptr<ScreenRecordedEffect>> made;
 
 private:
     std::vector<std::pair<std::string, EffectsManager::Creator>> mPrevious;
