@@ -54,6 +54,9 @@ if [ -d "$game/music" ]; then
     done
 fi
 
+# Leaks inside the libraries we call are suppressed by library (lsan.supp).
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 failed=()
 for target in "${targets[@]}"; do
     program="$build/fuzz/${target}_fuzzer"
