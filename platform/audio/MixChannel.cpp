@@ -28,6 +28,10 @@ namespace {
 const uint32_t kSilenceFrames = 256;
 const float kSilence[kSilenceFrames * 2] = {};
 
+// The rates a channel is played at; a file may state any rate at all.
+const int kLowestRate = 100;
+const int kHighestRate = 400000;
+
 // The frames of a channel whose gains hold still, with the width known to
 // the compiler so the loop vectorises.
 template <uint32_t Width>
@@ -164,7 +168,8 @@ void MixChannel::UpdateGains(float globalGain)
 uint32_t MixChannel::CurrentRate(uint32_t frames) const
 {
     // A slide moves linearly: the mean of the first and the last frame's value.
-    return static_cast<uint32_t>((mFreq.value + mFreq.Ahead(frames - 1)) * 0.5f + 0.5f);
+    const double mean = (static_cast<double>(mFreq.value) + mFreq.Ahead(frames - 1)) * 0.5;
+    return static_cast<uint32_t>(std::min(std::max(mean, double(kLowestRate)), double(kHighestRate)) + 0.5);
 }
 
 bool MixChannel::WantsDirect() const
@@ -324,7 +329,7 @@ void MixChannel::SlideAttributes(int freq, int volume, int pan, uint32_t millise
     if (freq == 0)
         mFreq.Start(static_cast<float>(GetRate()), frames);
     else if (freq > 0)
-        mFreq.Start(static_cast<float>(std::min(std::max(freq, 100), 400000)), frames);
+        mFreq.Start(static_cast<float>(std::min(std::max(freq, kLowestRate), kHighestRate)), frames);
     if (volume >= 0)
         mVolume.Start(static_cast<float>(std::min(volume, 100)), frames);
     if (pan != -101)

@@ -133,4 +133,43 @@ TEST(MixerSlide, VolumeFallsLinearlyOverTheSlide)
     std::remove(path.c_str());
 }
 
+// A file may state any rate; it is played at the nearest rate the mixer plays.
+struct RateCase {
+    const char* name;
+    uint32_t fileRate;
+    size_t samples;
+    double seconds; // how long it is heard
+};
+
+class MixerFileRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(MixerFileRate, IsHeardAtTheNearestRateTheMixerPlays)
+{
+    const RateCase& c = GetParam();
+    test::ManualDevice device;
+    ASSERT_TRUE(device.ok);
+    std::string wav = test::MakeWav(std::vector<float>(c.samples, 0.5f), 1);
+    for (int i = 0; i < 4; ++i) // the rate's field in the format chunk
+        wav[24 + i] = static_cast<char>((c.fileRate >> (8 * i)) & 0xFF);
+    HSAMPLE sample = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 1, 0);
+    ASSERT_NE(sample, 0u);
+    HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
+    BASS_ChannelPlay(channel, TRUE);
+    const std::vector<float> mix = device.Render(44100);
+    size_t heard = 0;
+    for (size_t i = 0; i < mix.size(); i += 2) {
+        ASSERT_TRUE(std::isfinite(mix[i])) << "frame " << i / 2;
+        heard += std::fabs(mix[i]) > 0.25f;
+    }
+    // The filter rounds the edges by a few milliseconds.
+    EXPECT_NEAR(static_cast<double>(heard) / 44100, c.seconds, 0.008);
+    EXPECT_EQ(BASS_ChannelIsActive(channel), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerFileRate,
+                         ::testing::Values(RateCase{"AboveTheHighest", 800000, 8000, 0.02},
+                                           RateCase{"TheLargestAFileCanState", 0xFFFFFFFFu, 8000, 0.02},
+                                           RateCase{"BelowTheLowest", 50, 20, 0.2}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
 } // namespace
