@@ -214,8 +214,8 @@ TEST(GameMapIcons, FollowTheReachedAndCurrentPairsWithATownBehindTheCurrentStage
     // The current city, and a current pair past the reached location.
     EXPECT_EQ(GameMap::PointShader(3, 4, 3, 4, 3, 4), GameMap::EPS_CITY_CURRENT);
     EXPECT_EQ(GameMap::PointShader(4, 0, 4, 0, 3, 4), GameMap::EPS_TOWN_NOT_VISITED);
-    // A city in the reached location behind the current stage is not a town: not visited.
-    EXPECT_EQ(GameMap::PointShader(1, 4, 2, 0, 1, 2), GameMap::EPS_CITY_VISITED);
+    // Past the reached stage in the reached location, away from the current one: not visited.
+    EXPECT_EQ(GameMap::PointShader(1, 3, 2, 0, 1, 2), GameMap::EPS_TOWN_NOT_VISITED);
 }
 
 TEST(GameMapSlide, LeavesToTheLeftOnTheCosineTableAndComesBackTheSameWay)

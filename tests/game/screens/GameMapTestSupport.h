@@ -13,6 +13,8 @@
 #include "engine/core/FileSystem.h"
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIBindings.h"
+#include "engine/ui/UIObject.h"
 #include "engine/ui/UIRepository.h"
 
 #include <boost/make_shared.hpp>
@@ -92,6 +94,12 @@ protected:
         pp.BackBufferHeight = 960;
         zov::Viewport::Instance()->SetSize(640, 480);
         StateManager::Instance()->SetState(EGS_GAME_PROCESS, play);
+    }
+    void SetUp() override
+    {
+        // The overlay's handlers and the repository property need the interface classes.
+        zov::LuaScript::SetUIRegistrar(&zov::RegisterUIClasses);
+        LuaTest::SetUp();
     }
     ~GameMapScreenTest() override
     {
