@@ -88,8 +88,9 @@ int GameMap::Init()
     return result;
 }
 
-int GameMap::Enter(const int& previous, const int&)
+int GameMap::Enter(const int& previous, const int& parameter)
 {
+    zov::LogInfo("GameMap entered (previous screen %d, parameter %d)", previous, parameter);
     zov::Input::Instance()->SetMouseExclusive(false);
     const zov::UIRepository& repository = GetRepository();
     zov::Viewport::Instance()->SetSize(repository.GetDesignWidth(), repository.GetDesignHeight());

@@ -51,9 +51,12 @@ public:
     };
 
     static constexpr const char* kShaderFiles[EPS_COUNT] = {
-        "textures\\interface\\gm_city_visited.shader",     "textures\\interface\\gm_city_not_visited.shader",
-        "textures\\interface\\gm_city_current.shader",     "textures\\interface\\gm_town_visited.shader",
-        "textures\\interface\\gm_town_not_visited.shader", "textures\\interface\\gm_town_current.shader",
+        "textures\\interface\\gm_city_visited.shader",
+        "textures\\interface\\gm_city_not_visited.shader",
+        "textures\\interface\\gm_city_current.shader",
+        "textures\\interface\\gm_town_visited.shader",
+        "textures\\interface\\gm_town_not_visited.shader",
+        "textures\\interface\\gm_town_current.shader",
         "textures\\system\\white_alpha.shader",
     };
     static constexpr int kStagesPerLocation = 5;

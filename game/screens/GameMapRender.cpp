@@ -105,8 +105,8 @@ void GameMap::DrawPoints(float offset)
         const int location = static_cast<int>(i) / kStagesPerLocation;
         const int stage = static_cast<int>(i) % kStagesPerLocation;
         const zov::Vec2& size = stage == kCityStage ? mCitySize : mTownSize;
-        const EPointShader shader = PointShader(location, stage, data.location, data.stage, data.reached_location,
-                                                data.reached_stage);
+        const EPointShader shader =
+            PointShader(location, stage, data.location, data.stage, data.reached_location, data.reached_stage);
         draw.PushDraw2DSprite((mPoints[i].x + offset) * scale.x, mPoints[i].y * scale.y, size.x * scale.x,
                               size.y * scale.y, 0, kWhite, mShaders[shader], none, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
                               1.0f, false);

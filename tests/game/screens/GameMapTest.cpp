@@ -54,7 +54,7 @@ TEST_F(GameMapScreenTest, TheShippedPointFileHoldsFortyFivePointsInsideTheMap)
 
 struct PickCase {
     const char* name;
-    float x, y;      // viewport units; the row's points lie at (50 + 10 i, 93.75)
+    float x, y; // viewport units; the row's points lie at (50 + 10 i, 93.75)
     int reachedLocation, reachedStage;
     int picked;
 };

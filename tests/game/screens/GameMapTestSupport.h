@@ -55,7 +55,7 @@ inline std::string RowOfPoints(int n)
 inline std::string MapInterfaceText(const std::vector<std::string>& leaveOut = {})
 {
     const std::vector<std::pair<std::string, std::string>> controls = {
-        {"sprite", "gm_background"},  {"label", "gm_new_game_label"}, {"composite", "gm_all"},
+        {"sprite", "gm_background"},  {"label", "gm_new_game_label"},  {"composite", "gm_all"},
         {"sprite", "gm_play_button"}, {"composite", "gm_post_render"}, {"sprite", "mouse_cursor"},
     };
     std::string text = "interface\n{\n width 640\n height 480\n";
@@ -111,9 +111,11 @@ protected:
     }
 
     // The map on the interface with the given points; the points' load result.
-    zov::Result Make(const std::string& points = RowOfPoints(45), const std::string& interface = MapInterfaceText())
+    zov::Result Make(const std::string& points = RowOfPoints(45),
+                     const std::string& interface = MapInterfaceText())
     {
-        EXPECT_GE(GameMap::GetRepository().LoadFromMemory(interface.data(), static_cast<uint32_t>(interface.size())),
+        EXPECT_GE(GameMap::GetRepository().LoadFromMemory(interface.data(),
+                                                          static_cast<uint32_t>(interface.size())),
                   0);
         map.reset(new GameMap);
         (void)map->Init(); // the shipped point file, replaced below
@@ -130,7 +132,10 @@ protected:
     {
         return GameMap::GetRepository().GetControl(name);
     }
-    bool LabelShown() { return Control("gm_new_game_label")->GetRender() && Control("gm_new_game_label")->GetActive(); }
+    bool LabelShown()
+    {
+        return Control("gm_new_game_label")->GetRender() && Control("gm_new_game_label")->GetActive();
+    }
 
     ProfileGuard profile;
     ScreenEffectRecorder effects;
