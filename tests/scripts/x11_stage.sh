@@ -35,10 +35,10 @@ wait_file() {
 # The first stage: a small goal that does not drain, and time enough for
 # the speed trophy, whose request tells the script that the stage is done.
 awk 'BEGIN { n = 0 }
-     /arcade_score/ && n == 0 { print "        arcade_score 40"; next }
-     /arcade_start/ && n == 0 { print "        arcade_start 0"; next }
-     /arcade_decrease_speed/ && n == 0 { print "        arcade_decrease_speed 0"; next }
-     /stage_time/ && n == 0 { print "        stage_time 6000000"; n = 1; next }
+     /^ *arcade_score / && n == 0 { print "        arcade_score 40"; next }
+     /^ *arcade_start / && n == 0 { print "        arcade_start 0"; next }
+     /^ *arcade_decrease_speed / && n == 0 { print "        arcade_decrease_speed 0"; next }
+     /^ *stage_time / && n == 0 { print "        stage_time 6000000"; n = 1; next }
      { print }' config/location1.config > location1.tmp && mv location1.tmp config/location1.config
 
 # The shipped handlers, then the test's: the level start and the stage's end
@@ -81,13 +81,14 @@ shoot() {
     import -window "$window" "$outdir/x11_stage_$1.png" 2>/dev/null || echo "no screenshot $1"
 }
 
-"$game" > stdout.txt 2>&1 &
+env LANG=en_US.UTF-8 "$game" > stdout.txt 2>&1 &
 pid=$!
 wait_window "Quenmoor. Lanternfall." "$log" "Initialization zov was successfully completed!"
 [ -n "$window" ] || fail "no window"
 wait_file level.txt 600 || fail "the play screen did not start a level"
 grep -q "^0 0 " level.txt || fail "not the first stage: $(cat level.txt)"
 shoot level_intro
+intro_shot=$SECONDS
 
 # The field of 6 columns by 5 rows: cells of 50 interface units centred on
 # (250, 250) of the 640 x 480 interface, in window pixels.
@@ -124,7 +125,11 @@ while ! grep -qF "GameMap entered" "$log" 2>/dev/null; do
         3) drag $column $row 0 -1 ;;
     esac
     moves=$((moves + 1))
-    [ $moves -eq 8 ] && shoot play
+    # Play, once the 3 s intro is surely over.
+    if [ ! -e shot_play ] && [ $((SECONDS - intro_shot)) -ge 4 ]; then
+        shoot play
+        touch shot_play
+    fi
     if [ -s complete.txt ] && [ ! -e shot_bonus ]; then
         wait_file bonus.txt 100 && shoot stage_bonus
         touch shot_bonus

@@ -4,6 +4,7 @@
 #include "game/process/PlayScreenFixture.h"
 
 #include "support/FileTestUtil.h"
+#include "support/TestApplication.h"
 
 #include "game/app/Application.h"
 #include "game/field/GameField.h"
@@ -22,6 +23,7 @@
 #include <boost/function.hpp>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace {
