@@ -173,6 +173,17 @@ TEST_F(FieldEventsTest, AGameBonusWonShowsItsCountOnlyWhenOneWasAlreadyOwned)
     EXPECT_EQ(effects.WithFile("resources\\effects\\fx_add_bonus_blue.ps").size(), 2u);
 }
 
+TEST_F(FieldEventsTest, TheDeveloperEventsAddTheGameBonusOfTheirNumber)
+{
+    EnterPlay(0, 0);
+    process->ProcessEvent("add_bonus_2");
+    process->ProcessEvent("add_bonus_3");
+    process->ProcessEvent("add_bonus_3");
+    EXPECT_EQ(Info().mGameBonuses[EGBT_ERASE_COLOR], 0);
+    EXPECT_EQ(Info().mGameBonuses[EGBT_SHUFFLE], 1);
+    EXPECT_EQ(Info().mGameBonuses[EGBT_MAGIC_DUST], 2);
+}
+
 TEST_F(FieldEventsTest, TheBadGlassFillsOneStepPerTurnAndEmptiesOnTheBadBonusTurn)
 {
     struct Step {
