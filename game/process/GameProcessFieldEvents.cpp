@@ -78,7 +78,8 @@ void BurstAt(const boost::shared_ptr<zov::UIObject>& control, const char* file)
 
 zov::Vec2 CellCentre(const GameFieldCell& cell)
 {
-    return zov::Vec2(cell.GetScreenCenterX() / hud::PixelsPerUnitX(), cell.GetScreenCenterY() / hud::PixelsPerUnitY());
+    return zov::Vec2(cell.GetScreenCenterX() / hud::PixelsPerUnitX(),
+                     cell.GetScreenCenterY() / hud::PixelsPerUnitY());
 }
 
 uint32_t FlightTime(const zov::Vec2& from, const zov::Vec2& to)

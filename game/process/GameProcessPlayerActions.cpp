@@ -104,7 +104,8 @@ void GameProcess::ShowHint()
         Burst(AlongBar(*mArcadeBar, 2.0f * mArcadeBar->GetProgressValue() - 1.1f), "emitter_position",
               "resources\\effects\\fx_arcade_progress_burn_hint.ps");
     const Control& glass = GetRepository().GetControl("gp_interface_hint_glass");
-    const boost::shared_ptr<Effect> trail = glass ? EffectsManager::Instance()->Create("fx_particle_trail") : nullptr;
+    const boost::shared_ptr<Effect> trail =
+        glass ? EffectsManager::Instance()->Create("fx_particle_trail") : nullptr;
     if (trail) {
         EffectParams params;
         params["start_position"] = hud::CentreInViewport(*glass);

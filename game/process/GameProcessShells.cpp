@@ -2,22 +2,34 @@
 // picture game, the bonus board and the finale. Each does nothing for now.
 #include "game/process/GameProcess.h"
 
-void GameProcess::StartAssembleImage() {}
+void GameProcess::StartAssembleImage()
+{
+}
 
-void GameProcess::StartFinale() {}
+void GameProcess::StartFinale()
+{
+}
 
-void GameProcess::UpdateFinale(uint32_t) {}
+void GameProcess::UpdateFinale(uint32_t)
+{
+}
 
-void GameProcess::UpdateAssembleImage(uint32_t) {}
+void GameProcess::UpdateAssembleImage(uint32_t)
+{
+}
 
 bool GameProcess::OnAssembleImageMouse(float, float, unsigned, unsigned)
 {
     return false;
 }
 
-void GameProcess::UpdateBonusBoard(uint32_t) {}
+void GameProcess::UpdateBonusBoard(uint32_t)
+{
+}
 
-void GameProcess::SetBonusBoardRect() {}
+void GameProcess::SetBonusBoardRect()
+{
+}
 
 bool GameProcess::OnBonusBoardMouse(float, float, unsigned)
 {

@@ -312,7 +312,8 @@ void GameProcess::SendDelivery(const BonusDelivery& d)
         if (static_cast<int>(d.mBonus) == GameField::kRuneEvent && d.mClass == EEBC_GOOD) {
             const int column = d.mColumn;
             const int row = d.mRow;
-            params["callback"] = boost::function0<void>([field, column, row]() { field->PutGameBonus(column, row, true); });
+            params["callback"] =
+                boost::function0<void>([field, column, row]() { field->PutGameBonus(column, row, true); });
         } else {
             const BonusDelivery copy = d;
             params["callback"] = boost::function0<void>(

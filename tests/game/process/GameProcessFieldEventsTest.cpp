@@ -22,8 +22,8 @@
 
 #include <boost/function.hpp>
 
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,7 +53,10 @@ protected:
         // Two pixels per unit in the fixture.
         return zov::Vec2(cell.GetScreenCenterX() / 2.0f, cell.GetScreenCenterY() / 2.0f);
     }
-    std::vector<boost::shared_ptr<ScreenRecordedEffect>> Trails() const { return effects.Named("fx_particle_trail"); }
+    std::vector<boost::shared_ptr<ScreenRecordedEffect>> Trails() const
+    {
+        return effects.Named("fx_particle_trail");
+    }
     std::vector<boost::shared_ptr<ScreenRecordedEffect>> Jobs() const { return effects.Named("fx_delayed_job"); }
     static void Fire(const boost::shared_ptr<ScreenRecordedEffect>& effect)
     {
@@ -64,7 +67,8 @@ protected:
     {
         std::string text = test::ReadFile(std::string(ZOV_GAME_DIR_FROM_TESTS) + "/config/location1.config");
         const std::string replacement = "bad_bonus_turn " + std::to_string(turns) + " ";
-        for (size_t at = text.find("bad_bonus_turn 8"); at != std::string::npos; at = text.find("bad_bonus_turn 8"))
+        for (size_t at = text.find("bad_bonus_turn 8"); at != std::string::npos;
+             at = text.find("bad_bonus_turn 8"))
             text.replace(at, 16, replacement);
         mFolders.emplace_back(new test::ScratchFolder("bad_turns"));
         mFolders.back()->Write("config/location1.config", text);
@@ -75,7 +79,8 @@ protected:
     {
         int count = 0;
         for (const auto& label : effects.Named("fx_bonus_label"))
-            count += label->Get<std::wstring>("text") == zov::BooksManager::Instance()->GetEntry("GP_no_moves").mText;
+            count +=
+                label->Get<std::wstring>("text") == zov::BooksManager::Instance()->GetEntry("GP_no_moves").mText;
         return count;
     }
 
@@ -217,10 +222,10 @@ TEST_F(FieldEventsTest, WithABadBonusEveryTurnTheBadGlassNeverMoves)
 
 struct NoMovesCase {
     const char* name;
-    bool laterTurn;     // another turn ended before the check
-    bool stageAtRest;   // the goal met with the field idle
-    bool moveLeft;      // the field still has a move
-    int labels;         // "GP_no_moves" shown
+    bool laterTurn;   // another turn ended before the check
+    bool stageAtRest; // the goal met with the field idle
+    bool moveLeft;    // the field still has a move
+    int labels;       // "GP_no_moves" shown
 };
 
 class NoMovesCheck : public FieldEventsTest, public ::testing::WithParamInterface<NoMovesCase> {};
@@ -303,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, Hints,
                          ::testing::Values(HintCase{"arcade", EGMT_ARCADE, 10001, true, 0.05f},
                                            HintCase{"classic", EGMT_CLASSIC, 10001, true, 0.0f},
                                            HintCase{"within_a_second", EGMT_ARCADE, 10000, false, 0.0f}),
-                         [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HintCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FieldEventsTest, TwoHintsInARowGiveOneAndTheTrailShowsTheFieldsArrow)
 {
@@ -397,8 +404,8 @@ protected:
 struct PointerCase {
     const char* name;
     unsigned bbWidth, bbHeight;
-    float x, y;        // window pixels
-    float xi, yi;      // centred interface units
+    float x, y;   // window pixels
+    float xi, yi; // centred interface units
 };
 
 class PointerUnits : public PlayScreenMouse, public ::testing::WithParamInterface<PointerCase> {};
@@ -419,14 +426,12 @@ TEST_P(PointerUnits, TheCursorsTopLeftCornerFollowsThePointerInInterfaceUnits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BackBuffers, PointerUnits,
-                         ::testing::Values(PointerCase{"centre_at_800", 800, 600, 400.0f, 300.0f, 0.0f, 0.0f},
-                                           PointerCase{"corner_at_800", 800, 600, 0.0f, 0.0f, -320.0f, 240.0f},
-                                           PointerCase{"quarter_at_1280", 1280, 1024, 320.0f, 768.0f, -160.0f,
-                                                       -120.0f}),
-                         [](const ::testing::TestParamInfo<PointerCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BackBuffers, PointerUnits,
+    ::testing::Values(PointerCase{"centre_at_800", 800, 600, 400.0f, 300.0f, 0.0f, 0.0f},
+                      PointerCase{"corner_at_800", 800, 600, 0.0f, 0.0f, -320.0f, 240.0f},
+                      PointerCase{"quarter_at_1280", 1280, 1024, 320.0f, 768.0f, -160.0f, -120.0f}),
+    [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayScreenMouse, ATargetClickOnACellSpendsThePickedBonusAlsoWhilePaused)
 {

@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageBonus,
                          ::testing::Values(BonusCase{"first_stage_dt_1000", 0, 0, 3, 5, 1000, 1100, 16},
                                            BonusCase{"first_stage_dt_7000", 0, 0, 3, 5, 7000, 1100, 3},
                                            BonusCase{"last_stage_of_the_game", 8, 4, 12, 9, 1000, 9500, 16}),
-                         [](const ::testing::TestParamInfo<BonusCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BonusCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StageFlowTest, TheFourLabelsComeAtTheirSecondsAndAllEndAtEight)
 {
@@ -230,7 +232,8 @@ TEST_F(StageFlowTest, AGoalMetWhileTheFieldIsBusyWaitsForTheFieldInPlay)
     process->SetProcessState(EGPS_PLAY, 0);
     // A press held on the field keeps it busy.
     const GameProcess::GameField::CellPtr& cell = process->GetField().GetCell(1, 1);
-    ASSERT_TRUE(process->GetField().OnMouse(cell->GetScreenCenterX(), cell->GetScreenCenterY(), WM_LBUTTONDOWN, 0));
+    ASSERT_TRUE(
+        process->GetField().OnMouse(cell->GetScreenCenterX(), cell->GetScreenCenterY(), WM_LBUTTONDOWN, 0));
     process->Update(100);
     ASSERT_NE(process->GetField().GetState(), EFS_IDLE);
     CompleteStage();
@@ -245,9 +248,9 @@ protected:
     {
         Enter(0, 0);
         process->SetProcessState(EGPS_PLAY, 0);
-        process->OnBonusEvent(0, 0, EBT_BOMB, EEBC_BAD);                                             // a
-        process->OnBonusEvent(1, 1, static_cast<EEggBonusType>(MAX_BONUSES), EEBC_GOOD);            // b
-        process->OnBonusEvent(2, 2, EBT_BOMB, EEBC_POWER);                                           // c
+        process->OnBonusEvent(0, 0, EBT_BOMB, EEBC_BAD);                                 // a
+        process->OnBonusEvent(1, 1, static_cast<EEggBonusType>(MAX_BONUSES), EEBC_GOOD); // b
+        process->OnBonusEvent(2, 2, EBT_BOMB, EEBC_POWER);                               // c
         process->SetGlassGlow(EEBC_BAD, GameProcess::GlowFade{0.0f, 0.75f, 20000});
     }
     std::vector<boost::shared_ptr<ScreenRecordedEffect>> Trails() const
@@ -395,12 +398,13 @@ TEST_P(FinaleWait, OnlyTheBooleanTrueHoldsTheFinaleBackAndAnythingElseIsReported
     EXPECT_EQ(warnings, c.warned ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, FinaleWait,
-    ::testing::Values(FinaleCase{"false", "wait_for_help_window = false", true, false},
-                      FinaleCase{"true", "wait_for_help_window = true", false, false},
-                      FinaleCase{"never_set", "wait_for_help_window = nil", true, true},
-                      FinaleCase{"a_number", "wait_for_help_window = 1", true, true}),
-    [](const ::testing::TestParamInfo<FinaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, FinaleWait,
+                         ::testing::Values(FinaleCase{"false", "wait_for_help_window = false", true, false},
+                                           FinaleCase{"true", "wait_for_help_window = true", false, false},
+                                           FinaleCase{"never_set", "wait_for_help_window = nil", true, true},
+                                           FinaleCase{"a_number", "wait_for_help_window = 1", true, true}),
+                         [](const ::testing::TestParamInfo<FinaleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
