@@ -5,13 +5,23 @@
 
 #include "support/FileTestUtil.h"
 
+#include "platform/bass/AudioBackend.h"
+#include "platform/bass/Bass.h"
+
 #include "game/app/StateManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameFieldCell.h"
 
 #include "engine/core/BooksManager.h"
+#include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/MessagesBook.h"
+#include "engine/core/Var.h"
+#include "engine/media/Audio.h"
+#include "engine/media/Sample.h"
+#include "engine/media/SampleWaveFile.h"
+#include "engine/media/Viewport.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIObject.h"
 #include "engine/ui/UIProgress.h"
 
@@ -406,5 +416,107 @@ INSTANTIATE_TEST_SUITE_P(Flags, FinaleWait,
                          [](const ::testing::TestParamInfo<FinaleCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The sound calls of the timelines, on the manual output.
+class StageFlowSounds : public StageFlowTest {
+protected:
+    StageFlowSounds() : mSoundOn(zov::snd_on->GetValue())
+    {
+        // Samples cached while sound was off hold no wave.
+        zov::g_sampleCache.Clear();
+        zov::g_sampleWaveCache.Clear();
+        zov::snd_on->SetValue("1");
+        plat::audio::SetOutputBackend(plat::audio::OutputBackend::Manual);
+        EXPECT_EQ(zov::Audio::Instance()->Init(), zov::ZOV_OK);
+    }
+    ~StageFlowSounds() override
+    {
+        plat::audio::SetCallJournal(nullptr);
+        process.reset();
+        zov::g_sampleCache.Clear();
+        zov::g_sampleWaveCache.Clear();
+        BASS_Free();
+        plat::audio::SetOutputBackend(plat::audio::OutputBackend::Automatic);
+        zov::snd_on->SetValue(mSoundOn);
+    }
+    // The calls of one update.
+    std::vector<std::string> Calls(uint32_t dt)
+    {
+        std::vector<std::string> journal;
+        plat::audio::SetCallJournal(&journal);
+        process->Update(dt);
+        plat::audio::SetCallJournal(nullptr);
+        return journal;
+    }
+    static int Plays(const std::vector<std::string>& calls)
+    {
+        int plays = 0;
+        for (const std::string& call : calls)
+            plays += call.rfind("BASS_ChannelPlay(", 0) == 0;
+        return plays;
+    }
+    static bool Slides(const std::vector<std::string>& calls, const std::string& tail)
+    {
+        for (const std::string& call : calls)
+            if (call.rfind("BASS_ChannelSlideAttributes(", 0) == 0 && call.size() >= tail.size() &&
+                call.compare(call.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    std::string mSoundOn;
+};
+
+TEST_F(StageFlowSounds, TheStageEndClosesTheGatesFirstAndSoundsTheBonusAtOnePointFiveSeconds)
+{
+    Enter(0, 0);
+    CompleteStage();
+    process->SetProcessState(EGPS_STAGE_COMPLETE, 0);
+    for (uint32_t t = 1000; t <= 20000; t += 1000) {
+        const int plays = Plays(Calls(1000));
+        EXPECT_EQ(plays, t == 1000 || t == 16000 ? 1 : 0) << "at " << t;
+    }
+}
+
+TEST_F(StageFlowSounds, TheBigGatesOpenAtHalfASecondAndTheirClosingSoundFadesOutFromTwoAndAHalf)
+{
+    Enter(0, 4);
+    process->SetProcessState(EGPS_ASSEMBLE_IMAGE_INTRO, 0);
+    for (uint32_t t = 1000; t <= 41000; t += 1000) {
+        SCOPED_TRACE(t);
+        const std::vector<std::string> calls = Calls(1000);
+        EXPECT_EQ(Plays(calls), t == 6000 || t == 26000 ? 1 : 0);
+        EXPECT_EQ(Slides(calls, ", -1, 0, -101, 800)"), t == 26000);
+        const bool shown = t >= 21000;
+        EXPECT_EQ(Control<zov::UIObject>("game_process_assemble_image_composite")->GetRender(), shown);
+        EXPECT_EQ(Control<zov::UIObject>("game_process_stage_composite")->GetRender(), !shown);
+    }
+    EXPECT_EQ(process->GetProcessState(), EGPS_ASSEMBLE_IMAGE);
+}
+
+TEST_F(StageFlowTest, TheBonusLevelIntroShowsTheBoardAndNamesItAtTwoSeconds)
+{
+    const std::string text = "messages_book {\n entry SYS_bonus_level { text \"Bonus\" }\n}\n";
+    zov::MessagesBook book;
+    ASSERT_GE(book.LoadFromMemory(text.data(), static_cast<uint32_t>(text.size())), 0);
+    zov::BooksManager::Instance()->AddBook(book);
+    Enter(3, 4);
+    ASSERT_EQ(Run("bonus_at = -1 function OnBonusLevel(location) bonus_at = location end"), "");
+    process->SetProcessState(EGPS_BONUS_LEVEL_INTRO, 0);
+    for (int update = 0; update < 20; ++update)
+        process->Update(1000);
+    EXPECT_EQ(Number("bonus_at"), -1.0);
+    process->Update(1000);
+    EXPECT_EQ(Number("bonus_at"), 3.0);
+    EXPECT_TRUE(Control<zov::UIObject>("game_process_bonus_composite")->GetRender());
+    EXPECT_FALSE(Control<zov::UIObject>("game_process_stage_composite")->GetRender());
+    EXPECT_EQ(Control<zov::UILabel>("gp_level_label")->GetText(), test::BookText("SYS_bonus_level", {}));
+    EXPECT_EQ(zov::Viewport::Instance()->GetWidth(), 640u) << "the viewport is put back";
+    for (int update = 0; update < 20; ++update)
+        process->Update(1000);
+    EXPECT_EQ(process->GetProcessState(), EGPS_BONUS_LEVEL);
+    EXPECT_TRUE(process->IsBonusLevelActive());
+}
 
 } // namespace
