@@ -24,3 +24,48 @@ end
 function OnMouseLButtonUp_gm_new_game_label(control)
     gGameMap:reset_game()
 end
+
+-- The play screen.
+
+-- True while the script still means to show a help window: the finale waits.
+wait_for_help_window = false
+
+-- Every help and trophy request; the help windows come with their own handlers.
+function ShowHelpDelayed(help_type)
+end
+
+-- The field has no move left; the stage goes on.
+function OnNoMoves()
+end
+
+-- A game bonus is picked; the next click on the field places it.
+function OnMouseLButtonDown_gp_bonus_erase_color()
+    gGameProcess:select_game_bonus(EGBT_ERASE_COLOR)
+end
+
+function OnMouseLButtonDown_gp_bonus_shuffle()
+    gGameProcess:select_game_bonus(EGBT_SHUFFLE)
+end
+
+function OnMouseLButtonDown_gp_bonus_magic_dust()
+    gGameProcess:select_game_bonus(EGBT_MAGIC_DUST)
+end
+
+-- The hint glass: a click asks for a hint, the pointer over it lights it.
+function OnMouseLButtonDown_gp_interface_hint_glass()
+    gGameProcess:show_hint()
+end
+
+function OnMouseOn_gp_interface_hint_glass()
+    gGameProcess:on_hint_ball_on()
+end
+
+function OnMouseOut_gp_interface_hint_glass()
+    gGameProcess:on_hint_ball_out()
+end
+
+-- The glass: the good bonuses are spent first; without any, the power ones.
+function OnMouseLButtonDown_gp_interface_bad_good_glass()
+    gGameProcess:use_good_power_bonuses(false)
+    gGameProcess:use_good_power_bonuses(true)
+end

@@ -42,8 +42,9 @@ void GameProcess::ProcessEvent(const std::string& event)
             StartLevel(mLocation, mStage - 1);
         else if (mLocation > 0)
             StartLevel(mLocation - 1, INT_MAX); // the last stage
-    } else if (token == "add_bonus_1" || token == "add_bonus_2" || token == "add_bonus_3" ||
-               token == "assemble_image" || token == "bonus_level") {
+    } else if (token == "add_bonus_1" || token == "add_bonus_2" || token == "add_bonus_3") {
+        AddGameBonus(static_cast<EGameBonusType>(token.back() - '1'));
+    } else if (token == "assemble_image" || token == "bonus_level") {
         zov::LogWarning("Event %s is not available yet", token.c_str());
     }
 }
