@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AssembleImageGame;
 class Effect;
 class GameFieldCell;
 
@@ -154,6 +155,10 @@ public:
     void SetGlassGlow(int index, const GlowFade& fade) { mGlassGlows[index] = fade; }
     void AddEggTrail(const EggTrail& trail) { mEggTrails.push_back(trail); }
 
+    // The picture game at a location's end (GameProcessAssemble.cpp).
+    void StartAssembleImage();
+    AssembleImageGame& GetAssembleImage() { return *mAssembleImage; }
+
 private:
     // Init's parts.
     void LookUpControls();
@@ -241,4 +246,8 @@ private:
     boost::shared_ptr<const zov::Sample> mClockTrailSamples[3];
     // Whether a stage has started: until then the stage-dependent steps do nothing.
     bool mStageStarted;
+
+    // The picture game; owned, made with the play screen.
+    AssembleImageGame* mAssembleImage;
+    void SetUpAssembleImage();
 };
