@@ -4,7 +4,7 @@
 function OnAssembleImageLevel(location)
     local name = GameProcess.repository:get_control("gp_ai_location_name")
     if name then
-        name.text = gBookManager:get_entry("SYS_loc" .. (location + 1) .. "_name").text
+        name:downcast().text = gBookManager:get_entry("SYS_loc" .. (location + 1) .. "_name").text
     end
     if type(ShowHelpDelayed) == "function" then
         ShowHelpDelayed(EHMT_ASSEMBLE_IMAGE)
@@ -16,9 +16,9 @@ function OnMouseLButtonUp_gp_ai_continue_but(control)
 end
 
 function OnMouseOn_gp_ai_continue_but(control)
-    control.cur_shader = 1
+    control:downcast().cur_shader = 1
 end
 
 function OnMouseOut_gp_ai_continue_but(control)
-    control.cur_shader = 0
+    control:downcast().cur_shader = 0
 end

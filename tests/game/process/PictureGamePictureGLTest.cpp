@@ -166,6 +166,11 @@ TEST_F(PictureGamePictureGLTest, TheFinishedPictureShowsTheLocationsNameAndTheCo
     const auto name = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_ai_location_name"));
     const auto label = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_ai_continue_label"));
     ASSERT_TRUE(name && label);
+    // The picture game alone draws the caption and hands it the mouse.
+    const boost::shared_ptr<zov::UIObject> caption = repository.GetControl("gp_ai_show_image");
+    ASSERT_TRUE(caption);
+    EXPECT_FALSE(caption->GetRender());
+    EXPECT_FALSE(caption->GetActive());
     name->SetText(L"Lantern Hollow");
     // Its own text, whatever book another test added first.
     label->SetText(L"Continue");

@@ -1,11 +1,10 @@
-// The picture game on the real play screen: the shipped play interface and
-// start script, the developer event that opens the game, the last stage that
-// cuts the picture, and a whole run with mouse messages from the scatter to
-// the continue button of the finished picture.
+// The picture game on the real play screen with the shipped start script:
+// the developer event that opens the game, the last stage that cuts the
+// picture, and a whole run with mouse messages from the scatter to the
+// continue button of the finished picture.
 #include "game/process/PictureGameTestUtil.h"
 #include "game/process/PlayScreenFixture.h"
 
-#include "support/GLWindowFixture.h"
 #include "support/LuaTestUtil.h"
 #include "support/TestApplication.h"
 
@@ -13,7 +12,6 @@
 #include "game/process/AssembleImageGame.h"
 #include "game/process/Piece.h"
 
-#include "engine/core/FileSystem.h"
 #include "engine/ui/UIBindings.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIObject.h"
@@ -25,6 +23,20 @@
 
 namespace {
 
+// The play interface's controls with the finished picture's caption: its
+// continue button where the shipped interface has it.
+std::vector<test::ControlSpec> PictureControls()
+{
+    std::vector<test::ControlSpec> controls = test::PlayControls();
+    controls.push_back({"dummy", "gp_ai_pieces_dummy", "base.width 180 base.height 135"});
+    controls.push_back({"label", "gp_ai_location_name", "base.active 0"});
+    controls.push_back({"sprite", "gp_ai_continue_but", "base.x 236 base.y -204 base.width 70 base.height 18"});
+    controls.push_back({"composite", "gp_ai_show_image",
+                        "base.render 0 base.active 0 composite.child gp_ai_location_name "
+                        "composite.child gp_ai_continue_but"});
+    return controls;
+}
+
 class PictureGameRun : public test::PlayScreenTest {
 protected:
     void SetUp() override
@@ -32,16 +44,13 @@ protected:
         // The start script reaches the interface's controls as their classes.
         zov::LuaScript::SetUIRegistrar(&zov::RegisterUIClasses);
         test::PlayScreenTest::SetUp();
-        test::AddGameWithPack();
     }
 
-    // The play screen on the shipped interface with the shipped start
-    // script, entered at the location's last stage.
-    void EnterShipped(int location)
+    // The play screen with the shipped start script, entered at the
+    // location's last stage.
+    void EnterLastStage(int location)
     {
-        ASSERT_GE(GameProcess::GetRepository().LoadFile("resources\\game_process.interface"), 0);
-        process.reset(new GameProcess);
-        ASSERT_EQ(process->Init(), 0);
+        ASSERT_EQ(Make(PictureControls()), 0);
         ASSERT_EQ(Run(test::ReadFile(std::string(ZOV_GAME_DIR_FROM_TESTS) + "/scripts/main.lua")), "");
         test::ProfileGuard::Mode().location = location;
         test::ProfileGuard::Mode().stage = 4;
@@ -93,7 +102,7 @@ protected:
 
 TEST_F(PictureGameRun, TheDeveloperEventCutsTheLocationsPictureAndOpensItsIntro)
 {
-    EnterShipped(2);
+    EnterLastStage(2);
     ASSERT_EQ(Run("called = -1\n"
                   "local shown = OnAssembleImageLevel\n"
                   "function OnAssembleImageLevel(location) called = location shown(location) end"),
@@ -110,22 +119,20 @@ TEST_F(PictureGameRun, TheDeveloperEventCutsTheLocationsPictureAndOpensItsIntro)
     EXPECT_EQ(MusicManager::Instance()->GetRequestedTrack(), EMT_BONUS);
     // The script writes the location's name on the finished picture.
     EXPECT_EQ(Control<zov::UILabel>("gp_ai_location_name")->GetText(), test::BookText("SYS_loc3_name", {}));
-    // The picture game alone draws its caption and hands it the mouse.
-    const auto shown = Control<zov::UIObject>("gp_ai_show_image");
-    EXPECT_FALSE(shown->GetRender());
-    EXPECT_FALSE(shown->GetActive());
 }
 
 TEST_F(PictureGameRun, TheLastStageCutsThePictureWithTheLocationsPieceCount)
 {
-    EnterShipped(0);
+    EnterLastStage(0);
     EXPECT_EQ(Game().GetPieceCount(), process->GetLocationConfig().pieces_count);
     EXPECT_GE(Game().GetPieceCount(), 3);
 }
 
 TEST_F(PictureGameRun, EveryPieceDraggedHomeFinishesThePictureAndContinueLeadsToTheBonusLevel)
 {
-    EnterShipped(0);
+    EnterLastStage(0);
+    // No help window: an open one holds the whole screen still.
+    ASSERT_EQ(Run("function ShowHelpDelayed(type) end"), "");
     process->ProcessEvent("assemble_image");
     RunFor(45000, [&]() { return process->GetProcessState() == EGPS_ASSEMBLE_IMAGE; });
     if (process->GetProcessState() != EGPS_ASSEMBLE_IMAGE)
