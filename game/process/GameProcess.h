@@ -155,8 +155,12 @@ public:
     void SetGlassGlow(int index, const GlowFade& fade) { mGlassGlows[index] = fade; }
     void AddEggTrail(const EggTrail& trail) { mEggTrails.push_back(trail); }
 
-    // The picture game at a location's end (GameProcessAssemble.cpp).
+    // The picture game at a location's end (GameProcessAssemble.cpp): its
+    // start, and its update, mouse and scene in the picture-game state.
     void StartAssembleImage();
+    void UpdateAssembleImage(uint32_t dt);
+    bool OnAssembleImageMouse(float x, float y, unsigned message, unsigned wparam);
+    void RenderPictureGame();
     AssembleImageGame& GetAssembleImage() { return *mAssembleImage; }
 
 private:

@@ -1,6 +1,7 @@
 // The play screen's side of the picture game at a location's end: the
-// controls it hands the game and the start of its intro. The play states
-// run the game through its own Update, Render and OnMouse.
+// controls it hands the game, the start of its intro, and the game's
+// update, mouse and drawing while the play screen is in its picture-game
+// state.
 #include "game/process/GameProcess.h"
 
 #include "game/app/MusicManager.h"
@@ -39,4 +40,21 @@ void GameProcess::StartAssembleImage()
     mAssembleImage->Scatter();
     (void)zov::CallLua("OnAssembleImageLevel", mLocation);
     MusicManager::Instance()->PlayTrack(EMT_BONUS, kMusicFade);
+}
+
+void GameProcess::UpdateAssembleImage(uint32_t dt)
+{
+    mAssembleImage->Update(dt);
+}
+
+bool GameProcess::OnAssembleImageMouse(float x, float y, unsigned message, unsigned wparam)
+{
+    return mAssembleImage->OnMouse(x, y, message, wparam);
+}
+
+void GameProcess::RenderPictureGame()
+{
+    // Triangles in picture coordinates: the play screen's view transform
+    // maps them onto the screen.
+    mAssembleImage->Render(mPaperShader, mColorShader);
 }

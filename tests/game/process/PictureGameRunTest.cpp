@@ -128,6 +128,19 @@ TEST_F(PictureGameRun, TheLastStageCutsThePictureWithTheLocationsPieceCount)
     EXPECT_GE(Game().GetPieceCount(), 3);
 }
 
+TEST_F(PictureGameRun, ThePictureGameStatesMouseAndUpdateReachTheGame)
+{
+    EnterLastStage(0);
+    process->ProcessEvent("assemble_image");
+    const int top = Game().GetDrawOrder().back();
+    const zov::Vec2 at = test::PictureGameTest::Inside(Game().GetPiece(top));
+    EXPECT_TRUE(process->OnAssembleImageMouse(at.x, at.y, WM_MOUSEMOVE, 0))
+        << "the top piece is under the pointer";
+    EXPECT_EQ(Game().GetDrawOrder()[Game().GetHovered()], top);
+    process->UpdateAssembleImage(1234);
+    EXPECT_EQ(Game().GetStateTime(), 1234u);
+}
+
 TEST_F(PictureGameRun, EveryPieceDraggedHomeFinishesThePictureAndContinueLeadsToTheBonusLevel)
 {
     EnterLastStage(0);
