@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AssembleImageGame;
 class Effect;
 class GameFieldCell;
 
@@ -160,13 +161,10 @@ public:
     void OnHintBallOn();
     void OnHintBallOut();
     void ShowArcadeProgressFull();
-    // Calls into the picture game, the bonus board and the finale
+    // Calls into the bonus board and the finale
     // (GameProcessShells.cpp until those land).
-    void StartAssembleImage();
     void StartFinale();
     void UpdateFinale(uint32_t dt);
-    void UpdateAssembleImage(uint32_t dt);
-    bool OnAssembleImageMouse(float x, float y, unsigned message, unsigned wparam);
     void UpdateBonusBoard(uint32_t dt);
     void SetBonusBoardRect();
     bool OnBonusBoardMouse(float x, float y, unsigned message);
@@ -207,6 +205,14 @@ public:
     void SetHintGlow(bool ballOn, uint32_t time);
     void SetGlassGlow(int index, const GlowFade& fade) { mGlassGlows[index] = fade; }
     void AddEggTrail(const EggTrail& trail) { mEggTrails.push_back(trail); }
+
+    // The picture game at a location's end (GameProcessAssemble.cpp): its
+    // start, and its update, mouse and scene in the picture-game state.
+    void StartAssembleImage();
+    void UpdateAssembleImage(uint32_t dt);
+    bool OnAssembleImageMouse(float x, float y, unsigned message, unsigned wparam);
+    void RenderPictureGame();
+    AssembleImageGame& GetAssembleImage() { return *mAssembleImage; }
 
 private:
     // Init's parts.
@@ -307,4 +313,7 @@ private:
     void StartRuneTrail(const GameFieldCell& cell, EGameBonusType kind);
     // A non-boolean "wait_for_help_window" is reported once.
     bool mWaitFlagWarned = false;
+    // The picture game; owned, made with the play screen.
+    AssembleImageGame* mAssembleImage;
+    void SetUpAssembleImage();
 };

@@ -3,6 +3,7 @@
 #include "game/process/GameProcess.h"
 
 #include "game/app/PrecacheTaskMakers.h"
+#include "game/process/AssembleImageGame.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
@@ -32,5 +33,6 @@ void GameProcess::Preload(PrecacheTaskList& tasks)
 {
     tasks.push_back(MakeFontPrecacheTask("font\\title64.font"));
     tasks.push_back(&LoadInterface);
+    AssembleImageGame::Preload(tasks);
     PlayerInfo::Preload(tasks);
 }

@@ -1,10 +1,6 @@
 // Calls into the parts of the location's end that are not built yet: the
-// picture game, the bonus board and the finale. Each does nothing for now.
+// bonus board and the finale. Each does nothing for now.
 #include "game/process/GameProcess.h"
-
-void GameProcess::StartAssembleImage()
-{
-}
 
 void GameProcess::StartFinale()
 {
@@ -12,15 +8,6 @@ void GameProcess::StartFinale()
 
 void GameProcess::UpdateFinale(uint32_t)
 {
-}
-
-void GameProcess::UpdateAssembleImage(uint32_t)
-{
-}
-
-bool GameProcess::OnAssembleImageMouse(float, float, unsigned, unsigned)
-{
-    return false;
 }
 
 void GameProcess::UpdateBonusBoard(uint32_t)
