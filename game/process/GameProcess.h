@@ -43,6 +43,8 @@ public:
     class GameField;
     // Score keeping (game/process/PlayerInfo.h).
     class PlayerInfo;
+    // The board game at a location's end (game/process/BonusLevel.h).
+    class BonusLevel;
 
     typedef boost::shared_ptr<zov::UIObject> Control;
 
@@ -131,6 +133,20 @@ public:
     void OnHelpMessageRequest(EHelpMessageType type);
     void OnBonusEvent(int row, int column, const EEggBonusType& bonus, const EEggBonusClass& bonusClass);
 
+    // The bonus level's start and end, and the test for the game's end.
+    void ActivateBonusLevel();
+    void OnBonusLevelStuck();
+    void ShowBonusLevelScoreLabel();
+    void ShowPressNextLabel();
+    void EndBonusLevel();
+    void CheckGameComplete();
+    // What the bonus board adds at its end: it grows as the board empties
+    // and doubles for a cleared board.
+    [[nodiscard]] static int BonusLevelEndScore(int location, int left, int cells);
+    BonusLevel& GetBonusLevel() { return *mBonusLevel; }
+    bool IsFinalePending() const { return mFinalePending; }
+    bool IsEndPending() const { return mEndPending; }
+
     // Read by the field's and the score keeping's neighbours, tools and tests.
     GameField& GetField() { return *mField; }
     PlayerInfo& GetPlayerInfo() { return *mPlayerInfo; }
@@ -177,6 +193,7 @@ private:
 
     GameField* mField;
     PlayerInfo* mPlayerInfo;
+    BonusLevel* mBonusLevel;
     int mLocation;
     int mStage;
     LocationConfig mLocationConfig;

@@ -55,8 +55,28 @@ void RegisterGameProcessBindings(lua_State* state)
     RegisterGameScriptConstants(state);
     zov::LuaScript::ScopedLock lock;
     using namespace luabind;
-    // Methods join as their operations are built.
-    module(state)[class_<GameProcess>("GameProcess").def("hide_help_window", &GameProcess::HideHelpWindow)];
+    // The methods in their registration order. LEAD: the lines marked
+    // "enable" name operations of other branches; each is uncommented as
+    // it lands, in place.
+    module(state)[class_<GameProcess>("GameProcess")
+                      // enable: .def("select_game_bonus", &SelectGameBonus)
+                      // enable: .def("is_bonus_level_active", &GameProcess::IsBonusLevelActive)
+                      // enable: .def("show_help_window", &ShowHelpWindow)
+                      .def("hide_help_window", &GameProcess::HideHelpWindow)
+                      .def("end_bonus_level", &GameProcess::EndBonusLevel)
+                      // enable: .def("show_hint", &GameProcess::ShowHint)
+                      // enable: .def("can_show_help_window_now", &GameProcess::CanShowHelpWindowNow)
+                      // enable: .def("on_hint_ball_on", &GameProcess::OnHintBallOn)
+                      // enable: .def("on_hint_ball_out", &GameProcess::OnHintBallOut)
+                      // enable: .def("use_good_power_bonuses", &GameProcess::UseGoodPowerBonuses)
+                      .def("activate_bonus_level", &GameProcess::ActivateBonusLevel)
+                      // enable: .def("set_background_as_wallpaper", &SetBackgroundAsWallpaper)
+                      // enable: .def("new_diary_note", &GameProcess::NewDiaryNote)
+                      // enable: .def("set_diary_text", &GameProcess::SetDiaryText)
+                      // enable: .def("select_next_diary_note", &GameProcess::SelectNextDiaryNote)
+                      // enable: .def("select_prev_diary_note", &GameProcess::SelectPrevDiaryNote)
+                      // enable: .def("diary_close", &GameProcess::DiaryClose)
+    ];
     try {
         object gameProcessClass = globals(state)["GameProcess"];
         gameProcessClass["repository"] = &GameProcess::GetRepository();

@@ -42,8 +42,10 @@ void GameProcess::ProcessEvent(const std::string& event)
             StartLevel(mLocation, mStage - 1);
         else if (mLocation > 0)
             StartLevel(mLocation - 1, INT_MAX); // the last stage
+    } else if (token == "bonus_level") {
+        ActivateBonusLevel();
     } else if (token == "add_bonus_1" || token == "add_bonus_2" || token == "add_bonus_3" ||
-               token == "assemble_image" || token == "bonus_level") {
+               token == "assemble_image") {
         zov::LogWarning("Event %s is not available yet", token.c_str());
     }
 }
