@@ -94,14 +94,14 @@ TEST_F(LocationEndTest, EndingTheBonusLevelAddsItsScoreOnceAndRequestsTheMap)
 
 TEST_F(LocationEndTest, TheNinthLocationGoesToTheFinaleNotTheMap)
 {
-    ASSERT_EQ(Run("requested = {} function ShowHelpDelayed(t) table.insert(requested, t) end"), "");
+    ASSERT_EQ(Run("requested = '' function ShowHelpDelayed(t) requested = requested .. t .. ';' end"), "");
     Enter(8, 4);
     process->ActivateBonusLevel();
     Board().SetRemaining(0);
     process->EndBonusLevel();
     EXPECT_EQ(StateManager::Instance()->GetRequestedIndex(), EGS_MAX_STATES);
     EXPECT_TRUE(process->IsFinalePending());
-    EXPECT_EQ(Run("assert(table.getn(requested) == 1 and requested[1] == 26)"), "");
+    EXPECT_EQ(String("requested"), "26;");
     EXPECT_EQ(ProfileGuard::Mode().score, 180000);
 }
 

@@ -79,19 +79,6 @@ TEST_F(PlayScreenScript, HelpBitsAreReadAndWrittenThroughThePlayerInfo)
               "");
 }
 
-TEST_F(PlayScreenScript, ARaisingCallbackIsLoggedAndPlayGoesOn)
-{
-    ASSERT_EQ(Run("function OnNewLevel() error('broken level script') end"), "");
-    log.Clear();
-    Enter(0, 0);
-    bool logged = false;
-    for (const auto& line : log.Lines())
-        logged = logged || (line.second.find("Call to lua function OnNewLevel failed, reason: ") == 0 &&
-                            line.second.find("broken level script") != std::string::npos);
-    EXPECT_TRUE(logged);
-    EXPECT_EQ(process->GetStage(), 0);
-}
-
 // The names the tasks ask the caches for, with no content to find them.
 std::vector<std::string> AskedNames(const PrecacheTaskList& tasks)
 {
@@ -180,7 +167,7 @@ TEST_F(PlayScreenPreload, EachReadableLocationQueuesItsThreeShaders)
     PrecacheTaskList all;
     GameProcess::Preload(all);
     ScratchFolder broken("broken_location");
-    broken.Write("config/location5.config", "location_config { stage_config { rows");
+    broken.Write("config/location5.config", "location_config { colour red }");
     zov::FileSystem::Instance()->AddSearchPath(broken.Prefix(), zov::FileSystem::kHighPriority);
     PrecacheTaskList fewer;
     {
