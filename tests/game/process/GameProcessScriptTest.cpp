@@ -11,8 +11,11 @@
 #include "game/process/GameProcessBindings.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/ui/UIBindings.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -52,6 +55,8 @@ TEST_F(PlayScreenScript, ConstantsReadAsTheScriptsExpect)
 
 TEST_F(PlayScreenScript, TheRepositoryPropertyFindsThePlayControls)
 {
+    // The engine's start registers the controls' classes before the play screen's.
+    zov::RegisterUIClasses(L);
     ASSERT_EQ(Make(), 0);
     EXPECT_EQ(Run("label = GameProcess.repository:get_control('gp_help_window_label')\n"
                   "assert(label ~= nil)"),
@@ -77,6 +82,43 @@ TEST_F(PlayScreenScript, HelpBitsAreReadAndWrittenThroughThePlayerInfo)
                   "shown = gPlayerInfo:is_help_message_shown(EHMT_NO_MOVES)\n"
                   "assert(shown)"),
               "");
+}
+
+// The shipped start script's part of the location's end, on the play screen.
+class ShippedBonusScript : public PlayScreenScript {
+protected:
+    void RunShippedScript()
+    {
+        std::ifstream file(ZOV_SOURCE_DIR "/content/scripts/main.lua");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        ASSERT_EQ(Run(text), "");
+        ASSERT_EQ(Run("asked = '' function ShowHelpDelayed(t) asked = asked .. t .. ';' end"), "");
+    }
+};
+
+TEST_F(ShippedBonusScript, TheNextButtonEndsTheBonusLevelOnce)
+{
+    Enter(1, 4);
+    RunShippedScript();
+    ASSERT_EQ(Run("OnMouseLButtonDown_gp_ai_show_image(nil)"), "");
+    EXPECT_EQ(process->GetProcessState(), EGPS_BONUS_LEVEL_INTRO);
+    process->GetBonusLevel().SetRemaining(0);
+    const float before = Info().mScore;
+    ASSERT_EQ(Run("OnMouseLButtonDown_gp_bonus_next_but(nil) OnMouseLButtonDown_gp_bonus_next_label(nil)"), "");
+    EXPECT_FLOAT_EQ(Info().mScore, before + 40000.0f);
+    EXPECT_EQ(StateManager::Instance()->GetRequestedIndex(), EGS_GAME_MAP);
+}
+
+TEST_F(ShippedBonusScript, TheCallbacksAskForTheirExplanationsOnce)
+{
+    Enter(0, 0);
+    RunShippedScript();
+    ASSERT_EQ(Run("OnNewLevel(0, 0, 0) OnBonusLevel(0) OnNoMoves() OnNewCellGameBonus(0, 1)"), "");
+    EXPECT_EQ(String("asked"), "0;4;21;5;");
+    Info().MarkHelpMessageShown(EHMT_BASIC_MOVE, true);
+    ASSERT_EQ(Run("asked = '' OnNewLevel(0, 0, 0) OnNewLevel(3, 1, 1)"), "");
+    EXPECT_EQ(String("asked"), "");
 }
 
 // The names the tasks ask the caches for, with no content to find them.
