@@ -203,6 +203,12 @@ void GameProcess::BonusLevel::SetBoardRect(const zov::UIObject& placeholder)
     mLineEnd = SlotCenter(std::max(mColumns, 1) - 1, std::max(mRows, 1) - 1);
 }
 
+void GameProcess::BonusLevel::SetBoardRect(const boost::shared_ptr<zov::UIObject>& placeholder)
+{
+    if (placeholder)
+        SetBoardRect(*placeholder);
+}
+
 void GameProcess::BonusLevel::GetBoardRect(float& left, float& top, float& right, float& bottom) const
 {
     left = mLeft;
@@ -250,15 +256,9 @@ void GameProcess::BonusLevel::Update(uint32_t dt)
         if (mRemaining == 0)
             mHelpRequested(kHelpBoardCleared);
         break;
-    case EBLS_RESOLVE:
-        ResolveGroup();
-        break;
-    case EBLS_FALL:
-        UpdateFall(dt);
-        break;
-    case EBLS_COLLAPSE:
-        UpdateCollapse(dt);
-        break;
+    case EBLS_RESOLVE: ResolveGroup(); break;
+    case EBLS_FALL: UpdateFall(dt); break;
+    case EBLS_COLLAPSE: UpdateCollapse(dt); break;
     }
     for (int r = 0; r < mRows; ++r)
         for (int c = 0; c < mColumns; ++c)

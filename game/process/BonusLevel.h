@@ -58,6 +58,8 @@ public:
     void Start(const LocationConfig& config);
     // The board's rectangle from the placeholder control, in the current viewport.
     void SetBoardRect(const zov::UIObject& placeholder);
+    // The same from the play screen's control; nothing without one.
+    void SetBoardRect(const boost::shared_ptr<zov::UIObject>& placeholder);
     void Update(uint32_t dt);
     void Render();
     // x, y in screen pixels; true when the board took the message.

@@ -36,8 +36,8 @@ void GameProcess::BonusLevel::Render()
     for (int r = 0; r < mRows; ++r)
         for (int c = (r + 1) % 2; c < mColumns; c += 2)
             PushQuad(f.originX + f.cellWidth * (static_cast<float>(c) + 0.5f),
-                     f.originY + f.cellHeight * (static_cast<float>(r) + 0.5f), f.cellWidth, f.cellHeight, kChecker,
-                     mChecker);
+                     f.originY + f.cellHeight * (static_cast<float>(r) + 0.5f), f.cellWidth, f.cellHeight,
+                     kChecker, mChecker);
     void (GameFieldCell::*const passes[3])() = {&GameFieldCell::RenderBoomEffect, &GameFieldCell::Render,
                                                 &GameFieldCell::RenderOverlay};
     for (auto pass : passes)

@@ -104,7 +104,9 @@ const char* GameProcess::BonusLevel::PopSampleName(int total)
 {
     if (total < 1)
         return nullptr;
-    return total <= 3 ? "sounds\\egg_pop3.sample" : total <= 6 ? "sounds\\egg_pop6.sample" : "sounds\\egg_popN.sample";
+    return total <= 3   ? "sounds\\egg_pop3.sample"
+           : total <= 6 ? "sounds\\egg_pop6.sample"
+                        : "sounds\\egg_popN.sample";
 }
 
 void GameProcess::BonusLevel::PlayPopSound(int total) const

@@ -23,21 +23,39 @@ zov::UIRepository g_gameProcessRepository;
 constexpr const char* kInterfaceFile = "resources\\game_process.interface";
 
 const char* const kShaders[] = {
-    "textures\\interface\\gp_field_gate_left.shader", "textures\\interface\\gp_field_gate_right.shader",
-    "textures\\sfx\\rune_paper_alpha.shader",         "textures\\interface\\gp_big_gates.shader",
-    "textures\\interface\\mm_land.shader",            "textures\\interface\\mm_fight.shader",
-    "textures\\interface\\mm_cloud.shader",           "textures\\interface\\blue_hint_arrow.shader",
+    "textures\\interface\\gp_field_gate_left.shader",
+    "textures\\interface\\gp_field_gate_right.shader",
+    "textures\\sfx\\rune_paper_alpha.shader",
+    "textures\\interface\\gp_big_gates.shader",
+    "textures\\interface\\mm_land.shader",
+    "textures\\interface\\mm_fight.shader",
+    "textures\\interface\\mm_cloud.shader",
+    "textures\\interface\\blue_hint_arrow.shader",
 };
 
 // Before the egg kinds' split trails and progress sparkles.
 const char* const kParticlesBeforeKinds[] = {
-    "fx_add_bonus_red",     "fx_add_bonus_green",          "fx_add_bonus_blue",
-    "fx_arcade_progress",   "fx_arcade_progress_burn",     "fx_arcade_progress_burn_hint",
-    "fx_arcade_progress_full", "fx_add_pie",              "fx_hint",
-    "fx_hint_active",       "fx_hint_trail",               "fx_hint_boom",
-    "fx_bonus_text_sparks", "fx_level_text_sparks",        "fx_bad_good",
-    "fx_bad_bonus_trail",   "fx_bad_bonus_glow",           "fx_good_bonus_trail",
-    "fx_good_bonus_glow",   "fx_power_bonus_trail",        "fx_power_bonus_glow",
+    "fx_add_bonus_red",
+    "fx_add_bonus_green",
+    "fx_add_bonus_blue",
+    "fx_arcade_progress",
+    "fx_arcade_progress_burn",
+    "fx_arcade_progress_burn_hint",
+    "fx_arcade_progress_full",
+    "fx_add_pie",
+    "fx_hint",
+    "fx_hint_active",
+    "fx_hint_trail",
+    "fx_hint_boom",
+    "fx_bonus_text_sparks",
+    "fx_level_text_sparks",
+    "fx_bad_good",
+    "fx_bad_bonus_trail",
+    "fx_bad_bonus_glow",
+    "fx_good_bonus_trail",
+    "fx_good_bonus_glow",
+    "fx_power_bonus_trail",
+    "fx_power_bonus_glow",
     "fx_egg_split_trail",
 };
 
@@ -59,10 +77,21 @@ const char* const kParticlesAfterKinds[] = {
 };
 
 const char* const kSamples[] = {
-    "hint_click",          "help_show",          "progress_full",          "gate_open",
-    "gate_close",          "bonus_points",       "egg_paper",              "add_game_bonus",
-    "game_bonus_erase_color", "game_bonus_shuffle", "game_bonus_magic_dust", "clock_red_trail",
-    "clock_blue_trail",    "clock_yellow_trail", "new_trophy",
+    "hint_click",
+    "help_show",
+    "progress_full",
+    "gate_open",
+    "gate_close",
+    "bonus_points",
+    "egg_paper",
+    "add_game_bonus",
+    "game_bonus_erase_color",
+    "game_bonus_shuffle",
+    "game_bonus_magic_dust",
+    "clock_red_trail",
+    "clock_blue_trail",
+    "clock_yellow_trail",
+    "new_trophy",
 };
 
 // The classic quota bars come in sets of 4 to 9 bars.
@@ -109,8 +138,8 @@ void AppendClassicBars(PrecacheTaskList& tasks)
 {
     for (int n = kFirstClassicSet; n <= MAX_EGGS; ++n)
         for (const std::string& kind : CellKindNames)
-            tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\gp_classic_progress_" + std::to_string(n) +
-                                                   "_" + kind + ".shader"));
+            tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\gp_classic_progress_" +
+                                                   std::to_string(n) + "_" + kind + ".shader"));
 }
 
 } // namespace

@@ -48,6 +48,7 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_progress_phuktu", false}, {"fx_egg_progress_silvecur", false}, {"fx_egg_progress_gotion", false},
     {"fx_egg_progress_cavor", false}, {"fx_egg_progress_clifur", false}, {"fx_egg_progress_mivoha", false},
     {"fx_egg_progress_glorus", false}, {"fx_egg_progress_kideur", false}, {"fx_egg_progress_evalon", false},
+    {"fx_add_pie", true}, {"fx_bonus_text_sparks", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {

@@ -91,8 +91,8 @@ TEST_F(BonusBoardGames, EveryGameRunsToItsEndWithTheCountTrue)
     const std::pair<int, int> sizes[] = {{24, 14}, {16, 10}, {12, 7}, {5, 3}, {24, 14}, {1, 1}};
     for (unsigned seed = 1; seed <= 4; ++seed) {
         for (const auto& size : sizes) {
-            const std::string where =
-                "seed " + std::to_string(seed) + ", " + std::to_string(size.first) + "x" + std::to_string(size.second);
+            const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(size.first) + "x" +
+                                      std::to_string(size.second);
             plat::srand(seed);
             StartBoard(RandomLocation(size.first, size.second));
             ExpectConsistent(where + " at the start");

@@ -169,14 +169,16 @@ TEST_P(BonusBoardFootprint, StrikesOnlyTheSlotsInReach)
     EXPECT_EQ(jobs, c.jobs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BonusBoardFootprint,
-    ::testing::Values(FootprintCase{"BombInTheMiddle", 'b', 3, 3, 13}, FootprintCase{"BombInACorner", 'b', 0, 0, 6},
-                      FootprintCase{"StoneDestroyInTheMiddle", 's', 3, 3, 21},
-                      FootprintCase{"StoneDestroyInACorner", 's', 6, 6, 8},
-                      FootprintCase{"LockDestroyInTheMiddle", 'q', 3, 3, 16},
-                      FootprintCase{"LockDestroyInACorner", 'q', 0, 6, 5}),
-    [](const ::testing::TestParamInfo<FootprintCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BonusBoardFootprint,
+                         ::testing::Values(FootprintCase{"BombInTheMiddle", 'b', 3, 3, 13},
+                                           FootprintCase{"BombInACorner", 'b', 0, 0, 6},
+                                           FootprintCase{"StoneDestroyInTheMiddle", 's', 3, 3, 21},
+                                           FootprintCase{"StoneDestroyInACorner", 's', 6, 6, 8},
+                                           FootprintCase{"LockDestroyInTheMiddle", 'q', 3, 3, 16},
+                                           FootprintCase{"LockDestroyInACorner", 'q', 0, 6, 5}),
+                         [](const ::testing::TestParamInfo<FootprintCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BonusBoardTest, StrikesLandOnTheirTargetsThroughTheirCallbacks)
 {
@@ -237,8 +239,8 @@ TEST_F(BonusBoardTest, RecolourPicksBelowAShortBoardAreDrawnAgain)
     // Five counted picks; rows 7 to 13 lie below the board and are drawn again.
     std::vector<int> draws;
     for (int i = 1; i <= 5; ++i) {
-        draws.insert(draws.end(), {i, 7 + i});    // below: again
-        draws.insert(draws.end(), {i, i});        // counted
+        draws.insert(draws.end(), {i, 7 + i});   // below: again
+        draws.insert(draws.end(), {i, i});       // counted
         draws.insert(draws.end(), {0, 0, 0, 0}); // the trail's two directions
     }
     ScriptRand(draws);
@@ -427,7 +429,9 @@ TEST_P(BonusBoardRect, BoardsOfAnySizeFillTheSamePixels)
 INSTANTIATE_TEST_SUITE_P(Sizes, BonusBoardRect,
                          ::testing::Values(RectCase{"Twelve", 12, 7, -288, 168, 288, -168, 584, 384},
                                            RectCase{"TwentyFour", 24, 14, -576, 336, 576, -336, 596, 396}),
-                         [](const ::testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RectCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BonusBoardTest, PointsOutsideTheBoardAreNotTaken)
 {

@@ -14,9 +14,9 @@
 #include "engine/ui/UIBindings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,13 @@ TEST_F(PlayScreenScript, ConstantsReadAsTheScriptsExpect)
 
 TEST_F(PlayScreenScript, TheRepositoryPropertyFindsThePlayControls)
 {
-    // The engine's start registers the controls' classes before the play screen's.
-    zov::RegisterUIClasses(L);
+    // The engine's start registers the controls' classes before the play
+    // screen's; run alone, this process has not started an engine.
+    lua_getglobal(L, "UIRepository");
+    const bool registered = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!registered)
+        zov::RegisterUIClasses(L);
     ASSERT_EQ(Make(), 0);
     EXPECT_EQ(Run("label = GameProcess.repository:get_control('gp_help_window_label')\n"
                   "assert(label ~= nil)"),
@@ -158,32 +163,49 @@ TEST_F(PlayScreenPreload, QueuesItsResourcesInOrder)
                                          "textures\\interface\\mm_fight.shader",
                                          "textures\\interface\\mm_cloud.shader",
                                          "textures\\interface\\blue_hint_arrow.shader"};
-    for (const char* name : {"fx_add_bonus_red", "fx_add_bonus_green", "fx_add_bonus_blue", "fx_arcade_progress",
-                             "fx_arcade_progress_burn", "fx_arcade_progress_burn_hint", "fx_arcade_progress_full",
-                             "fx_add_pie", "fx_hint", "fx_hint_active", "fx_hint_trail", "fx_hint_boom",
-                             "fx_bonus_text_sparks", "fx_level_text_sparks", "fx_bad_good", "fx_bad_bonus_trail",
-                             "fx_bad_bonus_glow", "fx_good_bonus_trail", "fx_good_bonus_glow",
-                             "fx_power_bonus_trail", "fx_power_bonus_glow", "fx_egg_split_trail"})
+    for (const char* name : {"fx_add_bonus_red",
+                             "fx_add_bonus_green",
+                             "fx_add_bonus_blue",
+                             "fx_arcade_progress",
+                             "fx_arcade_progress_burn",
+                             "fx_arcade_progress_burn_hint",
+                             "fx_arcade_progress_full",
+                             "fx_add_pie",
+                             "fx_hint",
+                             "fx_hint_active",
+                             "fx_hint_trail",
+                             "fx_hint_boom",
+                             "fx_bonus_text_sparks",
+                             "fx_level_text_sparks",
+                             "fx_bad_good",
+                             "fx_bad_bonus_trail",
+                             "fx_bad_bonus_glow",
+                             "fx_good_bonus_trail",
+                             "fx_good_bonus_glow",
+                             "fx_power_bonus_trail",
+                             "fx_power_bonus_glow",
+                             "fx_egg_split_trail"})
         expected.push_back(fx + name + ".ps");
     for (const std::string& kind : CellKindNames)
         expected.push_back(fx + "fx_egg_split_trail_" + kind + ".ps");
     for (const std::string& kind : CellKindNames)
         expected.push_back(fx + "fx_egg_progress_" + kind + ".ps");
-    for (const char* name : {"fx_credits_in", "fx_credits_stars_in", "fx_final_burn0", "fx_final_burn1",
-                             "fx_final_burn2", "fx_final_burn3", "fx_final_burn4", "fx_close_book",
-                             "fx_game_bonus_red_trail", "fx_game_bonus_green_trail", "fx_game_bonus_blue_trail",
-                             "fx_game_bonus_red_trail_end", "fx_game_bonus_green_trail_end",
-                             "fx_game_bonus_blue_trail_end"})
+    for (const char* name :
+         {"fx_credits_in", "fx_credits_stars_in", "fx_final_burn0", "fx_final_burn1", "fx_final_burn2",
+          "fx_final_burn3", "fx_final_burn4", "fx_close_book", "fx_game_bonus_red_trail",
+          "fx_game_bonus_green_trail", "fx_game_bonus_blue_trail", "fx_game_bonus_red_trail_end",
+          "fx_game_bonus_green_trail_end", "fx_game_bonus_blue_trail_end"})
         expected.push_back(fx + name + ".ps");
     EXPECT_EQ(expected.size(), 9u + 54u);
-    for (const char* name : {"hint_click", "help_show", "progress_full", "gate_open", "gate_close", "bonus_points",
-                             "egg_paper", "add_game_bonus", "game_bonus_erase_color", "game_bonus_shuffle",
-                             "game_bonus_magic_dust", "clock_red_trail", "clock_blue_trail", "clock_yellow_trail",
-                             "new_trophy"})
+    for (const char* name :
+         {"hint_click", "help_show", "progress_full", "gate_open", "gate_close", "bonus_points", "egg_paper",
+          "add_game_bonus", "game_bonus_erase_color", "game_bonus_shuffle", "game_bonus_magic_dust",
+          "clock_red_trail", "clock_blue_trail", "clock_yellow_trail", "new_trophy"})
         expected.push_back(std::string("sounds\\") + name + ".sample");
     // The interface task logs its own error; then the parts' lists.
     size_t parts = 0;
-    for (auto preload : {&GameProcess::GameField::Preload, &GameProcess::BonusLevel::Preload, &AssembleImageGame::Preload}) {
+    for (auto preload :
+         {&GameProcess::GameField::Preload, &GameProcess::BonusLevel::Preload, &AssembleImageGame::Preload}) {
         PrecacheTaskList part;
         preload(part);
         parts += part.size();
