@@ -6,6 +6,7 @@
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
 #include "game/process/AssembleImageGame.h"
+#include "game/process/BonusLevel.h"
 #include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/PlayerInfo.h"
@@ -45,7 +46,7 @@ const char* const kGameBonusSamples[MAX_GAME_BONUSES] = {
 } // namespace
 
 GameProcess::GameProcess()
-    : mField(new GameField), mPlayerInfo(new PlayerInfo), mLocation(0), mStage(0), mState(EGPS_LEVEL_INTRO),
+    : mField(new GameField), mPlayerInfo(new PlayerInfo), mBonusLevel(new BonusLevel), mLocation(0), mStage(0), mState(EGPS_LEVEL_INTRO),
       mSelectedGameBonus(MAX_GAME_BONUSES), mStateTime(0), mHelpCooldown(0), mDiaryPage(0), mEndPending(true),
       mHintBallOn(false), mHintGlowTime(kGlowIdle), mSinceHint(0), mStageTime(0), mGlassGlows(), mBurnPoints(),
       mFinalePending(false), mBurnDone(false), mBurnDoneTime(0), mDeliveryTime(0), mHintArrowOn(false),
@@ -65,7 +66,10 @@ GameProcess::GameProcess()
     mField->mTurnEndedSignal.connect(boost::bind(&PlayerInfo::OnTurnEnded, mPlayerInfo));
     mField->mHelpMessageSignal.connect(boost::bind(&GameProcess::OnHelpMessageRequest, this, _1));
     mField->mBonusEventSignal.connect(boost::bind(&GameProcess::OnBonusEvent, this, _1, _2, _3, _4));
-    // The bonus board's three signals join here once the board exists.
+    mBonusLevel->mGroupRemoved.connect(boost::bind(&PlayerInfo::OnBonusGroupDestroyed, mPlayerInfo, _1, _2, _3));
+    mBonusLevel->mHelpRequested.connect(
+        [this](int help) { OnHelpMessageRequest(static_cast<EHelpMessageType>(help)); });
+    mBonusLevel->mSettled.connect(boost::bind(&GameProcess::OnBonusLevelStuck, this));
 
     mGateLeftShader = LoadShader("textures\\interface\\gp_field_gate_left.shader");
     mGateRightShader = LoadShader("textures\\interface\\gp_field_gate_right.shader");
@@ -98,6 +102,7 @@ GameProcess::~GameProcess()
 {
     // The members go in reverse order first; then the parts, the score
     // keeping after the field whose signals call it.
+    delete mBonusLevel;
     delete mAssembleImage;
     delete mPlayerInfo;
     delete mField;

@@ -44,6 +44,8 @@ public:
     class GameField;
     // Score keeping (game/process/PlayerInfo.h).
     class PlayerInfo;
+    // The board game at a location's end (game/process/BonusLevel.h).
+    class BonusLevel;
 
     typedef boost::shared_ptr<zov::UIObject> Control;
 
@@ -182,6 +184,18 @@ public:
     void SetSinceHint(uint32_t time) { mSinceHint = time; }
     void SetHelpCooldown(int ticks) { mHelpCooldown = ticks; }
     void SetFinalePending(bool pending) { mFinalePending = pending; }
+    // The bonus level's start and end, and the test for the game's end.
+    void ActivateBonusLevel();
+    void OnBonusLevelStuck();
+    void ShowBonusLevelScoreLabel();
+    void ShowPressNextLabel();
+    void EndBonusLevel();
+    void CheckGameComplete();
+    // What the bonus board adds at its end: it grows as the board empties
+    // and doubles for a cleared board.
+    [[nodiscard]] static int BonusLevelEndScore(int location, int left, int cells);
+    BonusLevel& GetBonusLevel() { return *mBonusLevel; }
+    bool IsEndPending() const { return mEndPending; }
 
     // Read by the field's and the score keeping's neighbours, tools and tests.
     GameField& GetField() { return *mField; }
@@ -237,6 +251,7 @@ private:
 
     GameField* mField;
     PlayerInfo* mPlayerInfo;
+    BonusLevel* mBonusLevel;
     int mLocation;
     int mStage;
     LocationConfig mLocationConfig;

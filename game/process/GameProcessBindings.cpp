@@ -2,6 +2,7 @@
 // headers are slow to compile.
 #include "game/process/GameProcessBindings.h"
 
+#include "game/app/Application.h"
 #include "game/field/GameScriptConstants.h"
 #include "game/process/PlayerInfo.h"
 
@@ -23,6 +24,12 @@ bool IsHelpMessageShown(const GameProcess::PlayerInfo& info, int type)
 void MarkHelpMessageShown(GameProcess::PlayerInfo& info, int type, bool shown)
 {
     info.MarkHelpMessageShown(static_cast<EHelpMessageType>(type), shown);
+}
+
+// The background of the location being played.
+void SetBackgroundAsWallpaper(const GameProcess& process)
+{
+    Application::Instance()->SetWallpaper(process.GetLocation());
 }
 
 bool HasClass(lua_State* state, const char* name)
@@ -55,15 +62,27 @@ void RegisterGameProcessBindings(lua_State* state)
     RegisterGameScriptConstants(state);
     zov::LuaScript::ScopedLock lock;
     using namespace luabind;
-    // Methods join as their operations are built.
+    // The methods in their registration order; the help window's and the
+    // diary's join with them.
     module(state)[class_<GameProcess>("GameProcess")
-                      .def("hide_help_window", &GameProcess::HideHelpWindow)
-                      .def("is_bonus_level_active", &GameProcess::IsBonusLevelActive)
-                      .def("use_good_power_bonuses", &GameProcess::UseGoodPowerBonuses)
                       .def("select_game_bonus", &GameProcess::SelectGameBonus)
+                      .def("is_bonus_level_active", &GameProcess::IsBonusLevelActive)
+                      // enable: .def("show_help_window", &ShowHelpWindow)
+                      .def("hide_help_window", &GameProcess::HideHelpWindow)
+                      .def("end_bonus_level", &GameProcess::EndBonusLevel)
                       .def("show_hint", &GameProcess::ShowHint)
+                      // enable: .def("can_show_help_window_now", &GameProcess::CanShowHelpWindowNow)
                       .def("on_hint_ball_on", &GameProcess::OnHintBallOn)
-                      .def("on_hint_ball_out", &GameProcess::OnHintBallOut)];
+                      .def("on_hint_ball_out", &GameProcess::OnHintBallOut)
+                      .def("use_good_power_bonuses", &GameProcess::UseGoodPowerBonuses)
+                      .def("activate_bonus_level", &GameProcess::ActivateBonusLevel)
+                      .def("set_background_as_wallpaper", &SetBackgroundAsWallpaper)
+                      // enable: .def("new_diary_note", &GameProcess::NewDiaryNote)
+                      // enable: .def("set_diary_text", &GameProcess::SetDiaryText)
+                      // enable: .def("select_next_diary_note", &GameProcess::SelectNextDiaryNote)
+                      // enable: .def("select_prev_diary_note", &GameProcess::SelectPrevDiaryNote)
+                      // enable: .def("diary_close", &GameProcess::DiaryClose)
+    ];
     try {
         object gameProcessClass = globals(state)["GameProcess"];
         gameProcessClass["repository"] = &GameProcess::GetRepository();

@@ -50,6 +50,6 @@ void GameProcess::ProcessEvent(const std::string& event)
         mAssembleImage->Setup(mLocationConfig.pieces_count);
         StartAssembleImage();
     } else if (token == "bonus_level") {
-        zov::LogWarning("Event %s is not available yet", token.c_str());
+        ActivateBonusLevel();
     }
 }

@@ -61,6 +61,7 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_split_trail_clifur", false}, {"fx_egg_split_trail_mivoha", false},
     {"fx_egg_split_trail_glorus", false}, {"fx_egg_split_trail_kideur", false},
     {"fx_egg_split_trail_evalon", false},
+    {"fx_add_pie", true}, {"fx_bonus_text_sparks", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {
