@@ -131,6 +131,19 @@ public:
     void OnHelpMessageRequest(EHelpMessageType type);
     void OnBonusEvent(int row, int column, const EEggBonusType& bonus, const EEggBonusClass& bonusClass);
 
+    // Game end: the finale's burning ring and the closing of the game
+    // (GameProcessFinale*.cpp).
+    void StartFinale();
+    void DiaryClose();
+    void UpdateFinale(uint32_t dt);
+    void RenderFinale();
+    void DrawBigGates(float closed);
+    const BurnPoint& GetBurnPoint(int index) const { return mBurnPoints[index]; }
+    void SetBurnPoint(int index, const BurnPoint& point) { mBurnPoints[index] = point; }
+    const std::vector<boost::shared_ptr<Effect>>& GetBurnEmitters(int list) const { return mBurnEmitters[list]; }
+    bool IsBurnDone() const { return mBurnDone; }
+    uint32_t GetBurnDoneTime() const { return mBurnDoneTime; }
+
     // Read by the field's and the score keeping's neighbours, tools and tests.
     GameField& GetField() { return *mField; }
     PlayerInfo& GetPlayerInfo() { return *mPlayerInfo; }
@@ -174,6 +187,14 @@ private:
     void UpdateGlassGlows(uint32_t dt);
     void UpdateRunes(uint32_t dt);
     bool IsClassicMode() const;
+    // The finale's parts.
+    void MoveBurnPoints(uint32_t dt, bool newSecond);
+    void BuildBurnCurve(zov::Vec2 curve[kBurnPoints][5]) const;
+    int BurnAlongCurve(const zov::Vec2 curve[kBurnPoints][5], uint32_t dt);
+    void HandOverBurnEmitters();
+    void RenderBurnFans(const zov::Vec2 curve[kBurnPoints][5], const boost::shared_ptr<zov::Shader>& shader) const;
+    void RenderBurnEmitters() const;
+    void RenderFinaleZoom() const;
 
     GameField* mField;
     PlayerInfo* mPlayerInfo;

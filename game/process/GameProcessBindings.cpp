@@ -56,7 +56,9 @@ void RegisterGameProcessBindings(lua_State* state)
     zov::LuaScript::ScopedLock lock;
     using namespace luabind;
     // Methods join as their operations are built.
-    module(state)[class_<GameProcess>("GameProcess").def("hide_help_window", &GameProcess::HideHelpWindow)];
+    module(state)[class_<GameProcess>("GameProcess")
+                      .def("hide_help_window", &GameProcess::HideHelpWindow)
+                      .def("diary_close", &GameProcess::DiaryClose)];
     try {
         object gameProcessClass = globals(state)["GameProcess"];
         gameProcessClass["repository"] = &GameProcess::GetRepository();
