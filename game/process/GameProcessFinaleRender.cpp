@@ -44,9 +44,11 @@ void DrawZoomedPicture(const boost::shared_ptr<zov::Shader>& shader, float scale
     const float sy = hud::PixelsPerUnitY();
     const float lo = 0.5f - 0.5f / scale;
     const float hi = 0.5f + 0.5f / scale;
-    zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(
-        ViewportWidth() / 2.0f * sx, ViewportHeight() / 2.0f * sy, kPictureWidth * sx, kPictureHeight * sy, 0, color,
-        shader, boost::shared_ptr<zov::ShaderConsts>(), lo, lo, hi, hi, 0.0f, 1.0f, false);
+    zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(ViewportWidth() / 2.0f * sx,
+                                                             ViewportHeight() / 2.0f * sy, kPictureWidth * sx,
+                                                             kPictureHeight * sy, 0, color, shader,
+                                                             boost::shared_ptr<zov::ShaderConsts>(), lo, lo, hi,
+                                                             hi, 0.0f, 1.0f, false);
 }
 
 } // namespace

@@ -118,6 +118,10 @@ void BM_FinaleLargestRing(benchmark::State& state)
     EffectsManager::Instance()->Clear();
     GameProcess::GetRepository().Clear();
 }
-BENCHMARK(BM_FinaleLargestRing)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FinaleLargestRing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

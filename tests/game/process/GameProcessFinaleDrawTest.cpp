@@ -228,7 +228,8 @@ TEST_P(FinaleZoom, TheBattleZoomsAwayAndFadesWhileTheLandSettles)
 
 INSTANTIATE_TEST_SUITE_P(Times, FinaleZoom,
                          ::testing::Values(ZoomCase{0, 1.0f, 1.0f, 255}, ZoomCase{25000, 1.2281f, 3.2814f, 127},
-                                           ZoomCase{49999, 1.8783f, 9.7827f, 0}, ZoomCase{50000, 1.8783f, 0.0f, -1},
+                                           ZoomCase{49999, 1.8783f, 9.7827f, 0},
+                                           ZoomCase{50000, 1.8783f, 0.0f, -1},
                                            ZoomCase{200000, 1.8783f, 0.0f, -1}));
 
 } // namespace

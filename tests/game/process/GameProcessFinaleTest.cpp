@@ -11,6 +11,7 @@
 #include "game/app/Highscores.h"
 #include "game/app/StateManager.h"
 
+#include "support/AudioTestUtil.h"
 #include "support/FileTestUtil.h"
 
 #include "engine/core/Cmd.h"
@@ -18,9 +19,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Var.h"
 #include "engine/core/Vec3.h"
+#include "engine/media/Audio.h"
 #include "engine/media/DrawTools.h"
+#include "engine/media/Sample.h"
+#include "engine/media/SampleWaveFile.h"
 #include "engine/media/Shader.h"
 
+#include "platform/bass/AudioBackend.h"
 #include "platform/host/Platform.h"
 
 #include <cmath>
@@ -117,7 +122,8 @@ TEST_F(FinaleTest, StartFinalePutsTheTwelvePointsAtTheCentreWithSpeedsFromRand)
         int point;
         float x, y;
     };
-    for (const Direction& d : {Direction{0, 1.0f, 0.0f}, Direction{3, 0.0001f, 1.0f}, Direction{6, -1.0f, 0.0002f}}) {
+    for (const Direction& d :
+         {Direction{0, 1.0f, 0.0f}, Direction{3, 0.0001f, 1.0f}, Direction{6, -1.0f, 0.0002f}}) {
         const GameProcess::BurnPoint& p = process->GetBurnPoint(d.point);
         const float speed = std::hypot(p.mVelocity.x, p.mVelocity.y);
         EXPECT_NEAR(p.mVelocity.x / speed, d.x, 5e-5f) << d.point;
@@ -156,7 +162,8 @@ TEST_F(FinaleTest, EachPointDrawsItsJitterThenItsNewSpeedWhenASecondBegins)
             const float r = static_cast<float>(plat::rand()) / 32767.0f * 25.0f;
             Expected e{before[i].mPosition + (before[i].mVelocity + d * r) * step, before[i].mVelocity};
             if (dt == 1500u)
-                e.velocity = before[i].mVelocity.GetNormalized() * (static_cast<float>(plat::rand()) / 32767.0f * 25.5f + 0.6f);
+                e.velocity = before[i].mVelocity.GetNormalized() *
+                             (static_cast<float>(plat::rand()) / 32767.0f * 25.5f + 0.6f);
             expected.push_back(e);
         }
         plat::srand(seed);
@@ -337,6 +344,52 @@ TEST_F(FinaleTest, WithEffectsOffTheWholeFinaleRunsAndEndsWithTheLayerListsInSte
     RunTo(process->GetBurnDoneTime() + 80000, 166);
     EXPECT_EQ(Number("calls"), 1);
     EXPECT_TRUE(effects.made.empty());
+}
+
+// The gate sound on the manual sound output, with a scratch sample in
+// place of the shipped one.
+class FinaleGateSound : public PlayScreenTest {
+protected:
+    FinaleGateSound() : dir("finale_gate")
+    {
+        zov::FileSystem::Instance()->AddSearchPath(dir.Prefix(), zov::FileSystem::kHighPriority);
+        dir.Write("sounds/gate_open.wav", MakeWav(Sine(330, 0.1, 0.5), 1));
+        dir.Write("sounds/gate_open.sample", "sample\n{\n wave sounds\\gate_open.wav\n}\n");
+        zov::snd_on->SetValue("1");
+        plat::audio::SetOutputBackend(plat::audio::OutputBackend::Manual);
+        EXPECT_EQ(zov::Audio::Instance()->Init(), zov::ZOV_OK);
+    }
+    ~FinaleGateSound() override
+    {
+        plat::audio::SetCallJournal(nullptr);
+        process.reset();
+        zov::g_sampleCache.Clear();
+        zov::g_sampleWaveCache.Clear();
+        BASS_Free();
+        plat::audio::SetOutputBackend(plat::audio::OutputBackend::Automatic);
+    }
+
+    ScratchFolder dir;
+};
+
+TEST_F(FinaleGateSound, TheGateSoundPlaysOnceInTheUpdateThatPassesHalfASecond)
+{
+    ASSERT_EQ(Make(), 0);
+    zov::Viewport::Instance()->SetSize(640, 480);
+    process->SetProcessState(EGPS_FINALE, 0);
+    process->StartFinale();
+    std::vector<std::string> journal;
+    plat::audio::SetCallJournal(&journal);
+    std::vector<uint32_t> playedAt;
+    for (uint32_t t = 1000; t <= 30000; t += 1000) {
+        const size_t before = journal.size();
+        process->SetProcessState(EGPS_FINALE, t);
+        process->UpdateFinale(1000);
+        for (size_t i = before; i < journal.size(); ++i)
+            if (journal[i].rfind("BASS_ChannelPlay(", 0) == 0)
+                playedAt.push_back(t);
+    }
+    EXPECT_EQ(playedAt, std::vector<uint32_t>{6000});
 }
 
 // The closing of the game: the high-score table in a scratch data folder
