@@ -48,6 +48,8 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_progress_phuktu", false}, {"fx_egg_progress_silvecur", false}, {"fx_egg_progress_gotion", false},
     {"fx_egg_progress_cavor", false}, {"fx_egg_progress_clifur", false}, {"fx_egg_progress_mivoha", false},
     {"fx_egg_progress_glorus", false}, {"fx_egg_progress_kideur", false}, {"fx_egg_progress_evalon", false},
+    {"fx_final_burn0", false}, {"fx_final_burn1", false}, {"fx_final_burn2", false},
+    {"fx_final_burn3", false}, {"fx_final_burn4", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {
