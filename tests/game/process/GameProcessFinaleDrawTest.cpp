@@ -169,16 +169,12 @@ TEST_F(FinaleDrawing, InsideTheRingEachPictureIsAFanOfFortyEightTrianglesOverThe
     ASSERT_EQ(triBatches.size(), 2u);
     EXPECT_EQ(triBatches[0].shader.get(), ShaderOf("textures\\interface\\mm_land.shader"));
     EXPECT_EQ(triBatches[1].shader.get(), ShaderOf("textures\\interface\\mm_fight.shader"));
-    // (x / W, y / H), as the device scales them to the picture's part of its
-    // padded texture: the centre's (0.5, 0.5) gives the scale.
-    const float su = tris[0].u / 0.5f;
-    const float sv = tris[0].v / 0.5f;
     for (size_t i = 0; i < tris.size(); ++i) {
         const zov::DrawTools::TriVertex& v = tris[i];
         EXPECT_EQ(v.color, 0xFFFFFFFFu);
         EXPECT_EQ(v.z, 0.0f);
-        EXPECT_FLOAT_EQ(v.u, v.x / 640.0f * su) << i;
-        EXPECT_FLOAT_EQ(v.v, v.y / 480.0f * sv) << i;
+        EXPECT_FLOAT_EQ(v.u, v.x / 640.0f) << i;
+        EXPECT_FLOAT_EQ(v.v, v.y / 480.0f) << i;
         if (i % 3 == 0) {
             EXPECT_EQ(v.x, 320.0f);
             EXPECT_EQ(v.y, 240.0f);
