@@ -163,10 +163,7 @@ public:
     void OnHintBallOn();
     void OnHintBallOut();
     void ShowArcadeProgressFull();
-    // Calls into the bonus board and the finale
-    // (GameProcessShells.cpp until those land).
-    void StartFinale();
-    void UpdateFinale(uint32_t dt);
+    // Calls into the bonus board (GameProcessShells.cpp until it lands).
     void UpdateBonusBoard(uint32_t dt);
     void SetBonusBoardRect();
     bool OnBonusBoardMouse(float x, float y, unsigned message);
@@ -196,6 +193,18 @@ public:
     [[nodiscard]] static int BonusLevelEndScore(int location, int left, int cells);
     BonusLevel& GetBonusLevel() { return *mBonusLevel; }
     bool IsEndPending() const { return mEndPending; }
+    // Game end: the finale's burning ring and the closing of the game
+    // (GameProcessFinale*.cpp).
+    void StartFinale();
+    void DiaryClose();
+    void UpdateFinale(uint32_t dt);
+    void RenderFinale();
+    void DrawBigGates(float closed);
+    const BurnPoint& GetBurnPoint(int index) const { return mBurnPoints[index]; }
+    void SetBurnPoint(int index, const BurnPoint& point) { mBurnPoints[index] = point; }
+    const std::vector<boost::shared_ptr<Effect>>& GetBurnEmitters(int list) const { return mBurnEmitters[list]; }
+    bool IsBurnDone() const { return mBurnDone; }
+    uint32_t GetBurnDoneTime() const { return mBurnDoneTime; }
 
     // Read by the field's and the score keeping's neighbours, tools and tests.
     GameField& GetField() { return *mField; }
@@ -248,6 +257,14 @@ private:
     void UpdateGlassGlows(uint32_t dt);
     void UpdateRunes(uint32_t dt);
     bool IsClassicMode() const;
+    // The finale's parts.
+    void MoveBurnPoints(uint32_t dt, bool newSecond);
+    void BuildBurnCurve(zov::Vec2 curve[kBurnPoints][5]) const;
+    int BurnAlongCurve(const zov::Vec2 curve[kBurnPoints][5], uint32_t dt);
+    void HandOverBurnEmitters();
+    void RenderBurnFans(const zov::Vec2 curve[kBurnPoints][5], const boost::shared_ptr<zov::Shader>& shader) const;
+    void RenderBurnEmitters() const;
+    void RenderFinaleZoom() const;
 
     GameField* mField;
     PlayerInfo* mPlayerInfo;

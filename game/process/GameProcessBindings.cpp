@@ -81,7 +81,7 @@ void RegisterGameProcessBindings(lua_State* state)
                       // enable: .def("set_diary_text", &GameProcess::SetDiaryText)
                       // enable: .def("select_next_diary_note", &GameProcess::SelectNextDiaryNote)
                       // enable: .def("select_prev_diary_note", &GameProcess::SelectPrevDiaryNote)
-                      // enable: .def("diary_close", &GameProcess::DiaryClose)
+                      .def("diary_close", &GameProcess::DiaryClose)
     ];
     try {
         object gameProcessClass = globals(state)["GameProcess"];

@@ -2,14 +2,6 @@
 // bonus board and the finale. Each does nothing for now.
 #include "game/process/GameProcess.h"
 
-void GameProcess::StartFinale()
-{
-}
-
-void GameProcess::UpdateFinale(uint32_t)
-{
-}
-
 void GameProcess::UpdateBonusBoard(uint32_t)
 {
 }

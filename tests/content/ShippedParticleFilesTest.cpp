@@ -62,6 +62,8 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_split_trail_glorus", false}, {"fx_egg_split_trail_kideur", false},
     {"fx_egg_split_trail_evalon", false},
     {"fx_add_pie", true}, {"fx_bonus_text_sparks", false},
+    {"fx_final_burn0", false}, {"fx_final_burn1", false}, {"fx_final_burn2", false},
+    {"fx_final_burn3", false}, {"fx_final_burn4", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {

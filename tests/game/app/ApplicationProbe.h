@@ -32,6 +32,7 @@ public:
         mApp.mVideoCaptureFolder = folder;
     }
     void SetSystemFont(const boost::shared_ptr<zov::Font>& font) { mApp.mSystemFont = font; }
+    void SetHighscores(const boost::shared_ptr<Highscores>& highscores) { mApp.mHighscores = highscores; }
     void SetDataFolder(const std::string& folder, const std::string& language, bool needsPacking)
     {
         mApp.mDataFolder = folder;

@@ -1,4 +1,4 @@
-// mm_fight: the burning sky of the last battle, for the finale
+// mm_fight: the last battle over the land, a dragon against a wizard (see-through elsewhere)
 shader
 {
     effect 2d_alpha_sprite

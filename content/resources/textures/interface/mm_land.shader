@@ -1,4 +1,4 @@
-// mm_land: the land under the moon, for the finale
+// mm_land: the moonlit land with its castle, the menu scene and the finale
 shader
 {
     effect 2d_alpha_sprite
