@@ -163,7 +163,7 @@ public:
     void OnHintBallOn();
     void OnHintBallOut();
     void ShowArcadeProgressFull();
-    // Calls into the bonus board (GameProcessShells.cpp until it lands).
+    // Calls into the bonus board (GameProcessBonusBoard.cpp).
     void UpdateBonusBoard(uint32_t dt);
     void SetBonusBoardRect();
     bool OnBonusBoardMouse(float x, float y, unsigned message);
