@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ArcadeProgressRed)
 
 FX_ArcadeProgressRed::FX_ArcadeProgressRed()
     : mLocalTime(0), mStop(false), mVisible(false), mX(0.0f), mY(0.0f), mWidth(1.0f), mHeight(1.0f), mU2(1.0f),

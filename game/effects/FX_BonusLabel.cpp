@@ -9,6 +9,10 @@
 #include "engine/media/Font.h"
 
 #include <algorithm>
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_BonusLabel)
 
 namespace {
 

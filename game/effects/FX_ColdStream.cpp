@@ -1,4 +1,8 @@
 #include "game/effects/FX_ColdStream.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ColdStream)
 
 namespace {
 

@@ -11,6 +11,10 @@
 #include "platform/d3d8/D3DX8.h"
 
 #include <algorithm>
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_EggSplit)
 
 FX_EggSplit::FX_EggSplit()
     : mLocalTime(0), mFinishPos(200.0f, 400.0f), mTotalTime(0),

@@ -7,6 +7,10 @@
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/ShaderConsts.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_Link)
 
 namespace {
 

@@ -10,6 +10,10 @@
 #include "engine/media/ShaderConsts.h"
 
 #include <algorithm>
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_LinkDestroyTrail)
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "game/effects/FX_RowDestroy.h"
 
 #include "game/effects/EffectParticles.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_RowDestroy)
 
 FX_RowDestroy::FX_RowDestroy()
     : FX_Blast("resources\\effects\\fx_row_destroy_expl.ps", "resources\\effects\\fx_row_destroy_trail.ps", 0xC9),

@@ -8,6 +8,10 @@
 #include "engine/media/Shader.h"
 
 #include <algorithm>
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ScoreLabel)
 
 FX_ScoreLabel::FX_ScoreLabel()
     : mLocalTime(0), mTotalTime(10000), mSize(1.0f), mFont(zov::g_fontCache.Get(label_text::kFont)),
