@@ -30,9 +30,17 @@ namespace fuzz {
 
 // The particle files the effects load (resources\effects\<name>.ps).
 const char* const kSeedParticleFiles[] = {
-    "fx_egg_split_trail",   "fx_link_first",       "fx_link_second",       "fx_col_destroy_expl",
-    "fx_col_destroy_trail", "fx_row_destroy_expl", "fx_row_destroy_trail", "fx_link_destroy_hit",
-    "fx_dust_emitter",      "fx_bonus_text_trail", "seed",
+    "fx_egg_split_trail",
+    "fx_link_first",
+    "fx_link_second",
+    "fx_col_destroy_expl",
+    "fx_col_destroy_trail",
+    "fx_row_destroy_expl",
+    "fx_row_destroy_trail",
+    "fx_link_destroy_hit",
+    "fx_dust_emitter",
+    "fx_bonus_text_trail",
+    "seed",
 };
 
 struct SeedEffect {

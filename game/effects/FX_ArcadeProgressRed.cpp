@@ -2,14 +2,14 @@
 
 #include "game/effects/EffectMath.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Shader.h"
 #include "engine/ui/UIProgress.h"
 
 #include <algorithm>
 #include <cmath>
-#include "engine/core/SaveIArchive.h"
-#include "engine/core/SaveOArchive.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(FX_ArcadeProgressRed)
 

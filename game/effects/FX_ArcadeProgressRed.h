@@ -44,7 +44,8 @@ private:
         using boost::serialization::make_nvp;
         effect_save::Base(ar, *this);
         ar& make_nvp("mLocalTime", mLocalTime);
-        ar& mStop & mVisible;
+        ar& mStop;
+        ar& mVisible;
         ar& make_nvp("mX", mX) & make_nvp("mY", mY);
         ar& make_nvp("mWidth", mWidth) & make_nvp("mHeight", mHeight);
         ar& make_nvp("mU2", mU2);

@@ -48,10 +48,13 @@ protected:
     template <class Archive>
     void SerializeBlast(Archive& ar)
     {
-        ar& mFirstPoint & boost::serialization::make_nvp("mMiddlePoint", mMiddlePoint) & mSecondPoint;
-        ar& boost::serialization::make_nvp("mLocalTime", mLocalTime);
-        ar& boost::serialization::make_nvp("mTotalTime", mTotalTime);
-        ar& boost::serialization::make_nvp("mExplosionPS", mExplosionPS) & mFirstPS & mSecondPS;
+        using boost::serialization::make_nvp;
+        ar& make_nvp("mFirstPoint", mFirstPoint);
+        ar& make_nvp("mMiddlePoint", mMiddlePoint);
+        ar& make_nvp("mSecondPoint", mSecondPoint);
+        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mTotalTime", mTotalTime);
+        ar& make_nvp("mExplosionPS", mExplosionPS);
+        ar& make_nvp("mFirstPS", mFirstPS) & make_nvp("mSecondPS", mSecondPS);
     }
 
     zov::Vec2 mFirstPoint, mMiddlePoint, mSecondPoint;

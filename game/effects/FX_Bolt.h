@@ -84,12 +84,14 @@ private:
     static const size_t kSavedPointSize = 4 * 8;
 
     template <class Archive>
-    void SavePoints(Archive& ar) const
+    void SavePoints(Archive& ar)
     {
+        using boost::serialization::make_nvp;
         int32_t n = static_cast<int32_t>(mCurve.size());
         ar& boost::serialization::make_nvp("mNumPoints", n);
         for (int32_t i = 0; i < n; ++i)
-            ar& mCurve[i] & mStrands[0][i] & mStrands[1][i] & mStrands[2][i];
+            ar& make_nvp("mCurve", mCurve[i]) & make_nvp("mStrand0", mStrands[0][i]) &
+                make_nvp("mStrand1", mStrands[1][i]) & make_nvp("mStrand2", mStrands[2][i]);
     }
 
     // The arrays are replaced only once all their points are read; they
@@ -104,7 +106,8 @@ private:
         std::vector<zov::Vec2> curve, strands[3];
         for (int32_t i = 0; i < n; ++i) {
             zov::Vec2 p[4];
-            ar& p[0] & p[1] & p[2] & p[3];
+            for (zov::Vec2& v : p)
+                ar& v;
             curve.push_back(p[0]);
             for (int j = 0; j < 3; ++j)
                 strands[j].push_back(p[j + 1]);

@@ -1,6 +1,7 @@
 #include "game/effects/FX_ColDestroy.h"
 
 #include "game/effects/EffectParticles.h"
+
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"
 

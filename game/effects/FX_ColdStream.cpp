@@ -1,4 +1,5 @@
 #include "game/effects/FX_ColdStream.h"
+
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"
 

@@ -3,9 +3,9 @@
 #include "game/effects/Effect.h"
 #include "game/effects/EffectSaveForm.h"
 
+#include <boost/function.hpp>
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/export.hpp>
-#include <boost/function.hpp>
 
 // Draws nothing: runs its callback once after a delay, through the manager.
 class FX_DelayedJob : public Effect {

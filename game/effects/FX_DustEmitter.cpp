@@ -2,9 +2,9 @@
 
 #include "game/effects/EffectParticles.h"
 
-#include "engine/core/Vec3.h"
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"
+#include "engine/core/Vec3.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(FX_DustEmitter)
 

@@ -6,9 +6,9 @@
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
+#include <boost/function.hpp>
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/export.hpp>
-#include <boost/function.hpp>
 
 // Throws the magic dust: the emitter flies ballistically and tells its
 // callback where it is about ten times a second while it emits.

@@ -4,6 +4,8 @@
 #include "game/effects/EffectParticles.h"
 
 #include "engine/core/FastSqrt.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Shader.h"
@@ -11,8 +13,6 @@
 #include "platform/d3d8/D3DX8.h"
 
 #include <algorithm>
-#include "engine/core/SaveIArchive.h"
-#include "engine/core/SaveOArchive.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(FX_EggSplit)
 

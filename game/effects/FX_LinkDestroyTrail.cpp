@@ -4,14 +4,14 @@
 #include "game/effects/EffectParticles.h"
 #include "game/effects/StreamBand.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/ShaderConsts.h"
 
 #include <algorithm>
-#include "engine/core/SaveIArchive.h"
-#include "engine/core/SaveOArchive.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(FX_LinkDestroyTrail)
 

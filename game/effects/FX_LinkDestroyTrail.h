@@ -6,9 +6,9 @@
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
+#include <boost/function.hpp>
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/export.hpp>
-#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>

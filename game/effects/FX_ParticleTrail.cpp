@@ -3,13 +3,13 @@
 #include "game/effects/EffectParticles.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
 
 #include "platform/d3d8/D3DX8.h"
 
 #include <string>
-#include "engine/core/SaveIArchive.h"
-#include "engine/core/SaveOArchive.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(FX_ParticleTrail)
 

@@ -6,9 +6,9 @@
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
+#include <boost/function.hpp>
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/export.hpp>
-#include <boost/function.hpp>
 
 // Flies a particle file's emitter along a Hermite curve from a start to a
 // finish point over its lifetime, then runs its callback once: eggs flying

@@ -56,7 +56,8 @@ protected:
     void SerializeTimes(Archive& ar)
     {
         using boost::serialization::make_nvp;
-        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mStopTime", mStopTime) & make_nvp("mGlowTime", mGlowTime);
+        ar& make_nvp("mLocalTime", mLocalTime);
+        ar& make_nvp("mStopTime", mStopTime) & make_nvp("mGlowTime", mGlowTime);
     }
 
     const Style& mStyle;

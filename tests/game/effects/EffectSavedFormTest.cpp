@@ -44,8 +44,8 @@ namespace {
 
 // Every particle file the effects load.
 const char* const kParticleFiles[] = {
-    "fx_egg_split_trail",   "fx_link_first",       "fx_link_second",        "fx_col_destroy_expl",
-    "fx_col_destroy_trail", "fx_row_destroy_expl", "fx_row_destroy_trail",  "fx_link_destroy_hit",
+    "fx_egg_split_trail",   "fx_link_first",       "fx_link_second",       "fx_col_destroy_expl",
+    "fx_col_destroy_trail", "fx_row_destroy_expl", "fx_row_destroy_trail", "fx_link_destroy_hit",
     "fx_dust_emitter",      "fx_bonus_text_trail", "test_saved_particles",
 };
 
@@ -288,10 +288,11 @@ TEST_F(EffectSavedFormTest, ACharacterBeyondTheFirstPlaneIsASurrogatePairAndRead
     for (bool bonus : {false, true}) {
         SCOPED_TRACE(bonus ? "bonus label" : "score label");
         boost::shared_ptr<Effect> effect(bonus ? static_cast<Effect*>(new FX_BonusLabel)
-                                                : static_cast<Effect*>(new FX_ScoreLabel));
+                                               : static_cast<Effect*>(new FX_ScoreLabel));
         effect->Init({{"text", text}, {"total_time", 40000u}});
         const std::string bytes = SaveHandle(effect);
-        EXPECT_NE(bytes.find(std::string("\x04\x00\x00\x00\x36\x00\x3E\xD8\x5A\xDD\x30\x00", 12)), std::string::npos);
+        EXPECT_NE(bytes.find(std::string("\x04\x00\x00\x00\x36\x00\x3E\xD8\x5A\xDD\x30\x00", 12)),
+                  std::string::npos);
         const boost::shared_ptr<Effect> loaded = LoadHandle(bytes);
         const std::wstring back = bonus ? dynamic_cast<const FX_BonusLabel&>(*loaded).GetText()
                                         : dynamic_cast<const FX_ScoreLabel&>(*loaded).GetText();
@@ -416,6 +417,17 @@ TEST_F(EffectSavedFormTest, CountsBeyondTheBytesLeftAreRefused)
     ASSERT_EQ(label[lengthAt], 2);
     PutInt(label, lengthAt, -1);
     EXPECT_TRUE(Refused(label));
+}
+
+// Its last member; 0 never comes from its parameters, only from a damaged file.
+TEST_F(EffectSavedFormTest, ATrailLoadedWithAStepOfNothingStepsEachFrameOnce)
+{
+    std::string bytes = SaveHandle(Make<FX_ParticleTrail>());
+    PutInt(bytes, bytes.size() - 4, 0);
+    const boost::shared_ptr<Effect> loaded = LoadHandle(bytes);
+    EXPECT_EQ(dynamic_cast<const FX_ParticleTrail&>(*loaded).GetMaxUpdateDelta(), 0u);
+    (void)loaded->Update(600);
+    EXPECT_EQ(dynamic_cast<const FX_ParticleTrail&>(*loaded).GetLocalTime(), 600u);
 }
 
 TEST_F(EffectSavedFormTest, AnUnknownExportKeyIsRefused)
