@@ -89,12 +89,15 @@ bool Refused(const std::string& bytes)
     return false;
 }
 
-// What a handle writes before its effect's own members: the class id, the
-// export key as a string, the class's tracking and version, the object id,
-// and the tracking and version of the empty base part.
+// What a handle writes before its effect's own members: the handle's own
+// tracking and version, the class id, the export key as a string, the
+// class's tracking and version, the object id, and the tracking and version
+// of the empty base part.
+const size_t kKeyAt = test::kArchiveHeaderSize + 2 + 2 + 4;
+
 size_t HandlePrelude(const std::string& key)
 {
-    return test::kArchiveHeaderSize + 2 + 4 + key.size() + 1 + 1 + 4 + 1 + 1;
+    return kKeyAt + key.size() + 1 + 1 + 4 + 1 + 1;
 }
 
 // One parameter map for every class: each reads the names it knows.
@@ -141,31 +144,38 @@ boost::shared_ptr<Effect> Make(const EffectParams& extra = EffectParams())
 struct SavedClass {
     const char* key;
     boost::shared_ptr<Effect> (*make)();
-    // Bytes of the members that are not particle systems, and how many
-    // particle systems follow the base part.
+    // Bytes of the members that are not particle systems, and the files of
+    // the particle systems that follow, in order (a system's saved form
+    // holds its file's name).
     size_t fixedBytes;
-    int particleSystems;
+    std::vector<std::string> particleFiles;
 };
 
 const SavedClass kClasses[] = {
-    {"FX_ParticleSystem", [] { return Make<FX_ParticleSystem>(); }, 1 + 4, 1},
-    {"FX_EggSplit", [] { return Make<FX_EggSplit>(); }, 4 + 8 + 8 + 4, 1},
+    {"FX_ParticleSystem", [] { return Make<FX_ParticleSystem>(); }, 1 + 4, {"test_saved_particles"}},
+    {"FX_EggSplit", [] { return Make<FX_EggSplit>(); }, 4 + 8 + 8 + 4, {"fx_egg_split_trail"}},
     // 4 + 4 + 4 + 20 points of four Vec2 + 4.
-    {"FX_Electro", [] { return Make<FX_Electro>(); }, 656, 0},
-    {"FX_ParticleTrail", [] { return Make<FX_ParticleTrail>(); }, 4 * 8 + 4 + 4 + 1 + 4, 1},
-    {"FX_Link", [] { return Make<FX_Link>(); }, 2 * 8 + 3 * 4, 2},
-    {"FX_ColDestroy", [] { return Make<FX_ColDestroy>(); }, 3 * 8 + 2 * 4, 3},
-    {"FX_GotionPower", [] { return Make<FX_GotionPower>(); }, 8 + 4 + 4, 0},
-    {"FX_RowDestroy", [] { return Make<FX_RowDestroy>(); }, 3 * 8 + 2 * 4 + 4, 3},
-    {"FX_LinkDestroyTrail", [] { return Make<FX_LinkDestroyTrail>(); }, 2 * 8 + 2 * 4, 1},
-    {"FX_DelayedJob", [] { return Make<FX_DelayedJob>(); }, 8, 0},
+    {"FX_Electro", [] { return Make<FX_Electro>(); }, 656, {}},
+    {"FX_ParticleTrail", [] { return Make<FX_ParticleTrail>(); }, 4 * 8 + 4 + 4 + 1 + 4, {"test_saved_particles"}},
+    {"FX_Link", [] { return Make<FX_Link>(); }, 2 * 8 + 3 * 4, {"fx_link_first", "fx_link_second"}},
+    {"FX_ColDestroy",
+     [] { return Make<FX_ColDestroy>(); },
+     3 * 8 + 2 * 4,
+     {"fx_col_destroy_expl", "fx_col_destroy_trail", "fx_col_destroy_trail"}},
+    {"FX_GotionPower", [] { return Make<FX_GotionPower>(); }, 8 + 4 + 4, {}},
+    {"FX_RowDestroy",
+     [] { return Make<FX_RowDestroy>(); },
+     3 * 8 + 2 * 4 + 4,
+     {"fx_row_destroy_expl", "fx_row_destroy_trail", "fx_row_destroy_trail"}},
+    {"FX_LinkDestroyTrail", [] { return Make<FX_LinkDestroyTrail>(); }, 2 * 8 + 2 * 4, {"fx_link_destroy_hit"}},
+    {"FX_DelayedJob", [] { return Make<FX_DelayedJob>(); }, 8, {}},
     // "60" is two units after its length.
-    {"FX_ScoreLabel", [] { return Make<FX_ScoreLabel>(); }, 28, 0},
-    {"FX_EraseColorTrail", [] { return Make<FX_EraseColorTrail>(); }, 656, 0},
-    {"FX_DustEmitter", [] { return Make<FX_DustEmitter>(); }, 3 * 4 + 2 * 8 + 4, 1},
-    {"FX_ArcadeProgressRed", [] { return Make<FX_ArcadeProgressRed>(); }, 4 + 1 + 1 + 5 * 4, 0},
-    {"FX_ColdStream", [] { return Make<FX_ColdStream>(); }, 2 * 8 + 3 * 4, 0},
-    {"FX_BonusLabel", [] { return Make<FX_BonusLabel>(); }, 4 + 4 + 4 + 4 + 2 * 2 + 8, 1},
+    {"FX_ScoreLabel", [] { return Make<FX_ScoreLabel>(); }, 28, {}},
+    {"FX_EraseColorTrail", [] { return Make<FX_EraseColorTrail>(); }, 656, {}},
+    {"FX_DustEmitter", [] { return Make<FX_DustEmitter>(); }, 3 * 4 + 2 * 8 + 4, {"fx_dust_emitter"}},
+    {"FX_ArcadeProgressRed", [] { return Make<FX_ArcadeProgressRed>(); }, 4 + 1 + 1 + 5 * 4, {}},
+    {"FX_ColdStream", [] { return Make<FX_ColdStream>(); }, 2 * 8 + 3 * 4, {}},
+    {"FX_BonusLabel", [] { return Make<FX_BonusLabel>(); }, 4 + 4 + 4 + 4 + 2 * 2 + 8, {"fx_bonus_text_trail"}},
 };
 
 std::string ClassName(const ::testing::TestParamInfo<SavedClass>& info)
@@ -175,24 +185,20 @@ std::string ClassName(const ::testing::TestParamInfo<SavedClass>& info)
 
 class EffectSavedClassTest : public EffectSavedFormTest, public ::testing::WithParamInterface<SavedClass> {
 protected:
-    // The bytes of the first particle system in an archive (with its class
-    // information) and of every later one.
-    void MeasureParticleSystems(size_t& first, size_t& later)
+    // The bytes of the particle systems of these files, one after another
+    // in one archive (the first with its class information).
+    static size_t ParticleBytes(const std::vector<std::string>& files)
     {
-        zov::ParticleSystem a, b;
-        ASSERT_GE(effect_particles::Load(a, "resources\\effects\\test_saved_particles.ps"), 0);
-        ASSERT_GE(effect_particles::Load(b, "resources\\effects\\test_saved_particles.ps"), 0);
-        std::ostringstream one, two;
+        std::vector<zov::ParticleSystem> systems(files.size());
+        std::ostringstream out;
         {
-            zov::SaveOArchive archive(one);
-            archive << a;
+            zov::SaveOArchive archive(out);
+            for (size_t i = 0; i < files.size(); ++i) {
+                EXPECT_GE(effect_particles::Load(systems[i], "resources\\effects\\" + files[i] + ".ps"), 0);
+                archive << systems[i];
+            }
         }
-        {
-            zov::SaveOArchive archive(two);
-            archive << a << b;
-        }
-        first = one.str().size() - test::kArchiveHeaderSize;
-        later = two.str().size() - one.str().size();
+        return out.str().size() - test::kArchiveHeaderSize;
     }
 
     // A running effect: a few updates in, particles alive.
@@ -207,17 +213,12 @@ protected:
 
 TEST_P(EffectSavedClassTest, WritesItsMembersAfterItsExportKey)
 {
-    size_t first = 0, later = 0;
-    MeasureParticleSystems(first, later);
     const SavedClass& c = GetParam();
     const std::string bytes = SaveHandle(MakeRunning());
     const std::string key = c.key;
-    ASSERT_EQ(bytes.compare(test::kArchiveHeaderSize + 2 + 4, key.size(), key), 0) << "the export key";
-    size_t expected = c.fixedBytes;
-    if (c.particleSystems > 0)
-        expected += first + static_cast<size_t>(c.particleSystems - 1) * later;
+    ASSERT_EQ(bytes.compare(kKeyAt, key.size(), key), 0) << "the export key";
     ASSERT_GE(bytes.size(), HandlePrelude(key));
-    EXPECT_EQ(bytes.size() - HandlePrelude(key), expected);
+    EXPECT_EQ(bytes.size() - HandlePrelude(key), c.fixedBytes + ParticleBytes(c.particleFiles));
 }
 
 // Known before the program starts, so that any saved handle can be read.
