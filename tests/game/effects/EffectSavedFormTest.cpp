@@ -35,6 +35,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -429,6 +430,20 @@ TEST_F(EffectSavedFormTest, ATrailLoadedWithAStepOfNothingStepsEachFrameOnce)
     EXPECT_EQ(dynamic_cast<const FX_ParticleTrail&>(*loaded).GetMaxUpdateDelta(), 0u);
     (void)loaded->Update(600);
     EXPECT_EQ(dynamic_cast<const FX_ParticleTrail&>(*loaded).GetLocalTime(), 600u);
+}
+
+// Its last member is the fill's texture width.
+TEST_F(EffectSavedFormTest, AWarningLoadedWithAFillThatIsNotANumberDrawsClear)
+{
+    std::string bytes = SaveHandle(Make<FX_ArcadeProgressRed>());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&bytes[bytes.size() - 4], &nan, 4);
+    const boost::shared_ptr<Effect> loaded = LoadHandle(bytes);
+    ClearSprites();
+    loaded->Render();
+    const std::vector<test::QueuedSprite> sprites = Sprites();
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(sprites[0].Alpha(), 0u);
 }
 
 TEST_F(EffectSavedFormTest, AnUnknownExportKeyIsRefused)
