@@ -1,5 +1,6 @@
 // What the saved-forms fuzz target reads and its seed writer writes: a
-// running particle system, then a pointer to a control.
+// running particle system, a pointer to a control, then a handle to an
+// effect of any of the game's effect classes (possibly empty).
 #pragma once
 
 #include "engine/core/SaveIArchive.h"
@@ -7,6 +8,10 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/ui/UIArchive.h"
 
+#include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
+
+#include <boost/serialization/shared_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <istream>
@@ -14,20 +19,33 @@
 
 namespace fuzz {
 
-inline void WriteSavedForms(std::ostream& out, const zov::ParticleSystem& system, zov::UIObject* control)
+// The game's controls are read through the control pointer too, once their
+// sources are linked into the target and the seed writer writes one.
+// HELP PICTURE: the help picture control ("HelpImageRender") goes there,
+// with its own effect handle inside; add game/field/HelpImageRender.cpp to
+// the target's sources (CMakeLists.txt) and a seed to SeedWriter.cpp.
+
+inline void WriteSavedForms(std::ostream& out, const zov::ParticleSystem& system, zov::UIObject* control,
+                            const boost::shared_ptr<Effect>& effect)
 {
     zov::SaveOArchive archive(out);
-    archive << system << control;
+    archive << system << control << effect;
 }
 
-// Throws the archive's errors; the control, when one was read, is owned by the result.
-inline boost::shared_ptr<zov::UIObject> ReadSavedForms(std::istream& in, zov::ParticleSystem& system)
+struct SavedForms {
+    boost::shared_ptr<zov::UIObject> control;
+    boost::shared_ptr<Effect> effect;
+};
+
+// Throws the archive's errors; what was read before an error is kept in forms.
+inline void ReadSavedForms(std::istream& in, zov::ParticleSystem& system, SavedForms& forms)
 {
     zov::SaveIArchive archive(in);
     archive >> system;
     zov::UIObject* control = nullptr;
     archive >> control;
-    return boost::shared_ptr<zov::UIObject>(control);
+    forms.control.reset(control);
+    archive >> forms.effect;
 }
 
 } // namespace fuzz

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "MixedRecord.h"
 #include "SavedForms.h"
+#include "SeedEffects.h"
 
 #include "support/AudioTestUtil.h"
 #include "support/ImageTestUtil.h"
@@ -207,8 +208,9 @@ void SaveArchives()
     Write("save_archive", "mixed_record.dat", out.str());
 }
 
-// A running particle system of two sub-systems, and a composite holding a
-// sprite, a progress bar, a dummy and a composite of its own.
+// A running particle system of two sub-systems, a composite holding a
+// sprite, a progress bar, a dummy and a composite of its own, and then one
+// seed for each effect class, running, and one with no effect.
 void SavedForms()
 {
     const std::string text = "particle_system { update_period 50\n"
@@ -231,11 +233,25 @@ void SavedForms()
     root.AddChild(&sprite);
     root.AddChild(&progress);
     root.AddChild(&inner);
-    std::ostringstream out;
-    fuzz::WriteSavedForms(out, system, &root);
-    Write("saved_forms", "system_and_controls.dat", out.str());
+    {
+        std::ostringstream out;
+        fuzz::WriteSavedForms(out, system, &root, boost::shared_ptr<Effect>());
+        Write("saved_forms", "system_and_controls.dat", out.str());
+    }
     root.ClearChildren();
     inner.ClearChildren();
+
+    // The effects play this file wherever they load one.
+    const std::string particles = "particle_system { is_2d 1 update_period 50\n"
+                                  " subsystem { max_particles 4 lifetime 2000 size 8 velocity 10 } }\n";
+    std::filesystem::create_directories(fuzz::Scratch() + "resources/effects");
+    for (const char* name : fuzz::kSeedParticleFiles)
+        fuzz::WriteScratchFile(std::string("resources/effects/") + name + ".ps", particles);
+    for (const fuzz::SeedEffect& seed : fuzz::SeedEffects()) {
+        std::ostringstream out;
+        fuzz::WriteSavedForms(out, system, nullptr, seed.effect);
+        Write("saved_forms", std::string(seed.name) + ".dat", out.str());
+    }
 }
 
 // WAV files of every sample format the decoder takes, and Ogg Vorbis streams:

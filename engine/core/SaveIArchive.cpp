@@ -96,12 +96,20 @@ uint32_t SaveIArchive::ReadLength(size_t unitSize)
 {
     uint32_t length = 0;
     load_binary(&length, 4);
-    if (mEnd >= 0) {
-        const std::streamoff here = m_sb.pubseekoff(0, std::ios::cur, std::ios::in);
-        if (here < 0 || static_cast<uint64_t>(length) * unitSize > static_cast<uint64_t>(mEnd - here))
-            Throw(archive_exception::input_stream_error);
-    }
+    RequireBytes(length, unitSize);
     return length;
+}
+
+void SaveIArchive::RequireBytes(uint64_t count, size_t unitSize)
+{
+    if (mEnd < 0)
+        return;
+    const std::streamoff here = m_sb.pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here < 0 || here > mEnd)
+        Throw(archive_exception::input_stream_error);
+    const uint64_t left = static_cast<uint64_t>(mEnd - here);
+    if (unitSize > 0 && count > left / unitSize)
+        Throw(archive_exception::input_stream_error);
 }
 
 void SaveIArchive::load(bool& t)

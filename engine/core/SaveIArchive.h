@@ -62,6 +62,12 @@ public:
     void load(char* s);
     void load(wchar_t* s);
 
+    // Refuses, with an archive_exception, a count read from the file whose
+    // items (unitSize bytes each) are not all there: called before anything
+    // is allocated for them. A stream that can't tell its end lets any
+    // count through; its reader must then grow as the items arrive.
+    void RequireBytes(uint64_t count, size_t unitSize);
+
     // Whether the object being constructed now is the one boost made for
     // the pointer it is reading: that one is due once, right after the
     // pointer's class and object id. Any other (an item boost's own

@@ -4,6 +4,7 @@
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Helpers the effects share: angles of the engine's tables and the factors
@@ -14,6 +15,10 @@ namespace effect_math {
 // zero through a wide integer, so large angles wrap instead of overflowing.
 inline int32_t Angle16(float angle)
 {
+    // Past what the integer holds (or not a number, from a damaged save):
+    // no angle at all rather than an undefined conversion.
+    if (!(std::fabs(angle) < 9.0e18f))
+        return 0;
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(angle) & 0xFFFF));
 }
 

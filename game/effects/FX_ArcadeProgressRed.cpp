@@ -2,12 +2,16 @@
 
 #include "game/effects/EffectMath.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Shader.h"
 #include "engine/ui/UIProgress.h"
 
 #include <algorithm>
 #include <cmath>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ArcadeProgressRed)
 
 FX_ArcadeProgressRed::FX_ArcadeProgressRed()
     : mLocalTime(0), mStop(false), mVisible(false), mX(0.0f), mY(0.0f), mWidth(1.0f), mHeight(1.0f), mU2(1.0f),
@@ -49,7 +53,9 @@ void FX_ArcadeProgressRed::Render()
     const float p = std::modf(static_cast<float>(mLocalTime) * 0.00005f, &whole);
     const float k = std::min(3.0f * (1.0f - mU2), 1.0f);
     const float m = std::max(effect_math::Sin16(p * 32767.0f), 1.0f - mU2);
-    const uint32_t alpha = static_cast<uint32_t>(std::min(std::max(k * 255.0f * m, 0.0f), 255.0f));
+    // Not a number (from a damaged save) is clear, like anything below 0.
+    const float a = k * 255.0f * m;
+    const uint32_t alpha = a > 0.0f ? static_cast<uint32_t>(std::min(a, 255.0f)) : 0u;
     zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(
         mX, mY, 2.0f * mWidth, 2.0f * mHeight, 0, zov::ARGB(alpha << 24 | 0xFFFFFFu), mShader,
         boost::shared_ptr<zov::ShaderConsts>(), 0.0f, 0.0f, mU2, 1.0f, 0.0f, 1.0f, false);

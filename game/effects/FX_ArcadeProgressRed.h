@@ -1,7 +1,10 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/shared_ptr.hpp>
 
 namespace zov {
@@ -32,6 +35,22 @@ public:
     float GetU2() const { return mU2; }
 
 private:
+    friend class boost::serialization::access;
+
+    // Where it was placed, not the bar it follows: its owner hands that over again.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mLocalTime", mLocalTime);
+        ar& mStop;
+        ar& mVisible;
+        ar& make_nvp("mX", mX) & make_nvp("mY", mY);
+        ar& make_nvp("mWidth", mWidth) & make_nvp("mHeight", mHeight);
+        ar& make_nvp("mU2", mU2);
+    }
+
     uint32_t mLocalTime;
     bool mStop;
     bool mVisible;
@@ -40,3 +59,5 @@ private:
     float mU2;
     boost::shared_ptr<zov::Shader> mShader;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_ArcadeProgressRed, "FX_ArcadeProgressRed")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
@@ -41,6 +42,20 @@ protected:
     virtual bool IsOver() const = 0;
     // The explosion and both trails start at the middle point.
     void SetMiddle(const zov::Vec2& middle);
+
+    // The saved form both blasts share: the line's three points, the times,
+    // the explosion and the two trails (first: top or left).
+    template <class Archive>
+    void SerializeBlast(Archive& ar)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("mFirstPoint", mFirstPoint);
+        ar& make_nvp("mMiddlePoint", mMiddlePoint);
+        ar& make_nvp("mSecondPoint", mSecondPoint);
+        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mTotalTime", mTotalTime);
+        ar& make_nvp("mExplosionPS", mExplosionPS);
+        ar& make_nvp("mFirstPS", mFirstPS) & make_nvp("mSecondPS", mSecondPS);
+    }
 
     zov::Vec2 mFirstPoint, mMiddlePoint, mSecondPoint;
     uint32_t mLocalTime;

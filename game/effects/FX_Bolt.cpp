@@ -74,7 +74,8 @@ void FX_Bolt::BuildStrands()
         const float py = s * 32767.0f * 2.7f;
         for (int32_t i = 0; i < mNumPoints; ++i) {
             const zov::Vec2& b = mCurve[i];
-            const float u = static_cast<float>(i) / n1;
+            // A loaded bolt may hold a single point.
+            const float u = n1 > 0.0f ? static_cast<float>(i) / n1 : 0.0f;
             // 0 at both ends, so the strands meet the curve there.
             const float w = zov::FastSqrt(2.0f * (0.5f - std::fabs(u - 0.5f)));
             const float a = Sin16((b.y * 2.2f + b.x) * mStyle.frequencies[j][0] + px);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/ARGB.h"
 #include "engine/core/Vec2.h"
@@ -8,6 +9,7 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +49,24 @@ public:
 protected:
     explicit FX_Bolt(const Style& style);
 
+    // The saved form the two bolts share, after their base part. Point i is
+    // written as the curve's point, then each strand's; a loaded bolt takes
+    // the count it reads, and never its callback.
+    template <class Archive>
+    void SerializeBolt(Archive& ar)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("mLocalTime", mLocalTime);
+        ar& make_nvp("mUpdateTime", mUpdateTime);
+        if constexpr (Archive::is_loading::value)
+            LoadPoints(ar);
+        else
+            SavePoints(ar);
+        ar& mTotalTime;
+        if constexpr (Archive::is_loading::value)
+            mCallback.clear();
+    }
+
     const Style& mStyle;
     uint32_t mLocalTime;
     uint32_t mUpdateTime;
@@ -60,6 +80,44 @@ protected:
     boost::function0<void> mCallback;
 
 private:
+    // Bytes of one point in the saved form: four Vec2.
+    static const size_t kSavedPointSize = 4 * 8;
+
+    template <class Archive>
+    void SavePoints(Archive& ar)
+    {
+        using boost::serialization::make_nvp;
+        int32_t n = static_cast<int32_t>(mCurve.size());
+        ar& boost::serialization::make_nvp("mNumPoints", n);
+        for (int32_t i = 0; i < n; ++i)
+            ar& make_nvp("mCurve", mCurve[i]) & make_nvp("mStrand0", mStrands[0][i]) &
+                make_nvp("mStrand1", mStrands[1][i]) & make_nvp("mStrand2", mStrands[2][i]);
+    }
+
+    // The arrays are replaced only once all their points are read; they
+    // grow as points arrive, so a count the stream can't vouch for
+    // allocates no more than the bytes that came.
+    template <class Archive>
+    void LoadPoints(Archive& ar)
+    {
+        int32_t n = 0;
+        ar& boost::serialization::make_nvp("mNumPoints", n);
+        effect_save::CheckCount(ar, n, kSavedPointSize);
+        std::vector<zov::Vec2> curve, strands[3];
+        for (int32_t i = 0; i < n; ++i) {
+            zov::Vec2 p[4];
+            for (zov::Vec2& v : p)
+                ar& v;
+            curve.push_back(p[0]);
+            for (int j = 0; j < 3; ++j)
+                strands[j].push_back(p[j + 1]);
+        }
+        mCurve.swap(curve);
+        for (int j = 0; j < 3; ++j)
+            mStrands[j].swap(strands[j]);
+        mNumPoints = n;
+    }
+
     void BuildStrands();
     // Strand j's first m points as strips, alpha scaled by the fade; the
     // last segment's far end by frac.

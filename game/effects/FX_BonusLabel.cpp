@@ -4,11 +4,15 @@
 #include "game/effects/EffectParticles.h"
 #include "game/effects/LabelText.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
 
 #include <algorithm>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_BonusLabel)
 
 namespace {
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <string>
@@ -34,9 +37,25 @@ public:
     bool Update(uint32_t dt) override;
 
     void SetFont(const boost::shared_ptr<zov::Font>& font) { mFont = font; }
+    const std::wstring& GetText() const { return mText; }
     const zov::ParticleSystem& GetParticleSystem() const { return mTextPS; }
 
 private:
+    friend class boost::serialization::access;
+
+    // The text as UTF-16 units, and the trail's particles; the font comes from the constructor.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mTotalTime", mTotalTime);
+        ar& make_nvp("mSize", mSize);
+        ar& make_nvp("mText", mText);
+        ar& make_nvp("mPosition", mPosition);
+        ar& make_nvp("mTextPS", mTextPS);
+    }
+
     float TextWidth() const;
     // One pass of glyphs with their top-left origin in pixels.
     void DrawGlyphs(float originX, float originY, float scaleX, float scaleY, uint32_t color) const;
@@ -49,3 +68,5 @@ private:
     boost::shared_ptr<zov::Font> mFont;
     zov::ParticleSystem mTextPS;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_BonusLabel, "FX_BonusLabel")

@@ -2,6 +2,11 @@
 
 #include "game/effects/EffectParticles.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ColDestroy)
+
 FX_ColDestroy::FX_ColDestroy()
     : FX_Blast("resources\\effects\\fx_col_destroy_expl.ps", "resources\\effects\\fx_col_destroy_trail.ps", 0xCA)
 {

@@ -1,5 +1,10 @@
 #include "game/effects/FX_ColdStream.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ColdStream)
+
 namespace {
 
 const FX_Stream::Style kCold = {{30.0f, 20.0f, 10.0f},

@@ -1,5 +1,10 @@
 #include "game/effects/FX_DelayedJob.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_DelayedJob)
+
 FX_DelayedJob::FX_DelayedJob() : mLocalTime(0), mTotalTime(10000)
 {
 }

@@ -2,7 +2,11 @@
 
 #include "game/effects/EffectParticles.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_DustEmitter)
 
 FX_DustEmitter::FX_DustEmitter()
     : mLocalTime(0), mTotalTime(10000), mCallbackTime(10000), mGravity(0.0f)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
 #include <boost/function.hpp>
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 
 // Throws the magic dust: the emitter flies ballistically and tells its
 // callback where it is about ten times a second while it emits.
@@ -31,6 +34,23 @@ public:
     const zov::Vec2& GetVelocity() const { return mVelocity; }
 
 private:
+    friend class boost::serialization::access;
+
+    // The flight and the particles; never the callback.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mTotalTime", mTotalTime);
+        ar& make_nvp("mCallbackTime", mCallbackTime);
+        ar& make_nvp("mPosition", mPosition) & make_nvp("mVelocity", mVelocity);
+        ar& make_nvp("mGravity", mGravity);
+        ar& make_nvp("mPS", mPS);
+        if constexpr (Archive::is_loading::value)
+            mCallback.clear();
+    }
+
     uint32_t mLocalTime;
     uint32_t mTotalTime;
     uint32_t mCallbackTime;
@@ -40,3 +60,5 @@ private:
     zov::ParticleSystem mPS;
     boost::function2<void, float, float> mCallback;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_DustEmitter, "FX_DustEmitter")

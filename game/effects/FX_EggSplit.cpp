@@ -4,6 +4,8 @@
 #include "game/effects/EffectParticles.h"
 
 #include "engine/core/FastSqrt.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Shader.h"
@@ -11,6 +13,8 @@
 #include "platform/d3d8/D3DX8.h"
 
 #include <algorithm>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_EggSplit)
 
 FX_EggSplit::FX_EggSplit()
     : mLocalTime(0), mFinishPos(200.0f, 400.0f), mTotalTime(0),

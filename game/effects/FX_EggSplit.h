@@ -1,10 +1,13 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/shared_ptr.hpp>
 
 namespace zov {
@@ -39,6 +42,20 @@ public:
     uint32_t GetTotalTime() const { return mTotalTime; }
 
 private:
+    friend class boost::serialization::access;
+
+    // The trail's particles, the flight's time and its two ends.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mTrailPS", mTrailPS);
+        ar& make_nvp("mLocalTime", mLocalTime);
+        ar& make_nvp("mStartPos", mStartPos) & make_nvp("mFinishPos", mFinishPos);
+        ar& make_nvp("mTotalTime", mTotalTime);
+    }
+
     void ComputeTotalTime();
 
     zov::ParticleSystem mTrailPS;
@@ -48,3 +65,5 @@ private:
     uint32_t mTotalTime;
     boost::shared_ptr<zov::Shader> mGlowShader;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_EggSplit, "FX_EggSplit")

@@ -1,6 +1,10 @@
 #include "game/effects/FX_EraseColorTrail.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/Shader.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_EraseColorTrail)
 
 namespace {
 

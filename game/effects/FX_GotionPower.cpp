@@ -1,9 +1,13 @@
 #include "game/effects/FX_GotionPower.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/ShaderConsts.h"
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_GotionPower)
 
 namespace {
 

@@ -4,12 +4,16 @@
 #include "game/effects/EffectParticles.h"
 #include "game/effects/StreamBand.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/ShaderConsts.h"
 
 #include <algorithm>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_LinkDestroyTrail)
 
 namespace {
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
 #include <boost/function.hpp>
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
@@ -34,6 +37,21 @@ public:
     zov::Vec2 GetHead() const;
 
 private:
+    friend class boost::serialization::access;
+
+    // Never the callback: a loaded trail hits nothing.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mFirstPos", mFirstPos) & make_nvp("mSecondPos", mSecondPos);
+        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mTotalTime", mTotalTime);
+        ar& make_nvp("mHitPS", mHitPS);
+        if constexpr (Archive::is_loading::value)
+            mCallback.clear();
+    }
+
     // Elapsed fraction of the total time.
     float Progress() const;
 
@@ -45,3 +63,5 @@ private:
     boost::function0<void> mCallback;
     zov::ParticleSystem mHitPS;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_LinkDestroyTrail, "FX_LinkDestroyTrail")

@@ -3,11 +3,15 @@
 #include "game/effects/EffectParticles.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/core/Vec3.h"
 
 #include "platform/d3d8/D3DX8.h"
 
 #include <string>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ParticleTrail)
 
 namespace {
 
@@ -65,7 +69,8 @@ bool FX_ParticleTrail::Update(uint32_t dt)
         Step(dt);
     } else if (dt > 0) {
         uint32_t left = dt;
-        while (left > mMaxUpdateDelta) {
+        // A maximum of 0 (given, or from a damaged save) would never end: no split.
+        while (mMaxUpdateDelta > 0 && left > mMaxUpdateDelta) {
             Step(mMaxUpdateDelta);
             left -= mMaxUpdateDelta;
         }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/media/ParticleSystem.h"
 
 #include <boost/function.hpp>
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 
 // Flies a particle file's emitter along a Hermite curve from a start to a
 // finish point over its lifetime, then runs its callback once: eggs flying
@@ -41,6 +44,24 @@ protected:
     virtual void Step(uint32_t s);
 
 private:
+    friend class boost::serialization::access;
+
+    // The curve, the times, the particles, the pass and the step; never the callback.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mStartPos", mStartPos) & make_nvp("mStartDir", mStartDir);
+        ar& make_nvp("mFinishPos", mFinishPos) & make_nvp("mFinishDir", mFinishDir);
+        ar& make_nvp("mLifeTime", mLifeTime) & make_nvp("mLocalTime", mLocalTime);
+        ar& make_nvp("mPS", mPS);
+        ar& mPostInterface;
+        ar& make_nvp("mMaxUpdateDelta", mMaxUpdateDelta);
+        if constexpr (Archive::is_loading::value)
+            mCallback.clear();
+    }
+
     zov::Vec2 mStartPos;
     zov::Vec2 mStartDir;
     zov::Vec2 mFinishPos;
@@ -53,3 +74,5 @@ private:
     uint32_t mMaxUpdateDelta;
     bool mStepped;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_ParticleTrail, "FX_ParticleTrail")

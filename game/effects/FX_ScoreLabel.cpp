@@ -3,11 +3,15 @@
 #include "game/effects/EffectMath.h"
 #include "game/effects/LabelText.h"
 
+#include "engine/core/SaveIArchive.h"
+#include "engine/core/SaveOArchive.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
 #include "engine/media/Shader.h"
 
 #include <algorithm>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(FX_ScoreLabel)
 
 FX_ScoreLabel::FX_ScoreLabel()
     : mLocalTime(0), mTotalTime(10000), mSize(1.0f), mFont(zov::g_fontCache.Get(label_text::kFont)),
@@ -31,7 +35,8 @@ bool FX_ScoreLabel::Update(uint32_t dt)
 
 void FX_ScoreLabel::Render()
 {
-    if (!mFont || mTotalTime == 0 || mScoreText.empty())
+    // Past its time it is over (a loaded label may be drawn before its update says so).
+    if (!mFont || mTotalTime == 0 || mScoreText.empty() || mLocalTime > mTotalTime)
         return;
     const float t = static_cast<float>(mLocalTime) / static_cast<float>(mTotalTime);
     const float x = mScorePosition.x;

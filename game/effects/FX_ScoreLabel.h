@@ -1,9 +1,12 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <string>
@@ -30,8 +33,23 @@ public:
 
     // The font the label writes with (tests give one of their own).
     void SetFont(const boost::shared_ptr<zov::Font>& font) { mFont = font; }
+    const std::wstring& GetText() const { return mScoreText; }
 
 private:
+    friend class boost::serialization::access;
+
+    // The text as UTF-16 units; the font and glow come from the constructor.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        effect_save::Base(ar, *this);
+        ar& make_nvp("mLocalTime", mLocalTime) & make_nvp("mTotalTime", mTotalTime);
+        ar& make_nvp("mSize", mSize);
+        ar& make_nvp("mScoreText", mScoreText);
+        ar& make_nvp("mScorePosition", mScorePosition);
+    }
+
     uint32_t mLocalTime;
     uint32_t mTotalTime;
     float mSize;
@@ -40,3 +58,5 @@ private:
     boost::shared_ptr<zov::Font> mFont;
     boost::shared_ptr<zov::Shader> mGlowShader;
 };
+
+BOOST_CLASS_EXPORT_KEY2(FX_ScoreLabel, "FX_ScoreLabel")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/effects/Effect.h"
+#include "game/effects/EffectSaveForm.h"
 
 #include "engine/core/Vec2.h"
 
@@ -42,6 +43,22 @@ protected:
     bool DrawBands(float scaler) const;
     // A point given in screen pixels, in interface units.
     static zov::Vec2 FromScreen(const zov::Vec2& pixels);
+
+    // The saved form's two ends and three times, which the streams write
+    // on either side of whatever they add.
+    template <class Archive>
+    void SerializeEnds(Archive& ar)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("mFirstPos", mFirstPos) & make_nvp("mSecondPos", mSecondPos);
+    }
+    template <class Archive>
+    void SerializeTimes(Archive& ar)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("mLocalTime", mLocalTime);
+        ar& make_nvp("mStopTime", mStopTime) & make_nvp("mGlowTime", mGlowTime);
+    }
 
     const Style& mStyle;
     zov::Vec2 mFirstPos, mSecondPos;
