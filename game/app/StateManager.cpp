@@ -4,6 +4,7 @@
 #include "game/process/GameProcessBindings.h"
 #include "game/screens/GameMap.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/MainMenuBindings.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/LuaScript.h"
@@ -32,6 +33,7 @@ void StateManager::Init()
             globals["EGS_MAX_STATES"] = static_cast<int>(EGS_MAX_STATES);
             // Before the screens: the play screen's constructor sets its globals.
             RegisterGameProcessBindings(state);
+            RegisterMainMenuBindings(state);
         }
     }
     SetState(EGS_MAIN_MENU, boost::make_shared<MainMenu>());
