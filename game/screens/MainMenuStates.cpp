@@ -140,10 +140,7 @@ void MainMenu::StepReturning()
 
 void MainMenu::StepEnteringRoom(uint32_t dt)
 {
-    if (mTime > kRoomLeg) {
-        mSubState = mTargetRoom;
-        return;
-    }
+    // A frame that passes both marks still shows the room's panel.
     if (Passed(mTime, dt, kFadeLeg)) {
         SetInterfaceRoot(mResultsWindow);
         ShowPanels(mTargetRoom);
@@ -152,19 +149,23 @@ void MainMenu::StepEnteringRoom(uint32_t dt)
             mCreditsTime = 0;
         }
     }
+    if (mTime > kRoomLeg) {
+        mSubState = mTargetRoom;
+        return;
+    }
     if (mTime < kFadeLeg)
         SceneStep(dt);
 }
 
 void MainMenu::StepLeavingRoom(uint32_t dt)
 {
-    if (mTime > kRoomLeg) {
-        mSubState = kIdle;
-        return;
-    }
     if (Passed(mTime, dt, kFadeLeg)) {
         SetInterfaceRoot(mAll);
         HidePanels();
+    }
+    if (mTime > kRoomLeg) {
+        mSubState = kIdle;
+        return;
     }
     if (mTime > kFadeLeg)
         SceneStep(dt);

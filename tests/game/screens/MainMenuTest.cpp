@@ -184,6 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomCase{&MainMenu::ActivateTrophies, MainMenu::kTrophiesRoom, "mm_trophies"},
                       RoomCase{&MainMenu::ActivateCredits, MainMenu::kCreditsRoom, "mm_credits"}));
 
+TEST_F(MenuScreenTest, OneFrameLongerThanALegStillSwitchesRootAndPanels)
+{
+    MakeIdle();
+    menu->ActivateTrophies();
+    menu->Update(40001);
+    EXPECT_EQ(menu->GetSubState(), MainMenu::kTrophiesRoom);
+    EXPECT_EQ(menu->GetInterface()->mRoot, Control("mm_results_window"));
+    EXPECT_TRUE(Control("mm_trophies")->GetRender());
+    menu->DeactivateResultsRoom();
+    menu->Update(40001);
+    EXPECT_EQ(menu->GetSubState(), MainMenu::kIdle);
+    EXPECT_EQ(menu->GetInterface()->mRoot, Control("mm_all"));
+    EXPECT_FALSE(Control("mm_trophies")->GetRender());
+}
+
 TEST_F(MenuScreenTest, AnActivateCallOutsideTheIdleMenuDoesNothing)
 {
     Make();
