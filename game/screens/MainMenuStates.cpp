@@ -2,6 +2,7 @@
 // another screen, the legs into and out of a room, and the background view.
 #include "game/screens/MainMenu.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UIComposite.h"
 #include "engine/ui/UIObject.h"
@@ -76,8 +77,10 @@ void MainMenu::Update(uint32_t dt)
     default: // the rooms wait for the script
         break;
     }
-    if (mSubState != before)
+    if (mSubState != before) {
         mTime = 0;
+        zov::LogInfo("Main menu: sub-state %d", mSubState);
+    }
 }
 
 void MainMenu::StepIntro()
