@@ -115,8 +115,10 @@ void MainMenu::StepFadeIn()
         return;
     }
     if (mTime < 15000) {
-        if (mPlayComposite)
+        if (mPlayComposite) {
+            mPlayComposite->SetRender(true);
             mPlayComposite->SetColor(kWhite);
+        }
         if (mMenu) {
             mMenu->SetRender(true);
             mMenu->SetColor(WhiteAlpha(static_cast<float>(mTime - 10000) * 0.0002f));
