@@ -86,17 +86,11 @@ zov::UIRepository& MainMenu::GetRepository()
 
 void MainMenu::Preload(PrecacheTaskList& tasks)
 {
+    // The scene's clouds, logos and effects join this list,
+    // in their places, with the scene.
     tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_land.shader"));
     tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_fight.shader"));
-    tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_cloud.shader"));
     tasks.push_back(MakeShaderPrecacheTask("textures\\system\\white_alpha.shader"));
-    tasks.push_back(MakeShaderPrecacheTask("textures\\logo\\game_logo.shader"));
-    tasks.push_back(MakeShaderPrecacheTask("textures\\logo\\game_logo2.shader"));
-    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_boil_cloud.ps"));
-    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_dragon_fire.ps"));
-    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_wizard_cold.ps"));
-    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_wizard_cold_back.ps"));
-    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_credits_in.ps"));
     tasks.push_back(MakeFontPrecacheTask("font\\title53.font"));
     tasks.push_back(&LoadInterface);
 }
@@ -136,6 +130,7 @@ void MainMenu::TakeControls()
 
 int MainMenu::Enter(const int& previous, const int& parameter)
 {
+    zov::LogInfo("MainMenu entered (previous screen %d, parameter %d)", previous, parameter);
     zov::Input::Instance()->SetMouseExclusive(false);
     zov::Viewport::Instance()->SetSize(g_mainMenuRepository.GetDesignWidth(), g_mainMenuRepository.GetDesignHeight());
     mInterface.UpdateAnchors();

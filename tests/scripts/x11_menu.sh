@@ -58,7 +58,13 @@ xdotool type --delay 60 "Tester"
 xdotool key Return
 expect_log "Saving Profiles to file " $((saves + 1))
 profiles="$work/data/Quenmoor/LNF Lanternfall/profiles.dat"
-od -A n -t x1 "$profiles" | tr -d ' \n' | grep -q "54006500730074006500720" || fail "the new name is not in profiles.dat"
+# The line comes as the save begins: the file may follow a moment later.
+named=
+for _ in $(seq 1 50); do
+    od -A n -t x1 "$profiles" 2>/dev/null | tr -d ' \n' | grep -q "540065007300740065007200" && { named=1; break; }
+    sleep 0.1
+done
+[ -n "$named" ] || fail "the new name is not in profiles.dat"
 
 # Each room in and out: high scores, backgrounds, trophies, credits.
 idle=1
