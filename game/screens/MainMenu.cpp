@@ -8,11 +8,11 @@
 #include "game/app/ProfileManager.h"
 #include "game/screens/MainMenuBindings.h"
 
-#include "engine/media/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/LuaScript.h"
 #include "engine/core/Mat4.h"
 #include "engine/media/Font.h"
+#include "engine/media/Input.h"
 #include "engine/media/Render.h"
 #include "engine/media/Shader.h"
 #include "engine/media/Viewport.h"
@@ -64,8 +64,8 @@ std::string Numbered(const char* format, int n)
 } // namespace
 
 MainMenu::MainMenu()
-    : mSubState(kIntro), mTargetRoom(kIdle), mTime(0), mHighscoresMode(0), mSelectedBackground(0), mCreditsIndex(-1),
-      mCreditsTime(0), mWelcomeFormatLogged(false)
+    : mSubState(kIntro), mTargetRoom(kIdle), mTime(0), mHighscoresMode(0), mSelectedBackground(0),
+      mCreditsIndex(-1), mCreditsTime(0), mWelcomeFormatLogged(false)
 {
     mLandPicture = zov::g_shaderCache.Get("textures\\interface\\mm_land.shader");
     mFadePicture = zov::g_shaderCache.Get("textures\\system\\white_alpha.shader");
@@ -132,7 +132,8 @@ int MainMenu::Enter(const int& previous, const int& parameter)
 {
     zov::LogInfo("MainMenu entered (previous screen %d, parameter %d)", previous, parameter);
     zov::Input::Instance()->SetMouseExclusive(false);
-    zov::Viewport::Instance()->SetSize(g_mainMenuRepository.GetDesignWidth(), g_mainMenuRepository.GetDesignHeight());
+    zov::Viewport::Instance()->SetSize(g_mainMenuRepository.GetDesignWidth(),
+                                       g_mainMenuRepository.GetDesignHeight());
     mInterface.UpdateAnchors();
 
     if (mAll)

@@ -90,14 +90,10 @@ bool MainMenu::DrawsScene() const
     case kHighscoresRoom:
     case kBackgroundsRoom:
     case kTrophiesRoom:
-    case kCreditsRoom:
-        return false;
-    case kEnteringRoom:
-        return mTime < 20000;
-    case kLeavingRoom:
-        return mTime > 20000;
-    default:
-        return true;
+    case kCreditsRoom: return false;
+    case kEnteringRoom: return mTime < 20000;
+    case kLeavingRoom: return mTime > 20000;
+    default: return true;
     }
 }
 

@@ -51,9 +51,7 @@ void MainMenu::Update(uint32_t dt)
         SceneStep(dt);
         break;
     case kIdle:
-    case kLeavingForMap:
-        SceneStep(dt);
-        break;
+    case kLeavingForMap: SceneStep(dt); break;
     case kReturning:
         StepReturning();
         SceneStep(dt);
@@ -62,18 +60,10 @@ void MainMenu::Update(uint32_t dt)
         // The roll itself comes with the scene.
         mCreditsTime += dt;
         break;
-    case kEnteringRoom:
-        StepEnteringRoom(dt);
-        break;
-    case kLeavingRoom:
-        StepLeavingRoom(dt);
-        break;
-    case kViewOpen:
-        StepViewOpen(dt);
-        break;
-    case kViewClosing:
-        StepViewClosing(dt);
-        break;
+    case kEnteringRoom: StepEnteringRoom(dt); break;
+    case kLeavingRoom: StepLeavingRoom(dt); break;
+    case kViewOpen: StepViewOpen(dt); break;
+    case kViewClosing: StepViewClosing(dt); break;
     default: // the rooms wait for the script
         break;
     }

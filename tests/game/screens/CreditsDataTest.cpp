@@ -22,10 +22,11 @@ CreditsData Parsed(const std::string& text, zov::Result* result = nullptr)
 
 TEST(CreditsDataFile, KeepsEntriesAndTheirLinesInFileOrderAlsoWhenInterleaved)
 {
-    const CreditsData credits = Parsed("credits {\n"
-                                       " entry { caption \"Art\" person Ann caption \"and more art\" person Bo time 30000 }\n"
-                                       " entry { person \"Cy Dee\" time 20000 }\n"
-                                       "}\n");
+    const CreditsData credits =
+        Parsed("credits {\n"
+               " entry { caption \"Art\" person Ann caption \"and more art\" person Bo time 30000 }\n"
+               " entry { person \"Cy Dee\" time 20000 }\n"
+               "}\n");
     ASSERT_EQ(credits.entries.size(), 2u);
     EXPECT_EQ(credits.entries[0].captions, (std::vector<std::wstring>{L"Art", L"and more art"}));
     EXPECT_EQ(credits.entries[0].persons, (std::vector<std::wstring>{L"Ann", L"Bo"}));
@@ -36,7 +37,8 @@ TEST(CreditsDataFile, KeepsEntriesAndTheirLinesInFileOrderAlsoWhenInterleaved)
 
 TEST(CreditsDataFile, Utf8NamesComeOutAsTheSameCharacters)
 {
-    const CreditsData credits = Parsed("\xEF\xBB\xBF" "credits { entry { person \"Zo\xC3\xAB M\xC3\xA9ndez\" "
+    const CreditsData credits = Parsed("\xEF\xBB\xBF"
+                                       "credits { entry { person \"Zo\xC3\xAB M\xC3\xA9ndez\" "
                                        "person \"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\" } }");
     ASSERT_EQ(credits.entries.size(), 1u);
     EXPECT_EQ(credits.entries[0].persons[0], L"Zo\u00EB M\u00E9ndez");

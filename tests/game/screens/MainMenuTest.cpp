@@ -310,7 +310,8 @@ TEST_P(MenuBackgroundButtons, OpenTheLocationsEitherModeReached)
     menu->ActivateBackgrounds();
     for (int i = 1; i <= MainMenu::kBackgrounds; ++i) {
         const bool open = i <= c.available;
-        const auto button = boost::dynamic_pointer_cast<zov::UISprite>(Control("mm_backgrounds_" + std::to_string(i)));
+        const auto button =
+            boost::dynamic_pointer_cast<zov::UISprite>(Control("mm_backgrounds_" + std::to_string(i)));
         EXPECT_EQ(button->GetActive(), open) << i;
         EXPECT_EQ(button->GetCurrentShader(), open ? 0u : 1u) << i;
         EXPECT_EQ(button->GetColor().value, 0xFF7F7F7Fu) << i;
@@ -356,7 +357,8 @@ TEST_F(MenuScreenTest, TheChangeLabelSitsTenUnitsRightOfTheWelcomeOnItsBottomLin
 TEST_F(MenuScreenTest, AMissingControlIsReportedAtInitAndSkippedLater)
 {
     std::string text = test::MenuInterfaceText();
-    for (const char* gone : {"mm_trophy_3", "mm_backgrounds_5", "mm_backgrounds_frame", "mm_backgrounds_5_label"}) {
+    for (const char* gone :
+         {"mm_trophy_3", "mm_backgrounds_5", "mm_backgrounds_frame", "mm_backgrounds_5_label"}) {
         const size_t at = text.find(std::string("base.name ") + gone + "\n");
         ASSERT_NE(at, std::string::npos) << gone;
         text.replace(at, 10 + std::string(gone).size(), std::string("base.name other_") + gone);

@@ -148,7 +148,9 @@ std::vector<GlyphBox> LayOut(const zov::Font& font, const std::wstring& text)
     (void)font.FormatString(
         text, text.size(),
         [&boxes](const float& x, const float& y, const float& w, const float&, const float&, const float&,
-                 const float&, const float&) { boxes.push_back(GlyphBox{x, y, w}); },
+                 const float&, const float&) {
+            boxes.push_back(GlyphBox{x, y, w});
+        },
         -1.0f);
     return boxes;
 }

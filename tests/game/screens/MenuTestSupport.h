@@ -13,8 +13,8 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/media/Render.h"
-#include "engine/media/Viewport.h"
 #include "engine/media/Shader.h"
+#include "engine/media/Viewport.h"
 #include "engine/ui/UIRepository.h"
 #include "engine/ui/UISprite.h"
 
@@ -35,10 +35,9 @@ inline std::string MenuInterfaceText()
 {
     std::string text = "interface\n{\n width 640\n height 480\n";
     text += MenuControl("sprite", "mouse_cursor", "base.width 16 base.height 16");
-    text += MenuControl("label", "mm_welcome_label",
-                        "label.x_scale 0.5 label.y_scale 0.5 base.x -300 base.y 230");
-    text += MenuControl("label", "mm_player_change_label",
-                        "label.x_scale 0.25 label.y_scale 0.25 base.x 0 base.y 0");
+    text += MenuControl("label", "mm_welcome_label", "label.x_scale 0.5 label.y_scale 0.5 base.x -300 base.y 230");
+    text +=
+        MenuControl("label", "mm_player_change_label", "label.x_scale 0.25 label.y_scale 0.25 base.x 0 base.y 0");
     text += MenuControl("dummy", "mm_play_composite_part", "base.width 10 base.height 10");
     text += MenuControl("composite", "mm_play_composite", "composite.child mm_play_composite_part");
     text += MenuControl("dummy", "mm_menu_part", "base.width 10 base.height 10");
@@ -49,9 +48,10 @@ inline std::string MenuInterfaceText()
         if (std::string(room) == "mm_backgrounds")
             for (int i = 1; i <= MainMenu::kBackgrounds; ++i) {
                 const std::string n = std::to_string(i);
-                text += MenuControl("sprite", "mm_backgrounds_" + n,
-                                    "base.x " + std::to_string(-150 + 150 * ((i - 1) % 3)) + " base.y " +
-                                        std::to_string(118 - 112 * ((i - 1) / 3)) + " base.width 64 base.height 48");
+                text +=
+                    MenuControl("sprite", "mm_backgrounds_" + n,
+                                "base.x " + std::to_string(-150 + 150 * ((i - 1) % 3)) + " base.y " +
+                                    std::to_string(118 - 112 * ((i - 1) / 3)) + " base.width 64 base.height 48");
                 text += MenuControl("dummy", "mm_backgrounds_" + n + "_label");
             }
         if (std::string(room) == "mm_trophies")

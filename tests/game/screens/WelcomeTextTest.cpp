@@ -21,13 +21,12 @@ TEST_P(WelcomeTextFormat, FillsTheNameOrShowsTheTextAsWritten)
     EXPECT_EQ(failed, GetParam().failed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, WelcomeTextFormat,
-    ::testing::Values(WelcomeCase{L"Welcome, %1%!", L"Welcome, Ada!", false},
-                      WelcomeCase{L"%s is back", L"Ada is back", false},
-                      // The book's answer for a missing key: no placeholder at all.
-                      WelcomeCase{L"no_entry", L"no_entry", true},
-                      WelcomeCase{L"%1% and %2%", L"%1% and %2%", true},
-                      WelcomeCase{L"100% sure, %1%", L"100% sure, %1%", true}));
+INSTANTIATE_TEST_SUITE_P(Texts, WelcomeTextFormat,
+                         ::testing::Values(WelcomeCase{L"Welcome, %1%!", L"Welcome, Ada!", false},
+                                           WelcomeCase{L"%s is back", L"Ada is back", false},
+                                           // The book's answer for a missing key: no placeholder at all.
+                                           WelcomeCase{L"no_entry", L"no_entry", true},
+                                           WelcomeCase{L"%1% and %2%", L"%1% and %2%", true},
+                                           WelcomeCase{L"100% sure, %1%", L"100% sure, %1%", true}));
 
 } // namespace
