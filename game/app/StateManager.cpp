@@ -5,6 +5,7 @@
 #include "game/screens/GameMap.h"
 #include "game/screens/GameMapBindings.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/MainMenuBindings.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/LuaScript.h"
@@ -34,6 +35,7 @@ void StateManager::Init()
             // Before the screens: the play screen's constructor sets its globals.
             RegisterGameProcessBindings(state);
             RegisterGameMapBindings(state);
+            RegisterMainMenuBindings(state);
         }
     }
     SetState(EGS_MAIN_MENU, boost::make_shared<MainMenu>());

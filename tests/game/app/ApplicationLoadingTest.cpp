@@ -7,6 +7,7 @@
 #include "game/effects/EffectsManager.h"
 #include "game/process/GameProcess.h"
 #include "game/screens/GameMap.h"
+#include "game/screens/MainMenu.h"
 
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"
@@ -81,17 +82,20 @@ TEST_F(ApplicationLoading, SoundFailingTwiceIsLoggedAndLoadingGoesOnSilently)
     EXPECT_EQ(app.mAudioStarts, 2);
     EXPECT_TRUE(log.HasError("Couldn't initialize sound system!"));
     EXPECT_EQ(zov::snd_on->GetValue(), "0");
-    // The message book, the menu's font, the play screen's and the effects'
+    // The message book, the menu's, the play screen's and the effects'
     // resources, streams, profiles, screens, start script, texture cache,
     // cursor particles and two button sounds: with the first task, more
     // than ten, so loading can end.
+    PrecacheTaskList menuTasks;
+    MainMenu::Preload(menuTasks);
     PrecacheTaskList effectTasks;
     EffectsManager::Preload(effectTasks);
     PrecacheTaskList playTasks;
     GameProcess::Preload(playTasks);
     PrecacheTaskList mapTasks;
     GameMap::Preload(mapTasks);
-    EXPECT_EQ(probe.Tasks().GetCount(), 10u + effectTasks.size() + playTasks.size() + mapTasks.size());
+    EXPECT_EQ(probe.Tasks().GetCount(),
+              9u + menuTasks.size() + effectTasks.size() + playTasks.size() + mapTasks.size());
     EXPECT_TRUE(zov::Input::Instance()->BindingsEnabled());
 }
 

@@ -1,0 +1,244 @@
+// The main menu drawn on the OpenGL device with the shipped interface and
+// pictures (its 640 x 480 units stretched over a square screen): idle, the
+// high-score room and the background view open, compared with the committed
+// pictures menu_idle.png, menu_highscores.png and menu_background_view.png.
+// ZOV_UPDATE_REFERENCE=1 writes them anew.
+#include "game/field/FieldPictureGLTest.h"
+#include "game/process/ProcessTestSupport.h"
+
+#include "support/FileTestUtil.h"
+
+#include "game/app/Highscores.h"
+#include "game/field/LocationConfig.h"
+#include "game/screens/MainMenu.h"
+
+#include "engine/core/BooksManager.h"
+#include "engine/core/MessagesBook.h"
+#include "engine/media/DrawTools.h"
+#include "engine/media/Font.h"
+#include "engine/media/Viewport.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIRepository.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include <memory>
+
+namespace {
+
+class MenuPictureGLTest : public test::FieldPictureGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(test::FieldPictureGLTest::SetUp());
+        AddShippedBook();
+        ASSERT_GE(MainMenu::GetRepository().LoadFile("resources\\main_menu.interface"), 0);
+        test::ProfileGuard::Profile().SetPlayerName(L"Ada");
+        menu.reset(new MainMenu);
+        ASSERT_EQ(menu->Init(), 0);
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        MainMenu::GetRepository().Clear();
+        g_locationConfigCache.Clear();
+        zov::Viewport::Instance()->SetSize(mSavedWidth, mSavedHeight);
+        test::FieldPictureGLTest::TearDown();
+    }
+
+    boost::shared_ptr<zov::UILabel> Label(const char* name)
+    {
+        return boost::dynamic_pointer_cast<zov::UILabel>(MainMenu::GetRepository().GetControl(name));
+    }
+    // The shipped texts, once per process (books are only appended; a test
+    // book added before may answer a key first, so the welcome line is set
+    // here too).
+    static void AddShippedBook()
+    {
+        static bool added = false;
+        if (added)
+            return;
+        added = true;
+        zov::MessagesBook book;
+        ASSERT_GE(book.LoadFile("scripts\\messages.book"), 0);
+        zov::BooksManager::Instance()->AddBook(book);
+    }
+    void SetWelcome()
+    {
+        Label("mm_welcome_label")->SetText(L"Welcome, Ada!");
+        // Placed beside the line as the menu places it.
+        const auto change = Label("mm_player_change_label");
+        const auto welcome = Label("mm_welcome_label");
+        change->SetX(welcome->GetX() + welcome->GetWidth() + change->GetWidth() + 10.0f);
+    }
+    std::vector<uint8_t> DrawMenu()
+    {
+        return Draw([&]() {
+            menu->Render();
+            menu->RenderInterface();
+            menu->RenderPost();
+        });
+    }
+
+    test::ProfileGuard profile{EGMT_ARCADE};
+    std::unique_ptr<MainMenu> menu;
+    unsigned mSavedWidth = zov::Viewport::Instance()->GetWidth();
+    unsigned mSavedHeight = zov::Viewport::Instance()->GetHeight();
+};
+
+TEST_F(MenuPictureGLTest, TheIdleMenuShowsItsColumnOverTheLand)
+{
+    menu->Enter(EGS_GAME_MAP, 0);
+    menu->Update(20001);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kIdle);
+    SetWelcome();
+    test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_idle.png", "menu_idle.png");
+}
+
+TEST_F(MenuPictureGLTest, TheHighScoreRoomShowsTheTableOfTheChosenMode)
+{
+    test::ScratchFolder folder("menu_scores");
+    const auto highscores = boost::make_shared<Highscores>(folder.Name());
+    highscores->AddScore(L"Ada", 1234567, EGMT_CLASSIC);
+    highscores->AddScore(L"Bo", 345678, EGMT_CLASSIC);
+    menu->SetHighscores(highscores);
+    menu->Enter(EGS_GAME_PROCESS, 1);
+    menu->ChangeHighscoresMode(EGMT_CLASSIC);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kHighscoresRoom);
+    test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_highscores.png",
+                                 "menu_highscores.png");
+}
+
+TEST_F(MenuPictureGLTest, TheBackgroundViewOpensOverTheWholeScreenWithItsFrame)
+{
+    test::ProfileGuard::Profile().game_modes[EGMT_ARCADE].reached_location = 4;
+    menu->Enter(EGS_GAME_MAP, 0);
+    menu->Update(20001);
+    menu->ActivateBackgrounds();
+    menu->Update(40001);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kBackgroundsRoom);
+    menu->SelectBackground(1);
+    menu->Update(45000);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kViewOpen);
+    test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_background_view.png",
+                                 "menu_background_view.png");
+}
+
+TEST_F(MenuPictureGLTest, TheBackgroundsRoomShowsOpenAndLockedLocations)
+{
+    test::ProfileGuard::Profile().game_modes[EGMT_ARCADE].reached_location = 4;
+    menu->Enter(EGS_GAME_MAP, 0);
+    menu->Update(20001);
+    menu->ActivateBackgrounds();
+    menu->Update(40001);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kBackgroundsRoom);
+    test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_backgrounds.png",
+                                 "menu_backgrounds.png");
+}
+
+// Glyph centres and widths of one text, in font units, as the font lays it out.
+struct GlyphBox {
+    float x, y, w;
+};
+
+std::vector<GlyphBox> LayOut(const zov::Font& font, const std::wstring& text)
+{
+    std::vector<GlyphBox> boxes;
+    (void)font.FormatString(
+        text, text.size(),
+        [&boxes](const float& x, const float& y, const float& w, const float&, const float&, const float&,
+                 const float&, const float&) {
+            boxes.push_back(GlyphBox{x, y, w});
+        },
+        -1.0f);
+    return boxes;
+}
+
+TEST_F(MenuPictureGLTest, HighScoreRowsStartAt94WithRanksAt170AndScoresEndingAt470)
+{
+    test::ScratchFolder folder("menu_rows");
+    const auto highscores = boost::make_shared<Highscores>(folder.Name());
+    menu->SetHighscores(highscores);
+    menu->Enter(EGS_GAME_PROCESS, 1);
+    const boost::shared_ptr<zov::Font> font = zov::g_fontCache.Get("font\\title53.font");
+    ASSERT_TRUE(font);
+    const float sx = static_cast<float>(kSize) / 640.0f, sy = static_cast<float>(kSize) / 480.0f;
+
+    zov::DrawTools& tools = render->GetDrawTools();
+    render->BeginFrame();
+    menu->RenderHighscores();
+    std::vector<GlyphBox> quads;
+    const zov::DrawTools::SpriteVertex* v = tools.GetSpriteVertices();
+    const zov::DrawTools::Batch* batches = tools.GetSpriteBatches();
+    for (int32_t b = 0; b < tools.GetSpriteBatchCount(); ++b)
+        for (int32_t i = 0; i < batches[b].count; ++i) {
+            const zov::DrawTools::SpriteVertex* q = v + batches[b].first + 4 * i;
+            quads.push_back(GlyphBox{(q[0].x + q[3].x) * 0.5f, (q[0].y + q[3].y) * 0.5f, q[1].x - q[0].x});
+        }
+    tools.FlushTrisAndSprites();
+    render->EndFrame();
+
+    // Rank, name and score of each row, one glyph quad per laid-out glyph;
+    // corners snap to whole pixels, shifted by the half-pixel offset.
+    const float kPixel = 1.5f;
+    size_t at = 0;
+    for (int row = 0; row < Highscores::kEntries; ++row) {
+        const Highscores::ScoreEntry& entry = highscores->GetTable(0)[row];
+        const std::vector<GlyphBox> rank = LayOut(*font, std::to_wstring(row + 1) + L".");
+        const std::vector<GlyphBox> name = LayOut(*font, entry.player_name);
+        const std::vector<GlyphBox> score = LayOut(*font, std::to_wstring(entry.score));
+        ASSERT_GE(quads.size(), at + rank.size() + name.size() + score.size());
+        const float top = (70.0f + 24.0f * static_cast<float>(row + 1)) * sy;
+        EXPECT_NEAR(quads[at].x - rank[0].x * 0.4f * sx, 170.0f * sx, kPixel) << row;
+        EXPECT_NEAR(quads[at].y - rank[0].y * 0.4f * sy, top, kPixel) << row;
+        at += rank.size();
+        EXPECT_NEAR(quads[at].x - name[0].x * 0.4f * sx, 194.0f * sx, kPixel) << row;
+        at += name.size();
+        const GlyphBox& last = quads[at + score.size() - 1];
+        const GlyphBox& lastLaid = score.back();
+        EXPECT_NEAR(last.x + (lastLaid.w * 0.5f) * 0.4f * sx, 470.0f * sx, kPixel) << row;
+        at += score.size();
+    }
+    EXPECT_EQ(at, quads.size());
+}
+
+// The fade over the whole back buffer: the last quad RenderPost queues.
+TEST_F(MenuPictureGLTest, FadesDarkenLightenAndTurnBackMidwayThroughARoomLeg)
+{
+    const struct {
+        int subState;
+        uint32_t time;
+        uint32_t alpha;
+    } cases[] = {{MainMenu::kLeavingForMap, 10000, 127}, {MainMenu::kLeavingForMap, 30000, 255},
+                 {MainMenu::kReturning, 5000, 191},      {MainMenu::kEnteringRoom, 20000, 255},
+                 {MainMenu::kEnteringRoom, 30000, 127},  {MainMenu::kLeavingRoom, 45000, 0}};
+    zov::DrawTools& tools = render->GetDrawTools();
+    for (const auto& c : cases) {
+        menu->SetSubState(c.subState, c.time);
+        render->BeginFrame();
+        menu->RenderPost();
+        const int32_t batches = tools.GetSpriteBatchCount();
+        ASSERT_GT(batches, 0);
+        const zov::DrawTools::Batch& last = tools.GetSpriteBatches()[batches - 1];
+        const zov::DrawTools::SpriteVertex* q = tools.GetSpriteVertices() + last.first + 4 * (last.count - 1);
+        EXPECT_EQ(q[0].color >> 24, c.alpha) << c.subState << " at " << c.time;
+        EXPECT_EQ(q[0].color & 0xFFFFFFu, 0u);
+        EXPECT_NEAR(q[1].x - q[0].x, static_cast<float>(kSize), 1.0f);
+        tools.FlushTrisAndSprites();
+        render->EndFrame();
+    }
+    // No fade outside the transitions: the cursor alone.
+    menu->SetSubState(MainMenu::kIdle, 0);
+    render->BeginFrame();
+    menu->RenderPost();
+    const int32_t batches = tools.GetSpriteBatchCount();
+    const zov::DrawTools::Batch& last = tools.GetSpriteBatches()[batches - 1];
+    EXPECT_LT(tools.GetSpriteVertices()[last.first + 4 * (last.count - 1) + 1].x -
+                  tools.GetSpriteVertices()[last.first + 4 * (last.count - 1)].x,
+              100.0f);
+    tools.FlushTrisAndSprites();
+    render->EndFrame();
+}
+
+} // namespace
