@@ -18,6 +18,7 @@
 
 class Effect;
 class GameFieldCell;
+class HelpImageRender;
 
 namespace zov {
 class Font;
@@ -154,6 +155,25 @@ public:
     void SetGlassGlow(int index, const GlowFade& fade) { mGlassGlows[index] = fade; }
     void AddEggTrail(const EggTrail& trail) { mEggTrails.push_back(trail); }
 
+    // Drawing of the play screen (GameProcessRender*.cpp).
+    void RenderFinaleBoard();
+    void DrawFieldGates(float closed);
+    void DrawBigGates(float closed);
+    void DrawHud();
+    void DrawHintArrow();
+    void SetHintArrowOn(bool on) { mHintArrowOn = on; }
+    void SetSelectedGameBonus(EGameBonusType bonus) { mSelectedGameBonus = bonus; }
+    // Help windows, trophies and the diary (GameProcessHelp.cpp).
+    void ShowHelpWindow(int type);
+    bool CanShowHelpWindowNow() const;
+    void NewDiaryNote(int note);
+    void SetDiaryText();
+    void ShowDiaryNote();
+    void SelectNextDiaryNote();
+    void SelectPrevDiaryNote();
+    int GetDiaryPage() const { return mDiaryPage; }
+    void SetSinceHint(uint32_t ticks) { mSinceHint = ticks; }
+
 private:
     // Init's parts.
     void LookUpControls();
@@ -174,6 +194,16 @@ private:
     void UpdateGlassGlows(uint32_t dt);
     void UpdateRunes(uint32_t dt);
     bool IsClassicMode() const;
+    // Scenes drawn by the parts of other stage kinds (GameProcessRenderScenes.cpp).
+    void RenderBonusBoard();
+    void RenderPictureGame();
+    void RenderFinale();
+    // The drawing's steps.
+    void RenderField();
+    void RenderLevelCaption();
+    void RenderTargetCursor();
+    void EnterBonusViewport();
+    void LeaveBonusViewport();
 
     GameField* mField;
     PlayerInfo* mPlayerInfo;
@@ -185,7 +215,8 @@ private:
     EGameProcessState mState;
     EGameBonusType mSelectedGameBonus;
     uint32_t mStateTime;
-    int mHelpCooldown;
+    // Set by refusals of CanShowHelpWindowNow too.
+    mutable int mHelpCooldown;
     int mDiaryPage;
     boost::shared_ptr<zov::Font> mTitleFont;
     std::wstring mCaption;
@@ -224,8 +255,7 @@ private:
     Control mHelpWindow;
     boost::shared_ptr<zov::UILabel> mHelpLabel;
     Control mGlassComposite;
-    // The help picture; a control of its own class once that class exists.
-    Control mHelpImage;
+    boost::shared_ptr<HelpImageRender> mHelpImage;
     boost::shared_ptr<zov::UILabel> mDiaryTextLeft, mDiaryTextRight;
     Control mDiaryPrevButton, mDiaryNextButton;
     boost::shared_ptr<zov::UIProgress> mRuneBars[MAX_GAME_BONUSES];

@@ -56,7 +56,14 @@ void RegisterGameProcessBindings(lua_State* state)
     zov::LuaScript::ScopedLock lock;
     using namespace luabind;
     // Methods join as their operations are built.
-    module(state)[class_<GameProcess>("GameProcess").def("hide_help_window", &GameProcess::HideHelpWindow)];
+    module(state)[class_<GameProcess>("GameProcess")
+                      .def("hide_help_window", &GameProcess::HideHelpWindow)
+                      .def("show_help_window", &GameProcess::ShowHelpWindow)
+                      .def("can_show_help_window_now", &GameProcess::CanShowHelpWindowNow)
+                      .def("new_diary_note", &GameProcess::NewDiaryNote)
+                      .def("set_diary_text", &GameProcess::SetDiaryText)
+                      .def("select_next_diary_note", &GameProcess::SelectNextDiaryNote)
+                      .def("select_prev_diary_note", &GameProcess::SelectPrevDiaryNote)];
     try {
         object gameProcessClass = globals(state)["GameProcess"];
         gameProcessClass["repository"] = &GameProcess::GetRepository();

@@ -1,6 +1,6 @@
 // The play screen's frame: the core of the stage flow (the level intro
 // opening into play, the field and the score keeping running, the HUD kept
-// in step) and its drawing.
+// in step).
 #include "game/process/GameProcess.h"
 
 #include "game/effects/Effect.h"
@@ -14,12 +14,6 @@ namespace {
 
 // The gates of the level intro stand open after this long.
 constexpr uint32_t kLevelIntroTime = 30000;
-
-void RenderIfPresent(const boost::shared_ptr<Effect>& effect)
-{
-    if (effect)
-        effect->Render();
-}
 
 } // namespace
 
@@ -50,33 +44,4 @@ void GameProcess::Update(uint32_t dt)
     UpdateHudEffects(dt);
     if (mState != before)
         mStateTime = 0;
-}
-
-void GameProcess::Render()
-{
-    // The field draws itself here once its drawing exists.
-}
-
-void GameProcess::RenderInterface()
-{
-    mInterface.Render(zov::Vec2(0.0f, 0.0f), zov::Vec2(1.0f, 1.0f));
-    // The HUD's own effects, over the interface.
-    RenderIfPresent(mArcadeProgressEffect);
-    for (const ClassicBar& bar : mClassicBars)
-        RenderIfPresent(bar.mEffect);
-    RenderIfPresent(mBadGoodEffect);
-    for (const boost::shared_ptr<Effect>& glow : mGlowEffects)
-        RenderIfPresent(glow);
-    RenderIfPresent(mHintEffect);
-    RenderIfPresent(mHintActiveEffect);
-    for (const GameBonusButton& button : mGameBonusButtons)
-        RenderIfPresent(button.mRuneEffect);
-    RenderIfPresent(mDiaryEffect);
-    for (const EggTrail& trail : mEggTrails)
-        RenderIfPresent(trail.mEffect);
-}
-
-void GameProcess::RenderPost()
-{
-    mPostInterface.Render(zov::Vec2(0.0f, 0.0f), zov::Vec2(1.0f, 1.0f));
 }

@@ -3,9 +3,11 @@
 #include "game/process/GameProcess.h"
 
 #include "game/app/PrecacheTaskMakers.h"
+#include "game/field/HelpImageRender.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UIRepository.h"
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 zov::UIRepository g_gameProcessRepository;
 
 constexpr const char* kInterfaceFile = "resources\\game_process.interface";
+
+// The interface file declares the help picture by this type.
+void RegisterHelpImage()
+{
+    zov::UIFactory::Instance()->Register("help_image", &CreateHelpImageRender);
+}
 
 void LoadInterface()
 {
@@ -30,6 +38,7 @@ zov::UIRepository& GameProcess::GetRepository()
 
 void GameProcess::Preload(PrecacheTaskList& tasks)
 {
+    tasks.push_back(&RegisterHelpImage);
     tasks.push_back(MakeFontPrecacheTask("font\\title64.font"));
     tasks.push_back(&LoadInterface);
     PlayerInfo::Preload(tasks);
