@@ -163,6 +163,7 @@ public:
     void DrawHintArrow();
     void SetHintArrowOn(bool on) { mHintArrowOn = on; }
     void SetSelectedGameBonus(EGameBonusType bonus) { mSelectedGameBonus = bonus; }
+    void SetCaption(const std::wstring& caption) { mCaption = caption; }
     // Help windows, trophies and the diary (GameProcessHelp.cpp).
     void ShowHelpWindow(int type);
     bool CanShowHelpWindowNow() const;
