@@ -60,6 +60,9 @@ protected:
     {
         process.reset();
         EffectsManager::Instance()->Clear();
+        // Pictures made on this device must not outlive it in the caches.
+        GameProcess::GetRepository().Clear();
+        zov::Caches::Instance()->ClearAll();
         render->Shutdown();
         Application* app = Application::Instance();
         if (app->GetWindow())
@@ -120,6 +123,13 @@ protected:
             }
         Tools().FlushTrisAndSprites();
         return sprites;
+    }
+    // The interface pass alone: the field's own eggs and runes stay out.
+    std::vector<QueuedSprite> InterfaceDrawn(EGameProcessState state, uint32_t time)
+    {
+        process->SetProcessState(state, time);
+        process->RenderInterface();
+        return TakeSprites();
     }
     std::vector<QueuedSprite> Drawn(EGameProcessState state, uint32_t time)
     {
@@ -309,7 +319,7 @@ TEST_F(PlayScreenDrawing, APickedRuneIsDrawnOnItsPaperAtThePointerAndGoesBackToI
         boost::dynamic_pointer_cast<ScreenRecordedEffect>(process->GetGameBonusButton(EGBT_SHUFFLE).mRuneEffect);
     ASSERT_TRUE(rune);
     const size_t setsBefore = rune->mSets.size();
-    const auto papers = With(Drawn(EGPS_GAME_BONUS_TARGET, 0), ShaderOf("textures\\sfx\\rune_paper_alpha.shader"));
+    const auto papers = With(InterfaceDrawn(EGPS_GAME_BONUS_TARGET, 0), ShaderOf("textures\\sfx\\rune_paper_alpha.shader"));
     // Three on the buttons, one at the pointer: the cursor's top-left corner
     // (22, 48) is the pixel ((22 + 320) x 2, (240 - 48) x 2).
     ASSERT_EQ(papers.size(), 4u);
@@ -336,7 +346,7 @@ TEST_F(PlayScreenDrawing, AGameBonusNotOwnedShowsAQuarterOfItsPaper)
     process->GetPlayerInfo().mGameBonuses[EGBT_ERASE_COLOR] = 2;
     process->GetPlayerInfo().mGameBonuses[EGBT_SHUFFLE] = 0;
     process->GetPlayerInfo().mGameBonuses[EGBT_MAGIC_DUST] = 0;
-    const auto papers = With(Drawn(EGPS_PLAY, 0), ShaderOf("textures\\sfx\\rune_paper_alpha.shader"));
+    const auto papers = With(InterfaceDrawn(EGPS_PLAY, 0), ShaderOf("textures\\sfx\\rune_paper_alpha.shader"));
     ASSERT_EQ(papers.size(), 3u);
     EXPECT_EQ(papers[0].color.value, 0xFFFFFFFFu);
     EXPECT_EQ(papers[1].color.value, 0x40FFFFFFu);
@@ -349,7 +359,7 @@ TEST_F(PlayScreenDrawing, TheHudDrawsHintGlassRunesProgressAndGlowsInItsOrder)
 {
     ASSERT_NO_FATAL_FAILURE(EnterAt(0, 0));
     ScreenRecordedEffect::RenderOrder().clear();
-    (void)Drawn(EGPS_PLAY, 0);
+    (void)InterfaceDrawn(EGPS_PLAY, 0);
     std::vector<std::string> files;
     for (const ScreenRecordedEffect* e : ScreenRecordedEffect::RenderOrder()) {
         std::string file;

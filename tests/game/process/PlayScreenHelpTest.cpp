@@ -5,6 +5,7 @@
 
 #include "game/field/HelpImageRender.h"
 
+#include "engine/core/Caches.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UILabel.h"
 
@@ -31,6 +32,15 @@ protected:
         ASSERT_EQ(Make(controls), 0);
         ASSERT_EQ(process->Enter(EGS_GAME_MAP, 0), 0);
         ASSERT_EQ(Run("requests = '' function ShowHelpDelayed(t) requests = requests .. t .. ';' end"), "");
+    }
+
+    void TearDown() override
+    {
+        process.reset();
+        GameProcess::GetRepository().Clear();
+        // The help picture's shaders were fetched without a device.
+        zov::Caches::Instance()->ClearAll();
+        test::PlayScreenTest::TearDown();
     }
 
     boost::shared_ptr<HelpImageRender> Image() { return Control<HelpImageRender>("gp_help_window_image_dummy"); }
