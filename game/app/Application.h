@@ -75,6 +75,9 @@ public:
     void TakeScreenshot();
     void StartVideoCapture(uint32_t step);
     void StopVideoCapture() { mVideoCaptureStep = 0; }
+    // The background of the location (0-based) saved as "Quenmoor
+    // Wallpaper.bmp" in the data folder and handed to the desktop.
+    void SetWallpaper(int location);
 
 private:
     friend class ApplicationProbe; // tests drive the frame and the loading tasks

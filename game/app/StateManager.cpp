@@ -3,6 +3,7 @@
 #include "game/process/GameProcess.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/screens/GameMap.h"
+#include "game/screens/GameMapBindings.h"
 #include "game/screens/MainMenu.h"
 
 #include "engine/core/Log.h"
@@ -32,6 +33,7 @@ void StateManager::Init()
             globals["EGS_MAX_STATES"] = static_cast<int>(EGS_MAX_STATES);
             // Before the screens: the play screen's constructor sets its globals.
             RegisterGameProcessBindings(state);
+            RegisterGameMapBindings(state);
         }
     }
     SetState(EGS_MAIN_MENU, boost::make_shared<MainMenu>());

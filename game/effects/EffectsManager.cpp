@@ -21,6 +21,8 @@
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Var.h"
 
+#include <algorithm>
+
 namespace {
 
 template <class T>
@@ -58,7 +60,7 @@ const EffectClass kEffectClasses[] = {
 } // namespace
 
 EffectsManager::EffectsManager()
-    : mEffects(kInitialSlots), mCount(0), mEnabled(nullptr), mOwner(std::thread::id()), mQueued(false)
+    : mEffects(kInitialSlots), mCount(0), mLowestFree(0), mEnabled(nullptr), mOwner(std::thread::id()), mQueued(false)
 {
     for (const EffectClass& c : kEffectClasses)
         Register(c.name, c.create ? Creator(c.create) : Creator());
@@ -127,12 +129,16 @@ void EffectsManager::Add(const boost::shared_ptr<Effect>& effect)
 
 void EffectsManager::Place(const boost::shared_ptr<Effect>& effect)
 {
-    for (uint32_t i = 0; i < mCount; ++i)
+    // Every slot below mLowestFree holds an effect, so the search for the
+    // first empty one starts there: a burst of adds stays linear.
+    for (uint32_t i = mLowestFree; i < mCount; ++i)
         if (!mEffects[i]) {
             mEffects[i] = effect;
+            mLowestFree = i + 1;
             ++mCount;
             return;
         }
+    mLowestFree = std::max(mLowestFree, mCount);
     mEffects.push_back(effect);
     ++mCount;
 }
@@ -175,6 +181,7 @@ void EffectsManager::Update(uint32_t dt)
         if (effect->Update(dt)) {
             mEffects[i].reset();
             --mCount;
+            mLowestFree = std::min(mLowestFree, static_cast<uint32_t>(i));
         } else {
             ++visited;
         }
@@ -207,5 +214,6 @@ void EffectsManager::Clear()
     dropped.insert(dropped.end(), mEffects.begin(), mEffects.end());
     mEffects.clear();
     mCount = 0;
+    mLowestFree = 0;
     // Destroyed after the table is consistent: a destructor may add effects.
 }

@@ -74,6 +74,8 @@ private:
     std::vector<std::string> mNames;
     std::vector<boost::shared_ptr<Effect>> mEffects;
     uint32_t mCount;
+    // No slot below it is empty.
+    uint32_t mLowestFree;
     zov::Var* mEnabled;
 
     // The frame's thread: unset until the first Update, Render or Clear.

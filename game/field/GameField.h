@@ -185,6 +185,7 @@ public:
     void SetStageConfig(const LocationConfig::StageConfig& stage);
     void SetCell(int column, int row, const CellPtr& cell);
     void SetHintMove(EDragAxis axis, int line, int offset);
+    void SetTurnCount(int count) { mTurnCount = count; }
 
     [[nodiscard]] CellIndex IndexOf(int column, int row) const { return row * mStageConfig.columns + column; }
     [[nodiscard]] static int Slot(int column, int row) { return row * kFieldMaxColumns + column; }

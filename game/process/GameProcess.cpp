@@ -5,6 +5,7 @@
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
+#include "game/process/AssembleImageGame.h"
 #include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/PlayerInfo.h"
@@ -48,7 +49,7 @@ GameProcess::GameProcess()
       mSelectedGameBonus(MAX_GAME_BONUSES), mStateTime(0), mHelpCooldown(0), mDiaryPage(0), mEndPending(true),
       mHintBallOn(false), mHintGlowTime(kGlowIdle), mSinceHint(0), mStageTime(0), mGlassGlows(), mBurnPoints(),
       mFinalePending(false), mBurnDone(false), mBurnDoneTime(0), mDeliveryTime(0), mHintArrowOn(false),
-      mStageStarted(false)
+      mStageStarted(false), mAssembleImage(new AssembleImageGame)
 {
     using boost::placeholders::_1;
     using boost::placeholders::_2;
@@ -97,6 +98,7 @@ GameProcess::~GameProcess()
 {
     // The members go in reverse order first; then the parts, the score
     // keeping after the field whose signals call it.
+    delete mAssembleImage;
     delete mPlayerInfo;
     delete mField;
 }

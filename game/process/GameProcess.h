@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AssembleImageGame;
 class Effect;
 class GameFieldCell;
 class HelpImageRender;
@@ -108,6 +109,7 @@ public:
     void Update(uint32_t dt) override;
     void UpdateInterface(uint32_t dt) override;
     zov::UIInterface* GetInterface() override;
+    bool OnMouse(float x, float y, unsigned message, WPARAM wParam) override;
     void ProcessEvent(const std::string& event) override;
     bool CanLeave(const int& next) override;
 
@@ -131,6 +133,56 @@ public:
     void OnTurnEnded();
     void OnHelpMessageRequest(EHelpMessageType type);
     void OnBonusEvent(int row, int column, const EEggBonusType& bonus, const EEggBonusClass& bonusClass);
+
+    // Stage flow: one update per play state (GameProcessUpdate.cpp,
+    // GameProcessStageEnd.cpp), field events and script operations
+    // (GameProcessFieldEvents.cpp, GameProcessPlayerActions.cpp), help
+    // requests (GameProcessHelpRequests.cpp), mouse (GameProcessMouse.cpp).
+    void UpdatePlay(uint32_t dt);
+    void UpdateGameBonusTarget(uint32_t dt);
+    void UpdateStageComplete(uint32_t dt);
+    void UpdateLevelIntro(uint32_t dt);
+    void UpdateBonusDelivery(uint32_t dt);
+    void UpdateAssembleImageIntro(uint32_t dt);
+    void UpdateBonusLevelIntro(uint32_t dt);
+    void UpdateBonusLevel(uint32_t dt);
+    bool IsBonusLevelActive() const { return mState == EGPS_BONUS_LEVEL; }
+    void RequestHelpMessage(const EHelpMessageType& type);
+    void StartEggSplitTrails(const GameFieldCell* cell);
+    void OnGameBonusTrailEnd(EGameBonusType kind);
+    void AddGameBonus(EGameBonusType kind);
+    void CheckNoMoves(int turn);
+    void CheckHintArrow(int turn);
+    void OnNoMoves();
+    void UseGoodPowerBonuses(bool power);
+    // Any value but the three game bonuses does nothing.
+    void SelectGameBonus(int kind);
+    void ShowHint();
+    void OnHintTrailEnd(float x, float y);
+    void OnHintBallOn();
+    void OnHintBallOut();
+    void ShowArcadeProgressFull();
+    // Calls into the bonus board and the finale
+    // (GameProcessShells.cpp until those land).
+    void StartFinale();
+    void UpdateFinale(uint32_t dt);
+    void UpdateBonusBoard(uint32_t dt);
+    void SetBonusBoardRect();
+    bool OnBonusBoardMouse(float x, float y, unsigned message);
+    // The stage flow's values, read and set by tests and tools.
+    EGameBonusType GetSelectedGameBonus() const { return mSelectedGameBonus; }
+    const std::vector<BonusDelivery>& GetDeliveries() const { return mDeliveries; }
+    bool IsHintArrowOn() const { return mHintArrowOn; }
+    bool IsFinalePending() const { return mFinalePending; }
+    uint32_t GetStageTime() const { return mStageTime; }
+    uint32_t GetHintGlowTime() const { return mHintGlowTime; }
+    const std::wstring& GetCaption() const { return mCaption; }
+    const boost::shared_ptr<Effect>& GetLevelTextEffect() const { return mLevelTextEffect; }
+    const boost::shared_ptr<Effect>& GetDiaryEffect() const { return mDiaryEffect; }
+    void SetStageTime(uint32_t time) { mStageTime = time; }
+    void SetSinceHint(uint32_t time) { mSinceHint = time; }
+    void SetHelpCooldown(int ticks) { mHelpCooldown = ticks; }
+    void SetFinalePending(bool pending) { mFinalePending = pending; }
 
     // Read by the field's and the score keeping's neighbours, tools and tests.
     GameField& GetField() { return *mField; }
@@ -173,7 +225,13 @@ public:
     void SelectNextDiaryNote();
     void SelectPrevDiaryNote();
     int GetDiaryPage() const { return mDiaryPage; }
-    void SetSinceHint(uint32_t ticks) { mSinceHint = ticks; }
+    // The picture game at a location's end (GameProcessAssemble.cpp): its
+    // start, and its update, mouse and scene in the picture-game state.
+    void StartAssembleImage();
+    void UpdateAssembleImage(uint32_t dt);
+    bool OnAssembleImageMouse(float x, float y, unsigned message, unsigned wparam);
+    void RenderPictureGame();
+    AssembleImageGame& GetAssembleImage() { return *mAssembleImage; }
 
 private:
     // Init's parts.
@@ -197,7 +255,6 @@ private:
     bool IsClassicMode() const;
     // Scenes drawn by the parts of other stage kinds (GameProcessRenderScenes.cpp).
     void RenderBonusBoard();
-    void RenderPictureGame();
     void RenderFinale();
     // The drawing's steps.
     void RenderField();
@@ -272,4 +329,19 @@ private:
     boost::shared_ptr<const zov::Sample> mClockTrailSamples[3];
     // Whether a stage has started: until then the stage-dependent steps do nothing.
     bool mStageStarted;
+
+    // The stage flow's parts.
+    void LowerHelpCooldown(uint32_t dt);
+    bool IsFinaleHeldByScript();
+    void UpdateFieldAndScore(uint32_t dt);
+    void UpdateDiaryGlow();
+    void CreateCaptionSparkles();
+    void ShowStageBonusLabel(const char* key, int value, float y, float size, uint32_t totalTime);
+    void SendDelivery(const BonusDelivery& delivery);
+    void StartRuneTrail(const GameFieldCell& cell, EGameBonusType kind);
+    // A non-boolean "wait_for_help_window" is reported once.
+    bool mWaitFlagWarned = false;
+    // The picture game; owned, made with the play screen.
+    AssembleImageGame* mAssembleImage;
+    void SetUpAssembleImage();
 };

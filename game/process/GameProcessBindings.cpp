@@ -63,7 +63,13 @@ void RegisterGameProcessBindings(lua_State* state)
                       .def("new_diary_note", &GameProcess::NewDiaryNote)
                       .def("set_diary_text", &GameProcess::SetDiaryText)
                       .def("select_next_diary_note", &GameProcess::SelectNextDiaryNote)
-                      .def("select_prev_diary_note", &GameProcess::SelectPrevDiaryNote)];
+                      .def("select_prev_diary_note", &GameProcess::SelectPrevDiaryNote)
+                      .def("is_bonus_level_active", &GameProcess::IsBonusLevelActive)
+                      .def("use_good_power_bonuses", &GameProcess::UseGoodPowerBonuses)
+                      .def("select_game_bonus", &GameProcess::SelectGameBonus)
+                      .def("show_hint", &GameProcess::ShowHint)
+                      .def("on_hint_ball_on", &GameProcess::OnHintBallOn)
+                      .def("on_hint_ball_out", &GameProcess::OnHintBallOut)];
     try {
         object gameProcessClass = globals(state)["GameProcess"];
         gameProcessClass["repository"] = &GameProcess::GetRepository();
@@ -100,4 +106,18 @@ void SetWaitForHelpWindow(bool wait)
         return;
     lua_pushboolean(state, wait ? 1 : 0);
     lua_setglobal(state, "wait_for_help_window");
+}
+
+WaitFlag ReadWaitForHelpWindow()
+{
+    zov::LuaScript::ScopedLock lock;
+    lua_State* state = zov::LuaScript::Instance()->GetState();
+    if (!state)
+        return WaitFlag::NotBoolean;
+    lua_getglobal(state, "wait_for_help_window");
+    WaitFlag flag = WaitFlag::NotBoolean;
+    if (lua_isboolean(state, -1))
+        flag = lua_toboolean(state, -1) ? WaitFlag::True : WaitFlag::False;
+    lua_pop(state, 1);
+    return flag;
 }

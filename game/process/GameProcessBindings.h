@@ -16,3 +16,7 @@ void SetGameProcessGlobal(GameProcess* process);
 void SetPlayerInfoGlobal(GameProcess::PlayerInfo* info);
 // The script's "wait_for_help_window".
 void SetWaitForHelpWindow(bool wait);
+// What the script's "wait_for_help_window" holds: only the boolean true
+// holds the finale back.
+enum class WaitFlag { False, True, NotBoolean };
+[[nodiscard]] WaitFlag ReadWaitForHelpWindow();

@@ -2,6 +2,8 @@
 // and locations, and the shortcuts into the location's end.
 #include "game/process/GameProcess.h"
 
+#include "game/process/AssembleImageGame.h"
+
 #include "engine/core/Log.h"
 
 #include <climits>
@@ -42,8 +44,12 @@ void GameProcess::ProcessEvent(const std::string& event)
             StartLevel(mLocation, mStage - 1);
         else if (mLocation > 0)
             StartLevel(mLocation - 1, INT_MAX); // the last stage
-    } else if (token == "add_bonus_1" || token == "add_bonus_2" || token == "add_bonus_3" ||
-               token == "assemble_image" || token == "bonus_level") {
+    } else if (token == "add_bonus_1" || token == "add_bonus_2" || token == "add_bonus_3") {
+        AddGameBonus(static_cast<EGameBonusType>(token.back() - '1'));
+    } else if (token == "assemble_image") {
+        mAssembleImage->Setup(mLocationConfig.pieces_count);
+        StartAssembleImage();
+    } else if (token == "bonus_level") {
         zov::LogWarning("Event %s is not available yet", token.c_str());
     }
 }

@@ -112,8 +112,7 @@ int GameProcess::Init()
         }
     for (int n = 1; n <= MAX_EGGS; ++n)
         mClassicComposites[n - 1] = Find("game_process_classic_progress_" + std::to_string(n) + "_composite");
-    // The picture game's size and place come from "gp_ai_pieces_dummy" once
-    // the picture game exists.
+    SetUpAssembleImage();
 
     CreateGlassEffects();
     CreateRuneEffects();
@@ -142,7 +141,6 @@ void GameProcess::LookUpControls()
     mDiaryNextButton = Find("gp_diary_next_but");
     for (int k = 0; k < MAX_GAME_BONUSES; ++k)
         mRuneBars[k] = Typed<zov::UIProgress>(kRuneBarNames[k]);
-    // "gp_ai_show_image" goes to the picture game once it exists.
     mInterface.mRoot = Find("game_process_composite");
     mPostInterface.mRoot = Find("game_process_post_composite");
 }

@@ -8,6 +8,7 @@
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
 #include "game/field/HelpImageRender.h"
+#include "game/process/AssembleImageGame.h"
 #include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/MessageFormat.h"
@@ -100,7 +101,7 @@ void GameProcess::StartLevel(const int& location, const int& stage)
     CallNewLevel();
 
     if (mStage == LocationConfig::kStagesPerLocation - 1) {
-        // The picture game is set up here too once it exists.
+        mAssembleImage->Setup(mLocationConfig.pieces_count);
         mPaperShader = zov::g_shaderCache.Get(mLocationConfig.paper_shader);
         mColorShader = zov::g_shaderCache.Get(mLocationConfig.color_shader);
     }

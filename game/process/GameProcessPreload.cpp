@@ -4,6 +4,7 @@
 
 #include "game/app/PrecacheTaskMakers.h"
 #include "game/field/HelpImageRender.h"
+#include "game/process/AssembleImageGame.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
@@ -41,5 +42,6 @@ void GameProcess::Preload(PrecacheTaskList& tasks)
     tasks.push_back(&RegisterHelpImage);
     tasks.push_back(MakeFontPrecacheTask("font\\title64.font"));
     tasks.push_back(&LoadInterface);
+    AssembleImageGame::Preload(tasks);
     PlayerInfo::Preload(tasks);
 }

@@ -1,9 +1,7 @@
-// The scenes other stage kinds draw for the play screen: the bonus board,
-// the picture game and the finale draw nothing until their parts join.
+// The scenes other stage kinds draw for the play screen: the bonus board
+// and the finale draw nothing until their parts join.
 #include "game/process/GameProcess.h"
 
 void GameProcess::RenderBonusBoard() {}
-
-void GameProcess::RenderPictureGame() {}
 
 void GameProcess::RenderFinale() {}

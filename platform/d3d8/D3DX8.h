@@ -152,6 +152,11 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* dest, const PALETTEENTRY* 
 HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DBaseTexture8* texture,
                                const PALETTEENTRY* palette);
 
+// D3DXIFF_BMP only: the rectangle (null: the whole surface) as a 24-bit
+// bitmap; a rectangle reaching outside the surface is refused.
+HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface8* surface,
+                               const PALETTEENTRY* palette, const RECT* rect);
+
 // On a parse failure the result is D3DXERR_INVALIDDATA and errors (when
 // asked for) receives the messages as text.
 HRESULT D3DXCreateEffect(IDirect3DDevice8* device, const void* data, UINT size, ID3DXEffect** effect,

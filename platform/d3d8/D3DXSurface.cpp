@@ -1,6 +1,7 @@
-// Surface-to-surface copies with format conversion, and textures saved as
-// DDS files.
+// Surface-to-surface copies with format conversion, textures saved as DDS
+// files and surfaces as bitmaps.
 #include "platform/d3d8/detail/D3DXCore.h"
+#include "platform/host/BmpEncoder.h"
 #include "platform/host/Files.h"
 
 #include <cstring>
@@ -136,6 +137,41 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
     std::vector<uint8_t> bytes = WriteDds(image);
     if (bytes.empty())
         return D3DERR_INVALIDCALL;
+    plat::File file;
+    if (!file.Open(path, plat::File::WriteNew))
+        return E_FAIL;
+    const bool written = file.Write(bytes.data(), bytes.size());
+    return file.Close() && written ? D3D_OK : E_FAIL;
+}
+
+HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface8* surface,
+                               const PALETTEENTRY* palette, const RECT* rect)
+{
+    (void)palette;
+    if (!path || !surface || format != D3DXIFF_BMP)
+        return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc;
+    HRESULT hr = surface->GetDesc(&desc);
+    if (hr < 0)
+        return hr;
+    RECT r;
+    if (!WholeOrInside(rect, desc, r) || !IsKnownFormat(desc.Format))
+        return D3DERR_INVALIDCALL;
+    Pixels whole;
+    hr = ReadSurface(surface, desc, whole);
+    if (hr < 0)
+        return hr;
+    const unsigned w = static_cast<unsigned>(r.right - r.left), h = static_cast<unsigned>(r.bottom - r.top);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const uint32_t c = whole.At(static_cast<unsigned>(r.left) + x, static_cast<unsigned>(r.top) + y);
+            uint8_t* out = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            out[0] = static_cast<uint8_t>(c >> 16);
+            out[1] = static_cast<uint8_t>(c >> 8);
+            out[2] = static_cast<uint8_t>(c);
+        }
+    const std::vector<uint8_t> bytes = plat::EncodeBmp24(rgb.data(), w, h);
     plat::File file;
     if (!file.Open(path, plat::File::WriteNew))
         return E_FAIL;

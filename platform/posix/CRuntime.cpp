@@ -19,11 +19,11 @@ int rand()
 {
     if (gHasRandHook.load(std::memory_order_acquire))
         return gRandHook();
-    uint32_t seed = gSeed.load(std::memory_order_relaxed);
-    uint32_t next;
-    do {
-        next = seed * 214013u + 2531011u;
-    } while (!gSeed.compare_exchange_weak(seed, next, std::memory_order_relaxed));
+    // A plain load and store, no locked exchange: particles draw thousands
+    // of numbers a frame, and two threads drawing at the same moment may at
+    // worst get the same number, as from any unsynchronised C runtime.
+    const uint32_t next = gSeed.load(std::memory_order_relaxed) * 214013u + 2531011u;
+    gSeed.store(next, std::memory_order_relaxed);
     return static_cast<int>((next >> 16) & 0x7FFF);
 }
 

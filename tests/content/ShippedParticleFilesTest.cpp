@@ -48,6 +48,19 @@ const ShippedFile kShippedFiles[] = {
     {"fx_egg_progress_phuktu", false}, {"fx_egg_progress_silvecur", false}, {"fx_egg_progress_gotion", false},
     {"fx_egg_progress_cavor", false}, {"fx_egg_progress_clifur", false}, {"fx_egg_progress_mivoha", false},
     {"fx_egg_progress_glorus", false}, {"fx_egg_progress_kideur", false}, {"fx_egg_progress_evalon", false},
+    // The stage flow's.
+    {"fx_level_text_sparks", false}, {"fx_close_book", false}, {"fx_credits_in", true},
+    {"fx_credits_stars_in", true}, {"fx_arcade_progress_burn", true}, {"fx_arcade_progress_burn_hint", true},
+    {"fx_arcade_progress_full", true}, {"fx_bad_bonus_trail", false}, {"fx_good_bonus_trail", false},
+    {"fx_power_bonus_trail", false}, {"fx_game_bonus_red_trail", false}, {"fx_game_bonus_green_trail", false},
+    {"fx_game_bonus_blue_trail", false}, {"fx_game_bonus_red_trail_end", true},
+    {"fx_game_bonus_green_trail_end", true}, {"fx_game_bonus_blue_trail_end", true}, {"fx_add_bonus_red", true},
+    {"fx_add_bonus_green", true}, {"fx_add_bonus_blue", true}, {"fx_hint_trail", false}, {"fx_hint_boom", true},
+    {"fx_egg_split_trail_phuktu", false}, {"fx_egg_split_trail_silvecur", false},
+    {"fx_egg_split_trail_gotion", false}, {"fx_egg_split_trail_cavor", false},
+    {"fx_egg_split_trail_clifur", false}, {"fx_egg_split_trail_mivoha", false},
+    {"fx_egg_split_trail_glorus", false}, {"fx_egg_split_trail_kideur", false},
+    {"fx_egg_split_trail_evalon", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {

@@ -563,3 +563,48 @@ TEST_F(D3DXTest, BrokenEffectsReportTheirLineAndReason)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(D3DXTest, SurfaceSavedAsBitmapHasBottomUpPaddedRowsOfItsRectangle)
+{
+    IDirect3DSurface8* surface = nullptr;
+    ASSERT_EQ(device->CreateImageSurface(4, 3, D3DFMT_A8R8G8B8, &surface), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+                0xFF000000u | (x * 0x10u) << 16 | (y * 0x10u) << 8 | 0x01u;
+    surface->UnlockRect();
+
+    const std::string path = test::TempPath("surface.bmp");
+    const RECT rect = {1, 1, 4, 3}; // 3 x 2: rows of 9 bytes padded to 12
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_BMP, surface, nullptr, &rect), D3D_OK);
+    const std::string bytes = test::ReadFile(path);
+    ASSERT_EQ(bytes.size(), 54u + 24u);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(u32(2), 78u);  // file size
+    EXPECT_EQ(u32(10), 54u); // pixels start
+    EXPECT_EQ(u32(18), 3u);
+    EXPECT_EQ(u32(22), 2u); // positive: the last row first
+    EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 24u);
+    // The first row in the file is the rectangle's bottom row (y 2), blue green red.
+    const unsigned char expected[] = {0x01, 0x20, 0x10, 0x01, 0x20, 0x20, 0x01, 0x20, 0x30, 0, 0, 0,
+                                      0x01, 0x10, 0x10, 0x01, 0x10, 0x20, 0x01, 0x10, 0x30, 0, 0, 0};
+    EXPECT_EQ(bytes.substr(54), std::string(reinterpret_cast<const char*>(expected), sizeof(expected)));
+
+    const RECT outside = {0, 0, 5, 3};
+    EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_BMP, surface, nullptr, &outside), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_DDS, surface, nullptr, nullptr), D3DERR_INVALIDCALL);
+    surface->Release();
+    std::remove(path.c_str());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "game/app/StateManager.h"
 #include "game/effects/EffectsManager.h"
 #include "game/process/GameProcess.h"
+#include "game/screens/GameMap.h"
 
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"
@@ -88,7 +89,9 @@ TEST_F(ApplicationLoading, SoundFailingTwiceIsLoggedAndLoadingGoesOnSilently)
     EffectsManager::Preload(effectTasks);
     PrecacheTaskList playTasks;
     GameProcess::Preload(playTasks);
-    EXPECT_EQ(probe.Tasks().GetCount(), 10u + effectTasks.size() + playTasks.size());
+    PrecacheTaskList mapTasks;
+    GameMap::Preload(mapTasks);
+    EXPECT_EQ(probe.Tasks().GetCount(), 10u + effectTasks.size() + playTasks.size() + mapTasks.size());
     EXPECT_TRUE(zov::Input::Instance()->BindingsEnabled());
 }
 

@@ -5,6 +5,7 @@
 // Compared with the committed pictures in tests/data/;
 // ZOV_UPDATE_REFERENCE=1 writes them anew.
 #include "game/effects/EffectsManager.h"
+#include "game/field/HelpImageRender.h"
 #include "game/process/AssembleImageGame.h"
 #include "game/process/Piece.h"
 
@@ -16,6 +17,9 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Shader.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIRepository.h"
 
 #include "platform/host/Platform.h"
 #include "platform/win32/Win32.h"
@@ -150,6 +154,42 @@ TEST_F(PictureGamePictureGLTest, TheFinishedZoomFillsSixFortyByFourEighty)
     game.Update(33334);
     test::ExpectMatchesReference(Draw(game), kSize, ZOV_TEST_DATA_DIR "/picture_game_zoom.png",
                                  "picture_game_zoom.png");
+}
+
+// The caption of the finished picture as the shipped play interface lays it
+// out, faded in whole over the zoom: the location's name on its banner at
+// the top, the continue button at the lower right. The 640 x 480 units are
+// stretched over the square window.
+TEST_F(PictureGamePictureGLTest, TheFinishedPictureShowsTheLocationsNameAndTheContinueButton)
+{
+    zov::Viewport::Instance()->SetSize(640, 480);
+    zov::UIRepository repository;
+    // The play screen's preload list registers its help picture before the file.
+    zov::UIFactory::Instance()->Register("help_image", &CreateHelpImageRender);
+    ASSERT_GE(repository.LoadFile("resources\\game_process.interface"), 0);
+    const auto name = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_ai_location_name"));
+    const auto label = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_ai_continue_label"));
+    ASSERT_TRUE(name && label);
+    // The picture game alone draws the caption and hands it the mouse.
+    const boost::shared_ptr<zov::UIObject> caption = repository.GetControl("gp_ai_show_image");
+    ASSERT_TRUE(caption);
+    EXPECT_FALSE(caption->GetRender());
+    EXPECT_FALSE(caption->GetActive());
+    name->SetText(L"Lantern Hollow");
+    // Its own text, whatever book another test added first.
+    label->SetText(L"Continue");
+    AssembleImageGame game;
+    game.SetShowImage(repository.GetControl("gp_ai_show_image"));
+    game.Setup(12);
+    game.Scatter();
+    Complete(game);
+    while (game.GetState() == EAIS_WIPE)
+        game.Update(5000);
+    EffectsManager::Instance()->Clear();
+    game.Update(33334);
+    game.Update(11112);
+    test::ExpectMatchesReference(Draw(game), kSize, ZOV_TEST_DATA_DIR "/picture_game_caption.png",
+                                 "picture_game_caption.png");
 }
 
 // The finished picture's sprite: still at 360 x 270 for the first 6 667

@@ -1,0 +1,6 @@
+// gm_town_current: one picture.
+shader
+{
+    effect 2d_alpha_sprite
+    map DiffuseTex textures\interface\gm_town_current
+}
