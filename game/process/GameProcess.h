@@ -19,6 +19,7 @@
 class AssembleImageGame;
 class Effect;
 class GameFieldCell;
+class HelpImageRender;
 
 namespace zov {
 class Font;
@@ -199,7 +200,6 @@ public:
     void DiaryClose();
     void UpdateFinale(uint32_t dt);
     void RenderFinale();
-    void DrawBigGates(float closed);
     const BurnPoint& GetBurnPoint(int index) const { return mBurnPoints[index]; }
     void SetBurnPoint(int index, const BurnPoint& point) { mBurnPoints[index] = point; }
     const std::vector<boost::shared_ptr<Effect>>& GetBurnEmitters(int list) const { return mBurnEmitters[list]; }
@@ -229,6 +229,24 @@ public:
     void SetGlassGlow(int index, const GlowFade& fade) { mGlassGlows[index] = fade; }
     void AddEggTrail(const EggTrail& trail) { mEggTrails.push_back(trail); }
 
+    // Drawing of the play screen (GameProcessRender*.cpp).
+    void RenderFinaleBoard();
+    void DrawFieldGates(float closed);
+    void DrawBigGates(float closed);
+    void DrawHud();
+    void DrawHintArrow();
+    void SetHintArrowOn(bool on) { mHintArrowOn = on; }
+    void SetSelectedGameBonus(EGameBonusType bonus) { mSelectedGameBonus = bonus; }
+    void SetCaption(const std::wstring& caption) { mCaption = caption; }
+    // Help windows, trophies and the diary (GameProcessHelp.cpp).
+    void ShowHelpWindow(int type);
+    bool CanShowHelpWindowNow() const;
+    void NewDiaryNote(int note);
+    void SetDiaryText();
+    void ShowDiaryNote();
+    void SelectNextDiaryNote();
+    void SelectPrevDiaryNote();
+    int GetDiaryPage() const { return mDiaryPage; }
     // The picture game at a location's end (GameProcessAssemble.cpp): its
     // start, and its update, mouse and scene in the picture-game state.
     void StartAssembleImage();
@@ -265,6 +283,14 @@ private:
     void RenderBurnFans(const zov::Vec2 curve[kBurnPoints][5], const boost::shared_ptr<zov::Shader>& shader) const;
     void RenderBurnEmitters() const;
     void RenderFinaleZoom() const;
+    // The bonus board's scene (GameProcessRenderBonusBoard.cpp).
+    void RenderBonusBoard();
+    // The drawing's steps.
+    void RenderField();
+    void RenderLevelCaption();
+    void RenderTargetCursor();
+    void EnterBonusViewport();
+    void LeaveBonusViewport();
 
     GameField* mField;
     PlayerInfo* mPlayerInfo;
@@ -277,7 +303,8 @@ private:
     EGameProcessState mState;
     EGameBonusType mSelectedGameBonus;
     uint32_t mStateTime;
-    int mHelpCooldown;
+    // Set by refusals of CanShowHelpWindowNow too.
+    mutable int mHelpCooldown;
     int mDiaryPage;
     boost::shared_ptr<zov::Font> mTitleFont;
     std::wstring mCaption;
@@ -316,8 +343,7 @@ private:
     Control mHelpWindow;
     boost::shared_ptr<zov::UILabel> mHelpLabel;
     Control mGlassComposite;
-    // The help picture; a control of its own class once that class exists.
-    Control mHelpImage;
+    boost::shared_ptr<HelpImageRender> mHelpImage;
     boost::shared_ptr<zov::UILabel> mDiaryTextLeft, mDiaryTextRight;
     Control mDiaryPrevButton, mDiaryNextButton;
     boost::shared_ptr<zov::UIProgress> mRuneBars[MAX_GAME_BONUSES];

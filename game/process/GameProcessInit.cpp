@@ -4,6 +4,7 @@
 
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
+#include "game/field/HelpImageRender.h"
 #include "game/process/HudGeometry.h"
 
 #include "engine/core/ARGB.h"
@@ -133,7 +134,7 @@ void GameProcess::LookUpControls()
     mGlassComposite = Find("game_process_glass_composite");
     mHelpWindow = Find("game_process_help_window_composite");
     mHelpLabel = Typed<zov::UILabel>("gp_help_window_label");
-    mHelpImage = Find("gp_help_window_image_dummy");
+    mHelpImage = Typed<HelpImageRender>("gp_help_window_image_dummy");
     mDiaryTextLeft = Typed<zov::UILabel>("gp_diary_text_left");
     mDiaryTextRight = Typed<zov::UILabel>("gp_diary_text_right");
     mDiaryPrevButton = Find("gp_diary_prev_but");

@@ -7,6 +7,7 @@
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
+#include "game/field/HelpImageRender.h"
 #include "game/process/AssembleImageGame.h"
 #include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
@@ -187,7 +188,8 @@ void GameProcess::ResetComposites()
 void GameProcess::HideHelpWindow()
 {
     Show(mHelpWindow, false);
-    // The help picture is cleared here too once its control class exists.
+    if (mHelpImage)
+        mHelpImage->SetHelpMessage(EHMT_MAX_HELP_MESSAGES);
     SetWaitForHelpWindow(false);
     mHelpCooldown = 31000;
 }

@@ -5,11 +5,13 @@
 #include "game/app/PrecacheTaskMakers.h"
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
+#include "game/field/HelpImageRender.h"
 #include "game/process/AssembleImageGame.h"
 #include "game/process/BonusLevel.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UIRepository.h"
 
 #include <cstdio>
@@ -97,6 +99,12 @@ const char* const kSamples[] = {
 // The classic quota bars come in sets of 4 to 9 bars.
 const int kFirstClassicSet = 4;
 
+// The interface file declares the help picture by this type.
+void RegisterHelpImage()
+{
+    zov::UIFactory::Instance()->Register("help_image", &CreateHelpImageRender);
+}
+
 void LoadInterface()
 {
     if (zov::Failed(g_gameProcessRepository.LoadFile(kInterfaceFile)))
@@ -151,9 +159,7 @@ zov::UIRepository& GameProcess::GetRepository()
 
 void GameProcess::Preload(PrecacheTaskList& tasks)
 {
-    // LEAD: the first task, registering the help picture's control creator
-    // (CreateHelpImageRender under "help_image"), joins here with the help
-    // picture's class.
+    tasks.push_back(&RegisterHelpImage);
     tasks.push_back(MakeFontPrecacheTask("font\\title64.font"));
     for (const char* shader : kShaders)
         tasks.push_back(MakeShaderPrecacheTask(shader));

@@ -9,6 +9,8 @@
 #include "engine/core/Pack.h"
 #include "engine/media/Render.h"
 #include "engine/ui/UIComposite.h"
+#include "engine/ui/UIDummy.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIRepository.h"
@@ -106,6 +108,11 @@ protected:
         boost::shared_ptr<zov::Pack> pack(new zov::Pack);
         ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
         fs->AddPack(pack);
+        // The game registers its help picture under this type before the
+        // file loads; a plain control stands in for it here.
+        zov::UIFactory::Instance()->Register("help_image", []() {
+            return boost::shared_ptr<zov::UIObject>(new zov::UIDummy);
+        });
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 // Compared with the committed pictures in tests/data/;
 // ZOV_UPDATE_REFERENCE=1 writes them anew.
 #include "game/effects/EffectsManager.h"
+#include "game/field/HelpImageRender.h"
 #include "game/process/AssembleImageGame.h"
 #include "game/process/Piece.h"
 
@@ -16,6 +17,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Shader.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRepository.h"
 
@@ -162,6 +164,8 @@ TEST_F(PictureGamePictureGLTest, TheFinishedPictureShowsTheLocationsNameAndTheCo
 {
     zov::Viewport::Instance()->SetSize(640, 480);
     zov::UIRepository repository;
+    // The play screen's preload list registers its help picture before the file.
+    zov::UIFactory::Instance()->Register("help_image", &CreateHelpImageRender);
     ASSERT_GE(repository.LoadFile("resources\\game_process.interface"), 0);
     const auto name = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_ai_location_name"));
     const auto label = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_ai_continue_label"));

@@ -5,6 +5,7 @@
 #include "game/field/FieldPictureGLTest.h"
 #include "game/process/ProcessTestSupport.h"
 
+#include "game/field/HelpImageRender.h"
 #include "game/field/LocationConfig.h"
 #include "game/process/GameProcess.h"
 #include "game/process/PlayerInfo.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Vec2.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRepository.h"
 
@@ -41,6 +43,8 @@ TEST_F(PlayScreenPictureGLTest, TheEnteredPlayScreenShowsItsPanelBarsGlassAndRun
     test::ProfileGuard::Mode().bonuses_count = {{1, 2, 0}};
     test::ProfileGuard::Mode().bonuses_progress = {{0.3f, 0.5f, 0.0f}};
     test::ProfileGuard::Mode().score = 12345;
+    // The play screen's preload list registers its help picture before the file.
+    zov::UIFactory::Instance()->Register("help_image", &CreateHelpImageRender);
     ASSERT_GE(GameProcess::GetRepository().LoadFile("resources\\game_process.interface"), 0);
     const boost::shared_ptr<zov::Console> console = zov::Engine::Instance()->GetConsole();
     process.reset(new GameProcess);

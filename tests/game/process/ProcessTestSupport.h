@@ -31,6 +31,17 @@ struct ScreenRecordedEffect : Effect {
     void Init(const EffectParams& params) override { mInits.push_back(params); }
     void SetParams(const EffectParams& params) override { mSets.push_back(params); }
     void Stop() override { ++mStops; }
+    void Render() override
+    {
+        ++mRenders;
+        RenderOrder().push_back(this);
+    }
+    // Every render of every recorded effect, in order; tests clear it.
+    static std::vector<const ScreenRecordedEffect*>& RenderOrder()
+    {
+        static std::vector<const ScreenRecordedEffect*> order;
+        return order;
+    }
     bool Update(uint32_t dt) override
     {
         ++mUpdates;
@@ -62,6 +73,7 @@ struct ScreenRecordedEffect : Effect {
     std::vector<EffectParams> mInits;
     std::vector<EffectParams> mSets;
     int mStops = 0;
+    int mRenders = 0;
     int mUpdates = 0;
     uint32_t mUpdated = 0;
     bool mFinished = false;

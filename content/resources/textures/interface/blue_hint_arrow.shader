@@ -1,4 +1,4 @@
-// blue_hint_arrow: the arrow that points at the glass
+// blue_hint_arrow: the arrow over the glass, drawn upside down: it points down there
 shader
 {
     effect 2d_alpha_sprite

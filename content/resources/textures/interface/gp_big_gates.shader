@@ -1,4 +1,4 @@
-// gp_big_gates: the gates that close over the whole screen
+// gp_big_gates: the screen-wide double gate with its lantern crest, shown 640 x 480
 shader
 {
     effect 2d_alpha_sprite
