@@ -150,7 +150,11 @@ end
 -- Every button of the menu's interface: hover and press frames, a sound,
 -- and its action. Dialogs lock the menu column while they are open.
 
+-- Nothing before the menu's class exists (a script run without the screens).
 local function MenuControl(name)
+    if MainMenu == nil then
+        return nil
+    end
     return MainMenu.repository:get_control(name)
 end
 

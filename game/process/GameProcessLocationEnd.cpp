@@ -10,6 +10,7 @@
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/BooksManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Vec2.h"
 #include "engine/ui/UIRepository.h"
 
@@ -143,6 +144,9 @@ void GameProcess::OnBonusLevelStuck()
 {
     if (mBonusLevel->HasMoves())
         return;
+    const LocationConfig::BonusLevelConfig& board = mLocationConfig.bonus_level;
+    zov::LogInfo("Bonus level: no move left, %d eggs on the board, end score %d", mBonusLevel->GetRemaining(),
+                 BonusLevelEndScore(mLocation, mBonusLevel->GetRemaining(), board.rows * board.columns));
     if (mBonusLevel->GetRemaining() > 0)
         StartLabel(BookText("GP_bl_no_moves"), kNoMovesSize, kNoMovesTime);
     StartJob([this]() { ShowBonusLevelScoreLabel(); }, kNoMovesTime);

@@ -166,6 +166,11 @@ bool Device::ApplyDisplayMode(const D3DPRESENT_PARAMETERS& params)
         mode.w = static_cast<int>(params.BackBufferWidth);
         mode.h = static_cast<int>(params.BackBufferHeight);
         mode.refresh_rate = static_cast<int>(params.FullScreen_RefreshRateInHz);
+        // Without a window manager nothing moves a full-screen window to the
+        // display's corner: it would keep its place and hang off the screen.
+        SDL_Rect bounds;
+        if (!full && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) == 0)
+            SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
         if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0 ||
             (!full && SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0))
             return false;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,26 @@ void SetNativeTitle(HWND hwnd)
     SDL_SetWindowTitle(hwnd->sdl, hwnd->title.c_str());
 }
 
+namespace {
+
+// A window grows from its top-left corner: one made small in the middle of
+// the display would reach past its edges. Moved back inside where it can be.
+void KeepOnDisplay(SDL_Window* window)
+{
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &area) != 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    const int nx = std::max(area.x, std::min(x, area.x + area.w - w));
+    const int ny = std::max(area.y, std::min(y, area.y + area.h - h));
+    if (nx != x || ny != y)
+        SDL_SetWindowPosition(window, nx, ny);
+}
+
+} // namespace
+
 void SetNativeGeometry(HWND hwnd)
 {
     SDL_SetWindowBordered(hwnd->sdl,
@@ -227,8 +248,10 @@ void SetNativeGeometry(HWND hwnd)
     SDL_SetWindowResizable(hwnd->sdl, (hwnd->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     int w = 0, h = 0;
     SDL_GetWindowSize(hwnd->sdl, &w, &h);
-    if (w != hwnd->width || h != hwnd->height)
+    if (w != hwnd->width || h != hwnd->height) {
         SDL_SetWindowSize(hwnd->sdl, hwnd->width, hwnd->height);
+        KeepOnDisplay(hwnd->sdl);
+    }
 }
 
 void ShowNative(HWND hwnd, bool show)

@@ -6,6 +6,7 @@
 #include "game/process/ProcessTestSupport.h"
 
 #include "game/app/GameConsole.h"
+#include "game/field/HelpImageRender.h"
 #include "game/field/LocationConfig.h"
 #include "game/process/GameProcess.h"
 
@@ -13,6 +14,7 @@
 #include "engine/core/Mat4.h"
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UIRepository.h"
 
 namespace {
@@ -26,6 +28,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::FieldPictureGLTest::SetUp());
         if (!g_effects)
             RegisterGameConfigVars();
+        // The interface file declares the help picture by its type.
+        zov::UIFactory::Instance()->Register("help_image", &CreateHelpImageRender);
         ASSERT_GE(GameProcess::GetRepository().LoadFile("resources\\game_process.interface"), 0);
         const boost::shared_ptr<zov::Console> console = zov::Engine::Instance()->GetConsole();
         process.reset(new GameProcess);

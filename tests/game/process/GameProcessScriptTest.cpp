@@ -106,7 +106,7 @@ TEST_F(ShippedBonusScript, TheNextButtonEndsTheBonusLevelOnce)
 {
     Enter(1, 4);
     RunShippedScript();
-    ASSERT_EQ(Run("OnMouseLButtonDown_gp_ai_show_image(nil)"), "");
+    ASSERT_EQ(Run("OnMouseLButtonUp_gp_ai_continue_but(nil)"), "");
     EXPECT_EQ(process->GetProcessState(), EGPS_BONUS_LEVEL_INTRO);
     process->GetBonusLevel().SetRemaining(0);
     const float before = Info().mScore;
@@ -222,7 +222,8 @@ TEST_F(PlayScreenPreload, QueuesItsResourcesInOrder)
     for (std::string& name : expected)
         name = Lower(name);
     EXPECT_EQ(AskedNames(tasks), expected);
-    EXPECT_EQ(tasks.size(), 1u + 8u + 54u + 15u + 1u + parts + 54u + 2u);
+    // The help picture's registration, the font, then the lists above.
+    EXPECT_EQ(tasks.size(), 2u + 8u + 54u + 15u + 1u + parts + 54u + 2u);
 }
 
 TEST_F(PlayScreenPreload, EachReadableLocationQueuesItsThreeShaders)
