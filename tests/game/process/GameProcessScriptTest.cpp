@@ -80,6 +80,29 @@ TEST_F(PlayScreenScript, TheBonusLevelIsEnteredAndLeftFromTheScript)
     EXPECT_FALSE(process->IsEndPending());
 }
 
+// Two callbacks are looked up before they are called; "OnNoMoves" is
+// called whether the script has it or not.
+TEST_F(PlayScreenScript, AMissingBonusLevelCallbackIsSilentAndAMissingNoMovesOneIsAnErrorEachTime)
+{
+    Enter(0, 4);
+    ASSERT_EQ(Run("OnBonusLevel = nil OnNoMoves = nil"), "");
+    LogCapture log;
+    ASSERT_EQ(Run("gGameProcess:activate_bonus_level()"), "");
+    for (int frame = 0; frame < 50 && process->GetProcessState() != EGPS_BONUS_LEVEL; ++frame)
+        process->Update(1000);
+    ASSERT_EQ(process->GetProcessState(), EGPS_BONUS_LEVEL);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.second.find("OnBonusLevel"), std::string::npos) << line.second;
+
+    log.Clear();
+    process->OnNoMoves();
+    process->OnNoMoves();
+    int errors = 0;
+    for (const auto& line : log.Lines())
+        errors += line.first == 1 && line.second.find("OnNoMoves") != std::string::npos;
+    EXPECT_EQ(errors, 2);
+}
+
 TEST_F(PlayScreenScript, HelpBitsAreReadAndWrittenThroughThePlayerInfo)
 {
     ASSERT_EQ(Make(), 0);
