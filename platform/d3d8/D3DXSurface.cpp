@@ -42,6 +42,16 @@ HRESULT ReadSurface(IDirect3DSurface8* surface, const D3DSURFACE_DESC& desc, Pix
     return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+// The whole file at once; E_FAIL when it can't be written.
+HRESULT WriteBytes(const char* path, const std::vector<uint8_t>& bytes)
+{
+    plat::File file;
+    if (!file.Open(path, plat::File::WriteNew))
+        return E_FAIL;
+    const bool written = file.Write(bytes.data(), bytes.size());
+    return file.Close() && written ? D3D_OK : E_FAIL;
+}
+
 } // namespace
 
 } // namespace d3dx
@@ -137,11 +147,7 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
     std::vector<uint8_t> bytes = WriteDds(image);
     if (bytes.empty())
         return D3DERR_INVALIDCALL;
-    plat::File file;
-    if (!file.Open(path, plat::File::WriteNew))
-        return E_FAIL;
-    const bool written = file.Write(bytes.data(), bytes.size());
-    return file.Close() && written ? D3D_OK : E_FAIL;
+    return WriteBytes(path, bytes);
 }
 
 HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface8* surface,
@@ -172,9 +178,5 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
             out[2] = static_cast<uint8_t>(c);
         }
     const std::vector<uint8_t> bytes = plat::EncodeBmp24(rgb.data(), w, h);
-    plat::File file;
-    if (!file.Open(path, plat::File::WriteNew))
-        return E_FAIL;
-    const bool written = file.Write(bytes.data(), bytes.size());
-    return file.Close() && written ? D3D_OK : E_FAIL;
+    return WriteBytes(path, bytes);
 }

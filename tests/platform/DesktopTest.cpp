@@ -1,13 +1,13 @@
 // The wallpaper handed to the desktop: fake desktop tools on PATH record
 // the argument vectors they are given, one line each.
 #include "support/FileTestUtil.h"
+#include "support/SavedState.h"
 
 #include "platform/host/Desktop.h"
 #include "platform/host/Process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,31 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Sets an environment variable for the test's length.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : mName(name)
-    {
-        const char* old = std::getenv(name);
-        mHad = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mHad)
-            setenv(mName, mOld.c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    bool mHad;
-    std::string mOld;
-};
 
 struct DesktopCase {
     const char* name;
@@ -94,8 +69,8 @@ protected:
 TEST_P(DesktopWallpaper, RunsTheDesktopsOwnToolWithExactArguments)
 {
     const DesktopCase& c = GetParam();
-    ScopedEnv path("PATH", std::filesystem::absolute(scratch.Path("bin")).string());
-    ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.desktop);
+    test::ScopedEnv path("PATH", std::filesystem::absolute(scratch.Path("bin")).c_str());
+    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.desktop);
     const std::string wall = std::filesystem::absolute(scratch.Path("my pictures/wall #1.bmp")).string();
     std::string uri = "file://";
     for (char ch : wall)

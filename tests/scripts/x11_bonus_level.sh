@@ -16,23 +16,6 @@ source "$(dirname "$0")/x11_env.sh" "$2" 241 280 xdotool import
 log=$gamelog
 datadir="$work/data/Quenmoor/LNF Lanternfall"
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$log" ] && cat "$log"
-    cat stdout.txt 2>/dev/null
-    exit 1
-}
-
-# wait_file FILE [TENTHS]: until the file exists (default 20 s) or the game ended.
-wait_file() {
-    for _ in $(seq 1 "${2:-200}"); do
-        [ -s "$1" ] && return 0
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$1" ]
-}
-
 # The shipped handlers, then the test's: the level start opens the bonus
 # board once the intro is over; the board's opening is written to a file.
 {
@@ -81,7 +64,6 @@ read -r next_x next_y < <(awk '/base.name gp_bonus_next_but/ { found = 1 }
     "$interface")
 [ -n "${next_y:-}" ] || fail "no Next button in the play interface"
 
-sleep_until_idle() { sleep 0.25; }
 clicks=0
 shot=
 while ! grep -qF "Bonus level: no move left" "$log" 2>/dev/null; do
@@ -97,7 +79,8 @@ while ! grep -qF "Bonus level: no move left" "$log" 2>/dev/null; do
         import -window "$window" "$outdir/x11_bonus_level.png" 2>/dev/null || echo "no screenshot"
         shot=1
     fi
-    sleep_until_idle
+    # Paced: the board resolves a pass before it takes the next click.
+    sleep 0.25
 done
 end_score=$(grep -F "Bonus level: no move left" "$log" | head -1 | sed 's/.*end score \([0-9]*\).*/\1/')
 echo "the board settled after $clicks clicks; end score $end_score"

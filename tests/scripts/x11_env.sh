@@ -67,3 +67,21 @@ wait_end() {
     status=$?
     pid=
 }
+
+# fail MESSAGE: the reason, the game's log and output, exit 1.
+fail() {
+    echo "FAIL: $*"
+    [ -f "$gamelog" ] && cat "$gamelog"
+    cat stdout.txt 2>/dev/null
+    exit 1
+}
+
+# wait_file FILE [TENTHS]: until the file exists (default 20 s) or the game ended.
+wait_file() {
+    for _ in $(seq 1 "${2:-200}"); do
+        [ -s "$1" ] && return 0
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$1" ]
+}

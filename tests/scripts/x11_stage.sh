@@ -15,23 +15,6 @@ source "$(dirname "$0")/x11_env.sh" "$2" 201 240 xdotool import
 log=$gamelog
 datadir="$work/data/Quenmoor/LNF Lanternfall"
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$log" ] && cat "$log"
-    cat stdout.txt 2>/dev/null
-    exit 1
-}
-
-# wait_file FILE [TENTHS]: until the file exists (default 20 s) or the game ended.
-wait_file() {
-    for _ in $(seq 1 "${2:-200}"); do
-        [ -s "$1" ] && return 0
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$1" ]
-}
-
 # The first stage: a small goal that does not drain, and time enough for
 # the speed trophy, whose request tells the script that the stage is done.
 awk 'BEGIN { n = 0 }

@@ -22,9 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,22 +87,14 @@ protected:
         calls = std::filesystem::absolute(folder.Path("calls.log")).string();
         folder.Write("bin/gsettings", "#!/bin/sh\necho \"$@\" >> '" + calls + "'\n");
         std::filesystem::permissions(folder.Path("bin/gsettings"), std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        oldPath = path ? path : "";
-        setenv("PATH", std::filesystem::absolute(folder.Path("bin")).c_str(), 1);
-        const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-        hadDesktop = desktop != nullptr;
-        oldDesktop = desktop ? desktop : "";
-        setenv("XDG_CURRENT_DESKTOP", GetParam().desktop, 1);
+        path.reset(new ScopedEnv("PATH", std::filesystem::absolute(folder.Path("bin")).c_str()));
+        desktop.reset(new ScopedEnv("XDG_CURRENT_DESKTOP", GetParam().desktop));
     }
 
     void TearDown() override
     {
-        setenv("PATH", oldPath.c_str(), 1);
-        if (hadDesktop)
-            setenv("XDG_CURRENT_DESKTOP", oldDesktop.c_str(), 1);
-        else
-            unsetenv("XDG_CURRENT_DESKTOP");
+        path.reset();
+        desktop.reset();
         g_locationConfigCache.Clear();
         zov::Caches::Instance()->ClearAll();
         render->Shutdown();
@@ -124,8 +116,8 @@ protected:
     Application* app = nullptr;
     zov::Render* render = nullptr;
     ApplicationProbe probe{*Application::Instance()};
-    std::string calls, oldPath, oldDesktop;
-    bool hadDesktop = false;
+    std::string calls;
+    std::unique_ptr<ScopedEnv> path, desktop;
 };
 
 TEST_P(ApplicationWallpaper, SavesTheBackgroundAndHandsItToTheDesktopOrWarnsOnce)
