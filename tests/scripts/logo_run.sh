@@ -136,10 +136,16 @@ want 6_menu_intro "MainMenu entered" frames 70
 want 7_menu_fade_in "Main menu: sub-state 1" frames 12
 want 8_menu_idle "Main menu: sub-state 2" frames 5
 
-# Bounded, so that a run whose script was killed stops writing frames.
-LANG=en_US.UTF-8 timeout -s KILL 600 "$program" > stdout.txt 2>&1 &
+# Bounded, and ended within a second of this script's end however it ends,
+# so that no run goes on writing frames unwatched.
+LANG=en_US.UTF-8 timeout -s KILL 280 "$program" > stdout.txt 2>&1 &
 pid=$!
 trap 'pkill -KILL -P $pid 2>/dev/null; cleanup' EXIT
+script=$$
+(
+    while kill -0 $script 2>/dev/null; do sleep 1; done
+    pkill -KILL -P $pid 2>/dev/null
+) &
 wait_log "QMRLogo entered"
 wait_log "QMRLogo: phase 5 after "
 wait_log "Main menu: sub-state 2"
