@@ -10,6 +10,7 @@
 
 #include "game/effects/Effect.h"
 #include "game/effects/EffectSaveForm.h"
+#include "game/field/HelpImageRender.h"
 
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/shared_ptr.hpp>
@@ -19,11 +20,9 @@
 
 namespace fuzz {
 
-// The game's controls are read through the control pointer too, once their
-// sources are linked into the target and the seed writer writes one.
-// HELP PICTURE: the help picture control ("HelpImageRender") goes there,
-// with its own effect handle inside; add game/field/HelpImageRender.cpp to
-// the target's sources (CMakeLists.txt) and a seed to SeedWriter.cpp.
+// The game's controls are read through the control pointer too: the help
+// picture ("HelpImageRender") with its demonstration egg, picture and rune
+// effect inside.
 
 inline void WriteSavedForms(std::ostream& out, const zov::ParticleSystem& system, zov::UIObject* control,
                             const boost::shared_ptr<Effect>& effect)

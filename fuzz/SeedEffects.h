@@ -40,6 +40,7 @@ const char* const kSeedParticleFiles[] = {
     "fx_link_destroy_hit",
     "fx_dust_emitter",
     "fx_bonus_text_trail",
+    "fx_rune_erase_color",
     "seed",
 };
 
@@ -82,9 +83,6 @@ SeedEffect MakeSeedEffect(const char* name)
     return {name, effect};
 }
 
-// HELP PICTURE: the help picture control (HelpImageRender, holding a rune
-// effect) is a control, not an effect: its seed goes with the controls in
-// SeedWriter.cpp once it is built.
 inline std::vector<SeedEffect> SeedEffects()
 {
     return {MakeSeedEffect<FX_ParticleSystem>("particle_system"),

@@ -209,8 +209,9 @@ void SaveArchives()
 }
 
 // A running particle system of two sub-systems, a composite holding a
-// sprite, a progress bar, a dummy and a composite of its own, and then one
-// seed for each effect class, running, and one with no effect.
+// sprite, a progress bar, a dummy and a composite of its own, then one
+// seed for each effect class, running, and one with no effect, then the
+// help picture's.
 void SavedForms()
 {
     const std::string text = "particle_system { update_period 50\n"
@@ -250,6 +251,24 @@ void SavedForms()
     for (const fuzz::SeedEffect& seed : fuzz::SeedEffects()) {
         std::ostringstream out;
         fuzz::WriteSavedForms(out, system, nullptr, seed.effect);
+        Write("saved_forms", std::string(seed.name) + ".dat", out.str());
+    }
+
+    // The help picture with each of what it can hold: a picture (named only
+    // where its shader loads), a locked demonstration egg, the rune with its
+    // particles.
+    static const struct {
+        const char* name;
+        EHelpMessageType message;
+    } kHelpSeeds[] = {{"help_picture", EHMT_BASIC_MOVE},
+                      {"help_egg", EHMT_FIRST_LOCK},
+                      {"help_rune", EHMT_GAME_BONUSES}};
+    for (const auto& seed : kHelpSeeds) {
+        HelpImageRender help;
+        help.SetHelpMessage(seed.message);
+        help.Update(700);
+        std::ostringstream out;
+        fuzz::WriteSavedForms(out, system, &help, boost::shared_ptr<Effect>());
         Write("saved_forms", std::string(seed.name) + ".dat", out.str());
     }
 }

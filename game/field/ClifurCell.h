@@ -39,7 +39,8 @@ private:
         ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
         int32_t phase = mStonePhase;
         ar& phase;
-        mStonePhase = static_cast<EStonePhase>(phase);
+        // A damaged phase leaves the stone standing.
+        mStonePhase = phase >= ESP_APPEARING && phase <= ESP_VANISHING ? static_cast<EStonePhase>(phase) : ESP_STEADY;
         ar& boost::serialization::make_nvp("mStoneTime", mStoneTime);
     }
 

@@ -227,7 +227,8 @@ private:
         int32_t values[4] = {mState, mKind, mBonus, mGameBonus};
         for (int32_t& value : values)
             ar& value;
-        mState = static_cast<ECellState>(values[0]);
+        // A damaged state is no state the cell knows: it rests.
+        mState = values[0] >= ECS_IDLE && values[0] <= ECS_BONUS ? static_cast<ECellState>(values[0]) : ECS_IDLE;
         mKind = static_cast<EEggType>(values[1]);
         mBonus = static_cast<EEggBonusType>(values[2]);
         mGameBonus = static_cast<EGameBonusType>(values[3]);

@@ -39,7 +39,8 @@ private:
         ar& boost::serialization::make_nvp("GameFieldCell", boost::serialization::base_object<GameFieldCell>(*this));
         int32_t phase = mLockPhase;
         ar& phase;
-        mLockPhase = static_cast<ELockPhase>(phase);
+        // A damaged phase leaves the lock shut.
+        mLockPhase = phase >= ELP_CLOSING && phase <= ELP_OPENING ? static_cast<ELockPhase>(phase) : ELP_STEADY;
         ar& boost::serialization::make_nvp("mTouchTimer", mTouchTimer);
         ar& boost::serialization::make_nvp("mLockTimer", mLockTimer);
     }

@@ -235,6 +235,70 @@ TEST_F(CellArchiveEffects, ABurstSavedBeforeItsFirstUpdateIsHandedOverByTheLoade
     EXPECT_EQ(EffectsManager::Instance()->GetCount(), 1u);
 }
 
+// Numbers that name no state or phase, as a damaged file may hold them.
+struct DamagedValueCase {
+    const char* name;
+    EEggType kind;
+    bool phase; // the kind's own phase, else the cell's state
+    int32_t value;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedValueCase& c)
+{
+    return out << c.name;
+}
+
+class CellArchiveDamagedValue : public test::EffectsClearingTest,
+                                public ::testing::WithParamInterface<DamagedValueCase> {};
+
+// An unknown state loads as a resting egg, an unknown phase as a standing
+// stone or a shut lock; the cell then runs and saves as such.
+TEST_P(CellArchiveDamagedValue, LoadsAsTheRestingStateOrTheSteadyPhase)
+{
+    const DamagedValueCase& c = GetParam();
+    const boost::shared_ptr<GameFieldCell> cell = Busy(c.kind);
+    if (c.kind == EET_CLIFUR) {
+        ASSERT_TRUE(cell->SetBonus(EBT_STONE));
+    }
+    if (c.kind == EET_GLORUS) {
+        ASSERT_TRUE(cell->SetBonus(EBT_LOCK));
+    }
+    std::string bytes = Save(cell);
+    const size_t members = bytes.size() - MemberBytes(*cell).size();
+    // The state follows the four times; each kind's phase follows the base part.
+    const size_t kindMembers = c.kind == EET_CLIFUR ? 8 : c.kind == EET_GLORUS ? 12 : 0;
+    const size_t at = c.phase ? bytes.size() - kindMembers : members + 16;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((static_cast<uint32_t>(c.value) >> (8 * i)) & 0xFF);
+    const boost::shared_ptr<GameFieldCell> loaded = Load(bytes);
+    ASSERT_TRUE(loaded);
+    if (!c.phase) {
+        EXPECT_EQ(loaded->mState, ECS_IDLE);
+    } else if (const ClifurCell* stone = dynamic_cast<const ClifurCell*>(loaded.get())) {
+        EXPECT_EQ(stone->GetStonePhase(), ESP_STEADY);
+    } else if (const GlorusCell* lock = dynamic_cast<const GlorusCell*>(loaded.get())) {
+        EXPECT_EQ(lock->GetLockPhase(), ELP_STEADY);
+    } else {
+        FAIL() << "no kind with a phase";
+    }
+    loaded->Update(500);
+    loaded->Render();
+    loaded->RenderOverlay();
+    EXPECT_EQ(Save(Load(Save(loaded))), Save(loaded));
+}
+
+const DamagedValueCase kDamagedValueCases[] = {
+    {"AStateOfThirtyThree", EET_PHUKTU, false, 33},
+    {"ANegativeState", EET_EVALON, false, -1},
+    {"AStonePhaseOfThree", EET_CLIFUR, true, 3},
+    {"AStonePhaseOfMinusOne", EET_CLIFUR, true, -1},
+    {"ALockPhaseOfThirtyThree", EET_GLORUS, true, 33},
+    {"ALockPhaseOfMinusTwo", EET_GLORUS, true, -2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, CellArchiveDamagedValue, ::testing::ValuesIn(kDamagedValueCases),
+                         [](const ::testing::TestParamInfo<DamagedValueCase>& info) { return info.param.name; });
+
 TEST_F(CellArchiveDamage, ATruncatedFileIsReportedAndLoadingGoesOn)
 {
     const std::string bytes = Save(Busy(EET_GLORUS));
