@@ -14,12 +14,14 @@ end
 
 -- A console command line, through the console's own prompt handler: the
 -- menu's name field carries the line (the handler empties it; what the
--- field held is put back).
+-- field held and its length limit are put back).
 function RouteCommand(line)
     local edit = MainMenu.repository:get_control("mm_new_player_edit"):downcast()
-    local kept = edit.text
+    local kept, limit = edit.text, edit.max_chars
+    edit.max_chars = 1000 -- a name is short, a command line may not be
     edit.text = line
     OnTextEntered_console_prompt_edit(edit)
+    edit.max_chars = limit
     edit.text = kept
 end
 

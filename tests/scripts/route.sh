@@ -90,6 +90,20 @@ level() {
     fail "level $1 $2 was not entered twice: $(cat route_events.txt 2>/dev/null)"
 }
 
+# saves: how often the profiles were saved so far; saved N: until a save
+# after the N-th one has been written.
+saves() {
+    grep -cF "Saving Profiles" "$log"
+}
+saved() {
+    for _ in $(seq 1 600); do
+        [ "$(saves)" -gt "$1" ] && [ ! -e "$datadir/profiles.dat.tmp" ] && return 0
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "the profiles were not saved"
+}
+
 # line TEXT [TENTHS]: until the log holds it.
 line() {
     wait_line "$log" "$1" "${2:-600}" || fail "no log line \"$1\""
@@ -128,8 +142,12 @@ keep_log() {
 
 # ---- 1: a fresh start -----------------------------------------------------
 start
-line "Resources have been precached." 3000
-shoot publisher_logo 30000
+# The maker's logo while the last loading tasks run, the publisher's logo
+# halfway through its 5 s (3 s after loading the maker's logo has shrunk).
+event "start" 3000
+shoot logo 1
+line "Resources have been precached." 600
+shoot publisher_logo 50000
 line "Main menu: sub-state 2" 600
 shoot menu 5000
 send 'RouteClick(MainMenu.repository, "mm_player_change_label", "OnMouseLButtonUp_")
@@ -149,8 +167,9 @@ shoot level_intro 15000
 shoot play 45000
 event "help 29" 600
 shoot stage_bonus 40000
+before=$(saves)
 line "GameMap entered (previous screen 2, parameter 0)"
-line "Saving Profiles"
+saved "$before"
 shoot map_advanced 10000
 # The map saved the new player's progress.
 "$profile_tool" show "$datadir" | grep -q "^Tester mode 0 location 0 stage 1 " ||
@@ -177,10 +196,10 @@ check map_restart map_advanced 0.02
 # From the play screen straight back: the map moves on a stage and saves.
 send 'OnMouseLButtonUp_gm_play_button(GameMap.repository:get_control("gm_play_button"))'
 level 0 1
-saves=$(grep -cF "Saving Profiles" "$log")
+before=$(saves)
 send 'gApplication:activate_game_state(EGS_GAME_MAP)'
 for _ in $(seq 1 6000); do
-    [ "$(grep -cF "Saving Profiles" "$log")" -gt "$saves" ] && break
+    [ "$(saves)" -gt "$before" ] && break
     sleep 0.01
 done
 kill -KILL $pid
@@ -202,10 +221,10 @@ shoot map_ninth 30000
 send 'OnMouseLButtonUp_gm_play_button(GameMap.repository:get_control("gm_play_button"))'
 level 8 4
 event "picture 8" 900
-shoot picture_game 20000
+shoot picture_game 50000
 send 'RouteCommand("process_event bonus_level")'
 event "bonus_level 8" 600
-shoot bonus_level 10000
+shoot bonus_level 30000
 send 'OnMouseLButtonDown_gp_bonus_next_but(GameProcess.repository:get_control("gp_bonus_next_but"))'
 send 'RouteLater(30000, function() RouteShot("finale") end)'
 event "game_complete 0" 1800
