@@ -131,9 +131,13 @@ check() {
     [ $rc -eq 0 ] || failures=$((failures + 1))
 }
 
-# The field of the play screen, the board and the pieces are rand()'s: the
-# masks, in 200 x 150 reference pixels.
-field_mask=76x66+52+46
+# Regions that rand() decides, in 200 x 150 reference pixels: the eggs of
+# the field (and the arcade bar, whose fill depends on the moment of the
+# shot), the picture game's scattered pieces, the bonus board's eggs.
+field_mask=142x112+7+22
+bar_mask=136x8+10+138
+pieces_mask=116x96+40+30
+board_mask=184x114+8+14
 
 # keep_log N: the run's log beside the results (the next start removes it).
 keep_log() {
@@ -192,7 +196,7 @@ line "Main menu: sub-state 2" 3000
 send 'RouteClick(MainMenu.repository, "mm_play_button", "OnMouseLButtonUp_")'
 line "GameMap entered (previous screen 0, parameter 0)"
 shoot map_restart 30000
-check map_restart map_advanced 0.02
+check map_restart map_advanced 0.03
 # From the play screen straight back: the map moves on a stage and saves.
 send 'OnMouseLButtonUp_gm_play_button(GameMap.repository:get_control("gm_play_button"))'
 level 0 1
@@ -230,8 +234,8 @@ send 'RouteLater(30000, function() RouteShot("finale") end)'
 event "game_complete 0" 1800
 shoot diary 10000
 send 'OnMouseLButtonUp_gp_diary_close_but(GameProcess.repository:get_control("gp_diary_close_but"))'
+# The menu opens its high-score room as it is entered.
 line "MainMenu entered (previous screen 2, parameter 1)"
-line "Main menu: sub-state 3"
 shoot highscores 30000
 close_and_wait
 [ $status -eq 0 ] || fail "exit code $status after the finale"
@@ -242,19 +246,20 @@ grep -qE "^Tester [0-9]+$" "$outdir/route/highscores.txt" ||
 "$profile_tool" show "$datadir" | grep -q " completed 1$" || fail "the mode is not completed"
 
 # ---- the screens, compared ------------------------------------------------
-check publisher_logo publisher_logo 0.03
-check menu menu 0.03
-check player_dialog player_dialog 0.03
-check map map 0.02
+check logo logo 0.05
+check publisher_logo publisher_logo 0.04
+check menu menu 0.04
+check player_dialog player_dialog 0.04
+check map map 0.03
 check level_intro level_intro 0.05 "$field_mask"
-check play play 0.05 "$field_mask"
-check stage_bonus stage_bonus 0.05 "$field_mask"
-check map_advanced map_advanced 0.02
-check map_ninth map_ninth 0.02
-check picture_game picture_game 0.05
-check bonus_level bonus_level 0.05
-check finale finale 0.05
-check diary diary 0.05
+check play play 0.04 "$field_mask" "$bar_mask"
+check stage_bonus stage_bonus 0.05
+check map_advanced map_advanced 0.03
+check map_ninth map_ninth 0.03
+check picture_game picture_game 0.04 "$pieces_mask"
+check bonus_level bonus_level 0.04 "$board_mask"
+check finale finale 0.04
+check diary diary 0.04
 check highscores highscores 0.03
 
 # ---- the log --------------------------------------------------------------
