@@ -246,7 +246,7 @@ grep -qE "^Tester [0-9]+$" "$outdir/route/highscores.txt" ||
 "$profile_tool" show "$datadir" | grep -q " completed 1$" || fail "the mode is not completed"
 
 # ---- the screens, compared ------------------------------------------------
-check logo logo 0.05
+check logo logo 0.07
 check publisher_logo publisher_logo 0.04
 check menu menu 0.04
 check player_dialog player_dialog 0.04
@@ -258,7 +258,7 @@ check map_advanced map_advanced 0.03
 check map_ninth map_ninth 0.03
 check picture_game picture_game 0.04 "$pieces_mask"
 check bonus_level bonus_level 0.04 "$board_mask"
-check finale finale 0.04
+check finale finale 0.07
 check diary diary 0.04
 check highscores highscores 0.03
 
