@@ -50,11 +50,26 @@ void Screenshot(std::string)
     Application::Instance()->TakeScreenshot();
 }
 
+// The engine hands the rest of the line over as quoted tokens; the screens
+// read their events as plain words split at blanks, as they were typed.
+std::string PlainWords(const std::string& args)
+{
+    std::string words;
+    unsigned int pos = 0;
+    for (std::string token = zov::Cmd::ReadToken(args, pos); !token.empty();
+         token = zov::Cmd::ReadToken(args, pos)) {
+        if (!words.empty())
+            words += ' ';
+        words += token;
+    }
+    return words;
+}
+
 void ProcessEvent(std::string args)
 {
     const boost::shared_ptr<GameState>& current = StateManager::Instance()->GetCurrent();
     if (current)
-        current->ProcessEvent(args);
+        current->ProcessEvent(PlainWords(args));
 }
 
 void ReloadCache(std::string args)

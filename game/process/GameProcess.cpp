@@ -12,6 +12,7 @@
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mat4.h"
 #include "engine/media/Font.h"
 #include "engine/media/Input.h"
@@ -108,8 +109,10 @@ GameProcess::~GameProcess()
     delete mField;
 }
 
-int GameProcess::Enter(const int&, const int&)
+int GameProcess::Enter(const int& previous, const int& parameter)
 {
+    // As the other screens log theirs: a run's screen switches read in order.
+    zov::LogInfo("GameProcess entered (previous screen %d, parameter %d)", previous, parameter);
     zov::Input::Instance()->SetMouseExclusive(false);
     const Control& console = GetRepository().GetControl("console");
     if (const boost::shared_ptr<zov::UIStandardConsole> standard =

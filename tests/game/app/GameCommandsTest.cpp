@@ -121,9 +121,12 @@ TEST_F(GameCommands, ScreenEventGoesToTheCurrentScreenAndNowhereWithoutOne)
     ASSERT_EQ(states->GetCurrent(), screen);
     zov::Cmd::Instance()->Execute("process_event OnIntro");
     ASSERT_EQ(screen->events.size(), 1u);
-    // The rest of the line as the console hands it over.
-    unsigned int pos = 0;
-    EXPECT_EQ(zov::Cmd::ReadToken(screen->events[0], pos), "OnIntro");
+    // The rest of the line as it was typed: the screens split it at blanks
+    // and know nothing of the console's quoting.
+    EXPECT_EQ(screen->events[0], "OnIntro");
+    zov::Cmd::Instance()->Execute("process_event  next_stage\t2");
+    ASSERT_EQ(screen->events.size(), 2u);
+    EXPECT_EQ(screen->events[1], "next_stage 2");
 }
 
 } // namespace
