@@ -134,15 +134,11 @@ FINAL_DIARY_NOTE = 45
 
 function OnGameComplete(mode)
     gGameProcess:new_diary_note(FINAL_DIARY_NOTE)
-    gGameProcess:set_diary_text()
-    local diary = GameProcess.repository:get_control("game_process_diary_composite")
-    if diary then
-        diary.render = true
-        diary.active = true
-    end
+    OpenDiary()
 end
 
 function CloseFinalDiary()
+    CloseDiary()
     gGameProcess:diary_close()
 end
 
@@ -540,15 +536,28 @@ function NewStageDiaryNote(location, stage)
     gGameProcess:new_diary_note(location * DIARY_STAGES_PER_LOCATION + stage)
 end
 
-function OnMouseLButtonUp_gp_diary_show_but(control)
+-- The open diary pauses the game: play stops while it is read, and the
+-- paused play screen draws and feeds its post interface, which holds the
+-- diary, in every state (the finale draws nothing else of the interface).
+function OpenDiary()
     gGameProcess:set_diary_text()
     ShowControl("game_process_diary_composite", true)
+    gApplication:pause_game(true)
+end
+
+function CloseDiary()
+    ShowControl("game_process_diary_composite", false)
+    gApplication:pause_game(false)
+end
+
+function OnMouseLButtonUp_gp_diary_show_but(control)
+    OpenDiary()
 end
 
 -- Closing the diary after the finale ends the game; at any other time
 -- diary_close does nothing.
 function OnMouseLButtonUp_gp_diary_close_but(control)
-    ShowControl("game_process_diary_composite", false)
+    CloseDiary()
     gGameProcess:diary_close()
 end
 

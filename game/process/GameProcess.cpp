@@ -114,10 +114,15 @@ int GameProcess::Enter(const int& previous, const int& parameter)
     // As the other screens log theirs: a run's screen switches read in order.
     zov::LogInfo("GameProcess entered (previous screen %d, parameter %d)", previous, parameter);
     zov::Input::Instance()->SetMouseExclusive(false);
-    const Control& console = GetRepository().GetControl("console");
-    if (const boost::shared_ptr<zov::UIStandardConsole> standard =
-            boost::dynamic_pointer_cast<zov::UIStandardConsole>(console))
-        zov::Engine::Instance()->SetConsole(standard);
+    // A play interface may bring a console of its own; without one the
+    // engine keeps its overlay console, which is no fault worth a warning
+    // at every entry.
+    const auto& controls = GetRepository().GetControls();
+    const auto console = controls.find("console");
+    if (console != controls.end())
+        if (const boost::shared_ptr<zov::UIStandardConsole> standard =
+                boost::dynamic_pointer_cast<zov::UIStandardConsole>(console->second))
+            zov::Engine::Instance()->SetConsole(standard);
     zov::Viewport::Instance()->SetSize(GetRepository().GetDesignWidth(), GetRepository().GetDesignHeight());
     mInterface.UpdateAnchors();
     mPostInterface.UpdateAnchors();
