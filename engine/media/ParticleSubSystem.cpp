@@ -207,8 +207,8 @@ void ParticleSubSystem::Move(Particle& particle, uint32_t dt, const Values& valu
     // After the move: the position went on with the old velocity.
     particle.velocity += (push + wander) * t;
 
-    particle.angle = WrapAdd(particle.angle,
-                             TruncateToInt32(values.Spin(k) * static_cast<float>(particle.spin) * t));
+    particle.angle =
+        WrapAdd(particle.angle, TruncateToInt32(values.Spin(k) * static_cast<float>(particle.spin) * t));
     particle.size = values.Size(k) * particle.start_size;
     particle.color = values.Color(k);
 }
