@@ -26,9 +26,34 @@ uint8_t EnvelopePosition(const Particle& particle)
 {
     if (particle.lifetime == 0)
         return 0;
-    const uint64_t age = static_cast<uint32_t>(particle.localtime);
-    return static_cast<uint8_t>((age * 256u / particle.lifetime) & 0xFF);
+    const uint32_t age = static_cast<uint32_t>(particle.localtime);
+    // The common short age divides in 32 bits, which is cheaper and gives the same quotient.
+    if (age < (1u << 24))
+        return static_cast<uint8_t>((age * 256u / particle.lifetime) & 0xFF);
+    return static_cast<uint8_t>((static_cast<uint64_t>(age) * 256u / particle.lifetime) & 0xFF);
 }
+
+// Envelope values searched among the keys.
+struct SearchedValues {
+    const ParticleSubSystemData& s;
+    float Size(uint8_t k) const { return s.size_envelope.GetValue(k); }
+    float Velocity(uint8_t k) const { return s.velocity_envelope.GetValue(k); }
+    float Acceleration(uint8_t k) const { return s.acceleration_envelope.GetValue(k); }
+    float Spin(uint8_t k) const { return s.spin_envelope.GetValue(k); }
+    float MotionRand(uint8_t k) const { return s.motionrand_envelope.GetValue(k); }
+    ARGB Color(uint8_t k) const { return s.colors_envelope.GetValue(k); }
+};
+
+// Envelope values read from a baked table.
+struct TableValues {
+    const ParticleEnvelopeTable& t;
+    float Size(uint8_t k) const { return t.size[k]; }
+    float Velocity(uint8_t k) const { return t.velocity[k]; }
+    float Acceleration(uint8_t k) const { return t.acceleration[k]; }
+    float Spin(uint8_t k) const { return t.spin[k]; }
+    float MotionRand(uint8_t k) const { return t.motionrand[k]; }
+    ARGB Color(uint8_t k) const { return t.colors[k]; }
+};
 
 } // namespace
 
@@ -117,7 +142,8 @@ Result ParticleSubSystem::OnParseEnd()
 
 // The draws come in exactly this order, one rand() per u, so that a seeded
 // run repeats particle for particle.
-void ParticleSubSystem::SpawnParticle(Particle& particle, const Mat4& emitter) const
+template <class Values>
+void ParticleSubSystem::Spawn(Particle& particle, const Mat4& emitter, const Values& values) const
 {
     const Math* math = Math::Instance();
     const int32_t theta =
@@ -147,8 +173,8 @@ void ParticleSubSystem::SpawnParticle(Particle& particle, const Mat4& emitter) c
 
     particle.spin = WrapAdd(spin, TruncateToInt32(RandomSpread() * static_cast<float>(spin_variation)));
     particle.motionrand = motionrand + RandomSpread() * motionrand_variation;
-    particle.color = colors_envelope.GetValue(0);
-    particle.size = size_envelope.GetValue(0) * particle.start_size;
+    particle.color = values.Color(0);
+    particle.size = values.Size(0) * particle.start_size;
     particle.acceleration = acceleration + RandomSpread() * accelerate_variation;
 
     uint32_t life =
@@ -165,25 +191,60 @@ void ParticleSubSystem::SpawnParticle(Particle& particle, const Mat4& emitter) c
     particle.lifetime = life;
 
     // The newborn catches up with the time since its slot fell free.
-    UpdateParticle(particle, static_cast<uint32_t>(particle.localtime));
+    Move(particle, static_cast<uint32_t>(particle.localtime), values);
 }
 
-void ParticleSubSystem::UpdateParticle(Particle& particle, uint32_t dt) const
+template <class Values>
+void ParticleSubSystem::Move(Particle& particle, uint32_t dt, const Values& values) const
 {
     const uint8_t k = EnvelopePosition(particle);
     const float t = static_cast<float>(dt) * kSecondsPerTick;
 
-    particle.position += particle.velocity * (velocity_envelope.GetValue(k) * t);
+    particle.position += particle.velocity * (values.Velocity(k) * t);
 
-    const Vec3 wander = RandomVec3().GetNormalized() * (motionrand_envelope.GetValue(k) * particle.motionrand);
-    const Vec3 push = accelerate_dir * (acceleration_envelope.GetValue(k) * particle.acceleration);
+    const Vec3 wander = RandomVec3().GetNormalized() * (values.MotionRand(k) * particle.motionrand);
+    const Vec3 push = accelerate_dir * (values.Acceleration(k) * particle.acceleration);
     // After the move: the position went on with the old velocity.
     particle.velocity += (push + wander) * t;
 
-    particle.angle = WrapAdd(particle.angle,
-                             TruncateToInt32(spin_envelope.GetValue(k) * static_cast<float>(particle.spin) * t));
-    particle.size = size_envelope.GetValue(k) * particle.start_size;
-    particle.color = colors_envelope.GetValue(k);
+    particle.angle =
+        WrapAdd(particle.angle, TruncateToInt32(values.Spin(k) * static_cast<float>(particle.spin) * t));
+    particle.size = values.Size(k) * particle.start_size;
+    particle.color = values.Color(k);
+}
+
+void ParticleSubSystem::SpawnParticle(Particle& particle, const Mat4& emitter) const
+{
+    Spawn(particle, emitter, SearchedValues{*this});
+}
+
+void ParticleSubSystem::SpawnParticle(Particle& particle, const Mat4& emitter,
+                                      const ParticleEnvelopeTable& table) const
+{
+    Spawn(particle, emitter, TableValues{table});
+}
+
+void ParticleSubSystem::UpdateParticle(Particle& particle, uint32_t dt) const
+{
+    Move(particle, dt, SearchedValues{*this});
+}
+
+void ParticleSubSystem::UpdateParticle(Particle& particle, uint32_t dt, const ParticleEnvelopeTable& table) const
+{
+    Move(particle, dt, TableValues{table});
+}
+
+void ParticleSubSystem::BakeEnvelopes(ParticleEnvelopeTable& table) const
+{
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t k = static_cast<uint8_t>(i);
+        table.size[i] = size_envelope.GetValue(k);
+        table.velocity[i] = velocity_envelope.GetValue(k);
+        table.acceleration[i] = acceleration_envelope.GetValue(k);
+        table.spin[i] = spin_envelope.GetValue(k);
+        table.motionrand[i] = motionrand_envelope.GetValue(k);
+        table.colors[i] = colors_envelope.GetValue(k);
+    }
 }
 
 } // namespace zov

@@ -57,6 +57,7 @@ ParticleSystem& ParticleSystem::CopyFrom(const ParticleSystem& source)
     mTypeName = source.mTypeName;
     mFileName = source.mFileName;
     mSystems = source.mSystems;
+    mEnvelopes = source.mEnvelopes;
     mParticles = source.mParticles;
     mInvisibleTimer = source.mInvisibleTimer;
     mFramesToUpdate = source.mFramesToUpdate;
@@ -76,6 +77,27 @@ void ParticleSystem::AddSubSystem(const ParticleSubSystem& subSystem)
     mSystems->push_back(subSystem);
     mParticles.resize(static_cast<size_t>(mMaxParticles));
     ResetParticles();
+    // Baked here, so that the copies of a cached system share the tables.
+    BakeEnvelopes();
+}
+
+void ParticleSystem::BakeEnvelopes()
+{
+    boost::shared_ptr<EnvelopeTables> baked(new EnvelopeTables);
+    baked->list = mSystems;
+    baked->tables.resize(mSystems->size());
+    std::vector<ParticleEnvelopeTable>::iterator table = baked->tables.begin();
+    for (const ParticleSubSystem& s : *mSystems)
+        s.BakeEnvelopes(*table++);
+    mEnvelopes = baked;
+}
+
+const std::vector<ParticleEnvelopeTable>& ParticleSystem::CurrentEnvelopes()
+{
+    // A loaded or reparsed system has a list the tables were not baked from.
+    if (!mEnvelopes || mEnvelopes->list.owner_before(mSystems) || mSystems.owner_before(mEnvelopes->list))
+        BakeEnvelopes();
+    return mEnvelopes->tables;
 }
 
 void ParticleSystem::ResetParticles()
@@ -137,8 +159,10 @@ void ParticleSystem::Simulate(uint32_t dt)
     mAABB.mMin = Vec3(FLT_MAX);
     mAABB.mMax = Vec3(-FLT_MAX);
 
+    std::vector<ParticleEnvelopeTable>::const_iterator table = CurrentEnvelopes().begin();
     std::vector<Particle>::iterator p = mParticles.begin();
     for (const ParticleSubSystem& s : *mSystems) {
+        const ParticleEnvelopeTable& envelopes = *table++;
         for (uint32_t i = 0; i < s.max_particles && p != mParticles.end(); ++i, ++p) {
             p->localtime = WrapAdd(p->localtime, static_cast<int32_t>(dt));
             if (p->localtime < 0)
@@ -149,7 +173,7 @@ void ParticleSystem::Simulate(uint32_t dt)
                 if (s.spawn_count > 0)
                     p->spawn_count = WrapAdd(lives, 1);
                 if (s.spawn_count <= 0 || lives < s.spawn_count) {
-                    s.SpawnParticle(*p, mEmitterTransformation);
+                    s.SpawnParticle(*p, mEmitterTransformation, envelopes);
                     born = true;
                 }
             }
@@ -157,7 +181,7 @@ void ParticleSystem::Simulate(uint32_t dt)
                 // A slot that reaches exactly its lifetime is dead for this step.
                 if (static_cast<uint32_t>(p->localtime) >= p->lifetime)
                     continue;
-                s.UpdateParticle(*p, dt);
+                s.UpdateParticle(*p, dt, envelopes);
             }
             ++mAliveCount;
             mAABB.AddPoint(p->position);

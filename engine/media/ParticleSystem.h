@@ -7,6 +7,7 @@
 #include "engine/media/ParticleSubSystem.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <list>
@@ -107,12 +108,24 @@ private:
     void CheckLoaded();
     void MakeEmpty();
 
+    // The sub-systems' envelope tables, in list order, and the list they were
+    // baked from (by owner, so a new list at the same address is not taken for it).
+    struct EnvelopeTables {
+        boost::weak_ptr<SubSystemList> list;
+        std::vector<ParticleEnvelopeTable> tables;
+    };
+    void BakeEnvelopes();
+    // The tables of the current list, baked again when the list was replaced.
+    const std::vector<ParticleEnvelopeTable>& CurrentEnvelopes();
+
     long ParseSubSystem(unsigned int& pos, const std::string& text);
     long ParseFlag(uint32_t flag, unsigned int& pos, const std::string& text);
     // Keeps a block's values inside what the simulation can run, with a warning.
     [[nodiscard]] bool CheckSubSystem(ParticleSubSystem& subSystem) const;
 
     boost::shared_ptr<SubSystemList> mSystems;
+    // Shared by copies like the list; a copy never changes it.
+    boost::shared_ptr<const EnvelopeTables> mEnvelopes;
     std::vector<Particle> mParticles;
     uint32_t mInvisibleTimer;
     int32_t mFramesToUpdate;

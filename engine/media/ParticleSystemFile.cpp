@@ -53,6 +53,8 @@ Result ParticleSystem::OnParseEnd()
                    mFileName.c_str(), mUpdatePeriod);
         mFlags &= ~static_cast<uint32_t>(kFlagHiPrecisionUpdate);
     }
+    // A file without a usable block still gets tables of its own (none).
+    BakeEnvelopes();
     return ZOV_OK;
 }
 

@@ -21,14 +21,17 @@
 #include "engine/core/ProfileManager.h"
 #include "engine/core/Var.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 
 namespace {
 
+// One allocation for the effect and its count: a firing bomb board makes hundreds in a frame.
 template <class T>
 boost::shared_ptr<Effect> MakeEffect()
 {
-    return boost::shared_ptr<Effect>(new T);
+    return boost::make_shared<T>();
 }
 
 struct EffectClass {

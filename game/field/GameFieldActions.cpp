@@ -103,7 +103,9 @@ bool GameProcess::GameField::IsStone(int column, int row) const
 
 void GameProcess::GameField::StartDelayedMark(int column, int row, unsigned int delay)
 {
-    EffectParams params;
+    // One map for every mark, its two keys made once: a bomb board sends
+    // hundreds of marks in one frame. The effects copy what they read.
+    static EffectParams params;
     params["callback"] = boost::function0<void>([this, column, row]() { MarkForDestroy(column, row); });
     params["total_time"] = delay;
     StartEffect("fx_delayed_job", params, true);

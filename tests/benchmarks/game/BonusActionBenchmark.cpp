@@ -88,11 +88,13 @@ void BM_FieldBombBoardWorstFrame(benchmark::State& state)
         return;
     }
     const unsigned saved = plat::GetRandSeed();
+    // The manager registers "g_effects" when no one has: made first, so that
+    // the switch exists even when this benchmark runs alone.
+    EffectsManager* effects = EffectsManager::Instance();
     zov::Var* switched = zov::Cmd::Instance()->FindVar("g_effects");
     const std::string was = switched ? switched->GetValue() : "1";
     if (switched)
         switched->SetValue(state.range(0) ? "1" : "0");
-    EffectsManager* effects = EffectsManager::Instance();
     Field field;
     int frames = 0;
     double total = 0.0, worstOfAll = 0.0, firing = 0.0;
