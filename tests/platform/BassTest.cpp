@@ -284,6 +284,23 @@ TEST(SoundOutput, TheDummyDriverOpensAsARealDevice)
     EXPECT_TRUE(BASS_Free());
 }
 
+// The game starts its sound on its loading thread, and then the thread
+// ends. Run under the leak checker, each start must leave nothing behind
+// that is ours: an opened device and a refused one alike.
+TEST(SoundOutput, StartsOnAThreadOfOurOwnThatThenEnds)
+{
+    for (const char* name : {"dummy", "no_such_driver"}) {
+        BASS_Free();
+        DriverOverride driver(name);
+        bool started = false;
+        std::thread loader([&started] { started = BASS_Init(1, 44100, 0, nullptr, nullptr) != FALSE; });
+        loader.join();
+        EXPECT_TRUE(started) << name;
+        EXPECT_EQ(plat::audio::IsSilentFallback(), std::string(name) != "dummy") << name;
+        EXPECT_TRUE(BASS_Free()) << name;
+    }
+}
+
 TEST(SoundOutput, DeviceZeroIsTheNoSoundDeviceAndAlwaysStarts)
 {
     BASS_Free();
