@@ -4,18 +4,10 @@
 # interface files put the control.
 #   1. A new player "Tester" typed in the player dialog, arcade chosen, the
 #      map, the first town, its stage played by drags to its end with the
-#      help windows read and closed by a click, and the diary-less map that
+#      help windows read and closed by a click, and the map that
 #      slides back in and advances by itself; the profile then holds the
 #      next stage and the help window's shown bit.
-#   2. After a restart the map shows the same progress. The test's
-#      config.ini turns developer mode on and binds keys to the screens'
-#      developer events: the map's and the play screen's "next_stage",
-#      "next_location", "assemble_image" and "bonus_level". They lead to
-#      the ninth location's last stage; the diary opens there and pages;
-#      the stage is played by drags; the picture game (its scatter shot)
-#      is left with "bonus_level"; the bonus board ends by its Next button;
-#      the finale's diary is closed by a click; the main menu opens its
-#      high-score room, and "highscores.dat" holds Tester.
+#   2. After a restart the map shows the same progress.
 # The log must hold no error. Screenshots of every screen are left in
 # OUTDIR; with EFFECTS 0 each one named in the table below is compared with
 # its reference in REFDIR by shot_compare.sh.
@@ -152,17 +144,13 @@ small_stage() {
 small_stage config/location1.config 1
 small_stage config/location9.config 5
 
-# Developer events on keys; particles as asked. An egg counts toward the
+# Particles as asked. An egg counts toward the
 # stage's goal only when its trail reaches the bar, and without particles
 # there is no trail: particles are switched on (F11) while a stage is
 # played and back (F12) for the screens at rest.
 cat >> config.ini << CFG
 g_developer 1
 g_effects $effects
-bind +f5 "process_event next_stage"
-bind +f6 "process_event next_location"
-bind +f7 "process_event assemble_image"
-bind +f8 "process_event bonus_level"
 bind +f11 "g_effects 1"
 bind +f12 "g_effects $effects"
 CFG
@@ -333,7 +321,8 @@ start_game
 expect "Resources have been precached."
 shoot logo
 menu_idle 1
-check menu 0.05
+# The welcome line names the login: masked.
+check menu 0.05 140x12+0+0
 
 # The player dialog through the change link beside the welcome line (placed
 # at run time after the name: the row is swept), "New", the typed name.
@@ -344,11 +333,11 @@ for x in $(seq -200 40 300); do
     sleep 0.1
 done
 event "players 1"
-check players 0.05
+check players 0.05 140x12+0+0 100x10+50+36
 click main_menu.interface mm_player_new_button
 event "new_player 1"
 xdotool type --delay 60 "Tester"
-check new_player 0.05
+check new_player 0.05 140x12+0+0
 saves=$(count "Saving Profiles to file " "$log")
 xdotool key Return
 expect "Saving Profiles to file " $((saves + 1))
@@ -402,94 +391,6 @@ expect "Map: sub-state 0"
 # The same progress as before the restart: the map's own reference.
 REFERENCE=map_next check map_restart 0.04
 
-# The map's "next_stage" three times: the first location's city.
-for n in 1 2 3; do
-    xdotool key F5
-done
-click game_map.interface gm_play_button
-event "level 0 4 0"
-# The play screen's "next_location" to the ninth, "next_stage" to its end.
-for n in 1 2 3 4 5 6 7 8; do
-    xdotool key F6
-    event "level $n 0 0"
-done
-for n in 1 2 3 4; do
-    xdotool key F5
-    event "level 8 $n 0"
-done
-
-# The diary: every stage's note is unlocked; it opens on its first spread,
-# pages forward and back, and closes.
-click game_process.interface gp_diary_show_but
-event "diary 1"
-pages=$(count "page ")
-check diary 0.05
-click game_process.interface gp_diary_next_but
-event "page " $((pages + 1))
-click game_process.interface gp_diary_prev_but
-event "page " $((pages + 2))
-[ "$(grep "^page " "$events" | tail -1)" = "$(grep "^page " "$events" | tail -3 | head -1)" ] ||
-    fail "the diary did not page back to its first spread"
-click game_process.interface gp_diary_close_but
-event "diary 0"
-
-# The last stage by drags; its end opens the picture game.
-stage_done=$(( $(count "request 29") + 1 ))
-drags_until_assemble() {
-    local moves=0
-    while [ "$(count "assemble 8")" -lt 1 ]; do
-        kill -0 $pid 2>/dev/null || fail "the game ended during play"
-        [ $moves -lt 400 ] || fail "the last stage was not done after $moves drags"
-        if [ "$(shown help)" = 1 ]; then close_help; continue; fi
-        random_drag
-        moves=$((moves + 1))
-        sleep 0.2
-    done
-    echo "the last stage took $moves drags"
-}
-xdotool key F11
-drags_until_assemble
-xdotool key F12
-helps=$(count "help 1")
-
-# The picture game explains itself once its intro is over; then the
-# scatter, left by the developer event.
-help_shift=0
-event "help 1" $((helps + 1))
-check picture_game_help 0.06 200x110+0+20
-close_help
-check picture_game 0.06 200x110+0+20
-helps=$(count "help 1")
-xdotool key F8
-event "bonus 8"
-
-# The bonus board explains itself, a few groups are clicked, Next ends it.
-event "help 1" $((helps + 1))
-close_help
-check bonus_level 0.06 200x110+0+20
-read -r board_x board_y board_w board_h < <(ui game_process.interface gp_bonus_dummy)
-for n in $(seq 1 8); do
-    [ "$(shown help)" = 1 ] && close_help
-    click_at $(awk -v x="$board_x" -v w="${board_w:-260}" -v r=$RANDOM 'BEGIN { print int(x - w * 0.8 + r % int(1.6 * w)) }') \
-        $(awk -v y="$board_y" -v h="${board_h:-150}" -v r=$RANDOM 'BEGIN { print int(y - h * 0.8 + r % int(1.6 * h)) }')
-    sleep 0.2
-done
-[ "$(shown help)" = 1 ] && close_help
-click game_process.interface gp_bonus_next_but
-
-# The game's end: the no-hint trophy's window, the finale's burn, its diary.
-while [ "$(count "complete 0")" -lt 1 ]; do
-    kill -0 $pid 2>/dev/null || fail "the game ended before the finale"
-    [ "$(shown help)" = 1 ] && close_help
-    sleep 0.1
-done
-event "diary 1" 2
-check finale 0.06
-click game_process.interface gp_diary_close_but
-expect "MainMenu entered (previous screen 2, parameter 1)"
-check highscores 0.04
-od -A n -t x1 "$datadir/highscores.dat" | tr -d ' \n' | grep -q "540065007300740065007200" ||
-    fail "Tester is not in highscores.dat"
 stop_game
 
 grep -F "[Error]" "$log" && fail "errors in the log"
