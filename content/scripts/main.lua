@@ -468,8 +468,17 @@ wait_for_help_window = false
 -- How long a refused window waits before it asks again (ticks).
 HELP_RETRY_TICKS = 5000
 
+-- Counted by hand: the host's table library has no getn.
+local function HelpQueueLength()
+    local n = 0
+    while help_queue[n + 1] ~= nil do
+        n = n + 1
+    end
+    return n
+end
+
 local function HelpQueued(type)
-    for i = 1, table.getn(help_queue) do
+    for i = 1, HelpQueueLength() do
         if help_queue[i] == type then
             return true
         end
@@ -493,7 +502,7 @@ end
 -- play screen allows a window, else waits and asks again.
 HelpStates = {
     start = function(id, context)
-        if table.getn(help_queue) == 0 then
+        if HelpQueueLength() == 0 then
             help_machine = nil
             return ""
         end
@@ -526,7 +535,7 @@ end
 function OnMouseLButtonUp_gp_help_window_close_but(control)
     gGameProcess:hide_help_window()
     -- The finale waits for the windows still queued.
-    wait_for_help_window = table.getn(help_queue) > 0
+    wait_for_help_window = HelpQueueLength() > 0
 end
 
 -- The diary: one note unlocks with every stage (notes 0 to 44).

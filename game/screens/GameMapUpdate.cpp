@@ -4,6 +4,8 @@
 
 #include "game/app/ProfileManager.h"
 
+#include "engine/core/Log.h"
+
 void GameMap::Update(uint32_t dt)
 {
     // The step belongs to the sub-state the frame began in and sees the time
@@ -31,6 +33,9 @@ void GameMap::Update(uint32_t dt)
     default: break;
     }
     mTime += dt;
-    if (mSubState != began)
+    if (mSubState != began) {
         mTime = 0;
+        // Scripted runs wait for the map to settle before they pick a point.
+        zov::LogInfo("Map: sub-state %d", mSubState);
+    }
 }

@@ -2,7 +2,8 @@
 # The drop-down console in the real game on a real X server (Xvfb), driven
 # by an outside X client (xdotool): the bound key (grave) opens it, a line
 # typed at its prompt sets a variable, the key closes it again, and typing
-# then reaches no prompt. Reopened, the prompt holds no stray grave.
+# then reaches no prompt. Reopened, the prompt holds no stray grave. Every
+# step waits for log lines, never for a set time.
 # Exit 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 game=$1
@@ -32,12 +33,31 @@ expect_count() {
 }
 
 # Commands logged as they run; the console's own key binding comes from
-# the game's config.ini.
+# the game's config.ini. Two probes tell when a slide has ended: a "bind"
+# line runs only while the console is not open, a "bindc" line always.
 cat >> config.ini <<'CFG'
 g_developer 1
 g_debug_cmd 1
+bind +f9 profile_pause
+bindc +f10 profile_resume
 CFG
 grep -q "^bindc +grave console_toggle" config.ini || fail "config.ini does not bind the console key"
+
+# wait_open: until the console stands open. Both probe keys are pressed in
+# order; once the second one's line is in the log the first one's frame has
+# passed, and its line is missing exactly when the console was open then.
+wait_open() {
+    local closed ran
+    for _ in $(seq 1 100); do
+        closed=$(grep -cF 'Executing "profile_pause"' "$gamelog")
+        ran=$(grep -cF 'Executing "profile_resume"' "$gamelog")
+        xdotool key F9
+        xdotool key F10
+        expect_count 'Executing "profile_resume"' $((ran + 1))
+        [ "$(grep -cF 'Executing "profile_pause"' "$gamelog")" -eq "$closed" ] && return 0
+    done
+    fail "the console did not open"
+}
 
 "$game" > stdout.txt 2>&1 &
 pid=$!
@@ -45,38 +65,38 @@ wait_window "Quenmoor. Lanternfall." "$gamelog" "Control console has been regist
 [ -n "$window" ] || fail "no game window"
 grep -q "Control console has been registered" "$gamelog" || fail "the console was not loaded"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.5
 
 # Open, wait for the slide, type a line at the prompt.
 xdotool key grave
 expect_count 'Executing "console_toggle" ...' 1
-sleep 0.6
+wait_open
 xdotool type --delay 30 "r_drawbboxes 5"
 xdotool key Return
 expect_log 'r_drawbboxes changed to "5"'
 
-# Close: typing then reaches no prompt.
+# Closed and at once reopened: the prompt is empty, the grave that closed
+# it did not land there.
 xdotool key grave
 expect_count 'Executing "console_toggle" ...' 2
-sleep 0.6
-xdotool type --delay 30 "r_drawbboxes 6"
-xdotool key Return
-sleep 1
-grep -qF 'r_drawbboxes changed to "6"' "$gamelog" && fail "a line typed while closed was run"
-
-# Reopened, the prompt is empty: the grave that closed it did not land there.
 xdotool key grave
 expect_count 'Executing "console_toggle" ...' 3
-sleep 0.6
+wait_open
 xdotool type --delay 30 "r_drawbboxes 8"
 xdotool key Return
 expect_log 'r_drawbboxes changed to "8"'
+
+# Closed: typing then reaches no prompt, neither during the slide nor after.
 xdotool key grave
 expect_count 'Executing "console_toggle" ...' 4
-grep -qF "Unknown command" "$gamelog" && fail "a stray character reached the prompt"
+xdotool type --delay 30 "r_drawbboxes 6"
+xdotool key Return
 
+# The window takes one message a frame, in order: the close request comes
+# behind the typed keys, so at the exit every one of them has been handled.
 kill -TERM $pid
 wait_end || fail "the game did not end after the close request"
 [ $status -eq 0 ] || fail "exit code $status"
+grep -qF 'r_drawbboxes changed to "6"' "$gamelog" && fail "a line typed while closed was run"
+grep -qF "Unknown command" "$gamelog" && fail "a stray character reached the prompt"
 grep -q "\[Error\]" "$gamelog" && fail "errors in the log"
 echo "PASS"

@@ -115,15 +115,34 @@ TEST_F(PlayScreenScript, HelpBitsAreReadAndWrittenThroughThePlayerInfo)
 // The shipped start script's part of the location's end, on the play screen.
 class ShippedBonusScript : public PlayScreenScript {
 protected:
-    void RunShippedScript()
+    void RunShippedScriptWithItsHelpQueue()
     {
         std::ifstream file(ZOV_SOURCE_DIR "/content/scripts/main.lua");
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty());
         ASSERT_EQ(Run(text), "");
+    }
+    // The requests are recorded instead of queued.
+    void RunShippedScript()
+    {
+        RunShippedScriptWithItsHelpQueue();
         ASSERT_EQ(Run("asked = '' function ShowHelpDelayed(t) asked = asked .. t .. ';' end"), "");
     }
 };
+
+// During the level intro no window may open: the request waits in the
+// script's queue, once however often it comes, and closing another window
+// keeps the finale waiting for it.
+TEST_F(ShippedBonusScript, ItsHelpQueueKeepsARequestOnceUntilAWindowMayOpen)
+{
+    Enter(0, 0);
+    RunShippedScriptWithItsHelpQueue();
+    ASSERT_EQ(Run("ShowHelpDelayed(EHMT_NO_MOVES) ShowHelpDelayed(EHMT_NO_MOVES)"), "");
+    ASSERT_EQ(Run("OnMouseLButtonUp_gp_help_window_close_but(nil)"), "");
+    EXPECT_EQ(Run("assert(help_queue[1] == EHMT_NO_MOVES and help_queue[2] == nil)\n"
+                  "assert(wait_for_help_window == true)"),
+              "");
+}
 
 TEST_F(ShippedBonusScript, TheNextButtonEndsTheBonusLevelOnce)
 {
