@@ -153,6 +153,7 @@ int QMRLogo::Enter(const int&, const int&)
     mPhaseIndex = 0;
     mPhaseTime = 0;
     mTotalTime = 0;
+    zov::LogInfo("QMRLogo entered");
     return 0;
 }
 
@@ -198,6 +199,7 @@ void QMRLogo::Update(uint32_t dt)
     if (mPhaseTime > mPhases[mPhaseIndex].length) {
         mPhaseTime -= mPhases[mPhaseIndex].length;
         ++mPhaseIndex;
+        LogPhase();
         // Asked again: the first ask may have come before the resources pack was open.
         if (mPhaseIndex == 4)
             mPublisherLogo = zov::g_shaderCache.Get(kPublisherLogo);
@@ -224,8 +226,16 @@ bool QMRLogo::CanLeave(const int&)
     if (mPhaseIndex < 3) {
         mPhaseIndex = 3;
         mPhaseTime = 0;
+        LogPhase();
     }
     return false;
+}
+
+// With the time since Enter, so that a run's log tells how long each part of
+// the logo lasted, and a captured frame can be matched to its phase.
+void QMRLogo::LogPhase() const
+{
+    zov::LogInfo("QMRLogo: phase %u after %u ticks", mPhaseIndex, mTotalTime);
 }
 
 void QMRLogo::DrawGrowPhase(float progress)

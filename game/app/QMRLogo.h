@@ -73,6 +73,7 @@ private:
     void DrawFigures();
     void DrawMask(float f);
     void MoveControl(const boost::shared_ptr<zov::UIObject>& control, float dy);
+    void LogPhase() const;
 
     boost::shared_ptr<zov::Shader> mBlackMask;
     boost::shared_ptr<zov::Shader> mBackgroundMask;

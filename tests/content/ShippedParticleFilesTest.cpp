@@ -64,6 +64,9 @@ const ShippedFile kShippedFiles[] = {
     {"fx_add_pie", true}, {"fx_bonus_text_sparks", false},
     {"fx_final_burn0", false}, {"fx_final_burn1", false}, {"fx_final_burn2", false},
     {"fx_final_burn3", false}, {"fx_final_burn4", false},
+    // The main menu's scene.
+    {"fx_mm_boil_cloud", false}, {"fx_mm_dragon_fire", false}, {"fx_mm_wizard_cold", false},
+    {"fx_mm_wizard_cold_back", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {

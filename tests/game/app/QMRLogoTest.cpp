@@ -441,6 +441,25 @@ INSTANTIATE_TEST_SUITE_P(Logos, LogoPublisher,
                                            PublisherCase{"TwoSecondAtItsPeak", true, 0.75f, 255, true}),
                          [](const ::testing::TestParamInfo<PublisherCase>& info) { return info.param.name; });
 
+// A run's log tells when each phase began, the jump to the shrink included.
+TEST_F(LogoDeviceTest, EveryPhaseChangeIsLoggedWithTheTimeSinceEnter)
+{
+    MakeLogo();
+    logo->Update(kBlank + 1);
+    logo->Update(20000);
+    (void)logo->CanLeave(EGS_MAIN_MENU);
+    logo->Update(kShrink + 1);
+    logo->Update(kPublisher + 1);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines())
+        if (line.second.rfind("QMRLogo", 0) == 0)
+            lines.push_back(line.second);
+    const std::vector<std::string> expected = {
+        "QMRLogo entered", "QMRLogo: phase 1 after 3001 ticks", "QMRLogo: phase 3 after 23001 ticks",
+        "QMRLogo: phase 4 after 53002 ticks", "QMRLogo: phase 5 after 103003 ticks"};
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(LogoDeviceTest, MissingControlsAreLoggedAndTheRestStillWork)
 {
     MakeLogo({"loading_progress", "loading_back"});
