@@ -99,7 +99,13 @@ void MainMenu::Preload(PrecacheTaskList& tasks)
     tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_fight.shader"));
     tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_cloud.shader"));
     tasks.push_back(MakeShaderPrecacheTask("textures\\system\\white_alpha.shader"));
-    // The logos and the scene's effects join here once they are shipped.
+    tasks.push_back(MakeShaderPrecacheTask("textures\\logo\\game_logo.shader"));
+    tasks.push_back(MakeShaderPrecacheTask("textures\\logo\\game_logo2.shader"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_boil_cloud.ps"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_dragon_fire.ps"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_wizard_cold.ps"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_wizard_cold_back.ps"));
+    // The stars' pass of the sparkles loads on first use.
     tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_credits_in.ps"));
     tasks.push_back(MakeFontPrecacheTask("font\\title53.font"));
     tasks.push_back(&LoadInterface);
