@@ -188,8 +188,9 @@ void MainMenu::DrawScene()
 
     const float sx = PixelsX(), sy = PixelsY(), cx = CentreX(), cy = CentreY();
     for (const Cloud& cloud : mClouds)
-        Sprite((cx + zoom.clouds * cloud.x) * sx, (cy - zoom.clouds * cloud.y) * sy, cloud.width * zoom.clouds * sx,
-               cloud.height * zoom.clouds * sy, cloud.rotation, kWhite, mCloudPicture);
+        Sprite((cx + zoom.clouds * cloud.x) * sx, (cy - zoom.clouds * cloud.y) * sy,
+               cloud.width * zoom.clouds * sx, cloud.height * zoom.clouds * sy, cloud.rotation, kWhite,
+               mCloudPicture);
 
     for (int slot : kEffectsBehind)
         if (mSceneEffects[slot])

@@ -57,8 +57,8 @@ inline zov::ARGB WithAlpha(uint32_t rgb, float fraction)
 
 // Centre and full size in back-buffer pixels; texture window (u0, v0)-(u1, v1).
 inline void Sprite(float x, float y, float width, float height, int32_t angle, zov::ARGB color,
-                   const boost::shared_ptr<zov::Shader>& shader, float u0 = 0.0f, float v0 = 0.0f,
-                   float u1 = 1.0f, float v1 = 1.0f)
+                   const boost::shared_ptr<zov::Shader>& shader, float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f,
+                   float v1 = 1.0f)
 {
     static const boost::shared_ptr<zov::ShaderConsts> none;
     zov::Render::Instance()->GetDrawTools().PushDraw2DSprite(x, y, width, height, angle, color, shader, none, u0,

@@ -182,8 +182,9 @@ TEST_F(MenuCreditsRoll, EachLineSparklesByItsAreaInTwoPasses)
     // name i of 2: 0.4 of the line, from 160 + (H / 2 - h (1 - i)) 0.4 down.
     std::vector<Box> boxes;
     const auto add = [&](const zov::Vec2& size, float density, float scale, float top) {
-        boxes.push_back(Box{static_cast<size_t>(size.x * size.y * density), (320.0f - 0.5f * scale * size.x) * 2.0f,
-                            (320.0f + 0.5f * scale * size.x) * 2.0f, top * 2.0f, (top + scale * size.y) * 2.0f});
+        boxes.push_back(Box{static_cast<size_t>(size.x * size.y * density),
+                            (320.0f - 0.5f * scale * size.x) * 2.0f, (320.0f + 0.5f * scale * size.x) * 2.0f,
+                            top * 2.0f, (top + scale * size.y) * 2.0f});
     };
     add(sizes[0], 0.004f, 0.6f, 160.0f - H * 0.5f * 0.6f);
     add(sizes[1], 0.002f, 0.4f, 160.0f + (H * 0.5f - sizes[1].y) * 0.4f);

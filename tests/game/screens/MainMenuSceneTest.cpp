@@ -65,20 +65,23 @@ TEST_P(MenuClouds, StartFromSevenDrawsAndWrapInTheirField)
     EXPECT_NEAR(menu->GetCloud(9).y, c.yAfterASecond, 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Draws, MenuClouds,
-    ::testing::Values(
-        // On the right and bottom edges, fastest right, slowest down: wraps left.
-        CloudCase{{0, 32767, 32767, 0, 32767, 0, 32767}, {470.0f, -390.0f, 300.0f, 270.0f, 32767, 40.0f, -10.0f},
-                  -430.0f, 380.0f},
-        // On the left and top edges, slowest right, fastest down.
-        CloudCase{{32767, 0, 0, 32767, 0, 32767, 0}, {-470.0f, 390.0f, 100.0f, 110.0f, 0, 10.0f, -25.0f}, -460.0f,
-                  365.0f},
-        // Tenths tell each value from the others.
-        CloudCase{{3277, 6553, 9830, 13107, 16384, 19660, 22937},
-                  {-282.0f, -312.0f, 160.0f, 156.8f, 16384, 31.0f, -19.0f},
-                  -251.0f,
-                  -331.0f}));
+INSTANTIATE_TEST_SUITE_P(Draws, MenuClouds,
+                         ::testing::Values(
+                             // On the right and bottom edges, fastest right, slowest down: wraps left.
+                             CloudCase{{0, 32767, 32767, 0, 32767, 0, 32767},
+                                       {470.0f, -390.0f, 300.0f, 270.0f, 32767, 40.0f, -10.0f},
+                                       -430.0f,
+                                       380.0f},
+                             // On the left and top edges, slowest right, fastest down.
+                             CloudCase{{32767, 0, 0, 32767, 0, 32767, 0},
+                                       {-470.0f, 390.0f, 100.0f, 110.0f, 0, 10.0f, -25.0f},
+                                       -460.0f,
+                                       365.0f},
+                             // Tenths tell each value from the others.
+                             CloudCase{{3277, 6553, 9830, 13107, 16384, 19660, 22937},
+                                       {-282.0f, -312.0f, 160.0f, 156.8f, 16384, 31.0f, -19.0f},
+                                       -251.0f,
+                                       -331.0f}));
 
 struct ZoomCase {
     int subState;
@@ -128,15 +131,14 @@ TEST_P(MenuIntroZoom, ZoomsLandCloudsAndBattleOutOfBlack)
     EXPECT_EQ(clouds[0].color.value, 0xFFFFFFFFu);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, MenuIntroZoom,
-    ::testing::Values(ZoomCase{MainMenu::kIntro, 0, 15.0f, 25.0f, 35.0f, 0},
-                      ZoomCase{MainMenu::kIntro, 20000, 15.0f, 25.0f, 35.0f, 0},
-                      ZoomCase{MainMenu::kIntro, 70000, 5.101f, 8.031f, 10.961f, 180},
-                      ZoomCase{MainMenu::kIntro, 120000, 1.0f, 1.0f, 1.0f, 255},
-                      ZoomCase{MainMenu::kFadeIn, 0, 1.0f, 1.0f, 1.0f, 255},
-                      ZoomCase{MainMenu::kIdle, 70000, 1.0f, 1.0f, 1.0f, 255},
-                      ZoomCase{MainMenu::kViewOpen, 1000, 1.0f, 1.0f, 1.0f, 255}));
+INSTANTIATE_TEST_SUITE_P(Times, MenuIntroZoom,
+                         ::testing::Values(ZoomCase{MainMenu::kIntro, 0, 15.0f, 25.0f, 35.0f, 0},
+                                           ZoomCase{MainMenu::kIntro, 20000, 15.0f, 25.0f, 35.0f, 0},
+                                           ZoomCase{MainMenu::kIntro, 70000, 5.101f, 8.031f, 10.961f, 180},
+                                           ZoomCase{MainMenu::kIntro, 120000, 1.0f, 1.0f, 1.0f, 255},
+                                           ZoomCase{MainMenu::kFadeIn, 0, 1.0f, 1.0f, 1.0f, 255},
+                                           ZoomCase{MainMenu::kIdle, 70000, 1.0f, 1.0f, 1.0f, 255},
+                                           ZoomCase{MainMenu::kViewOpen, 1000, 1.0f, 1.0f, 1.0f, 255}));
 
 struct LogoCase {
     int subState;
@@ -179,17 +181,14 @@ TEST_P(MenuLogoAlpha, FadesInOverTheIntroAndOutBefore80000)
     EXPECT_EQ(all.back().shader, ShaderOf(kLogo2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, MenuLogoAlpha,
-                         ::testing::Values(LogoCase{MainMenu::kIntro, 5000, -1}, LogoCase{MainMenu::kIntro, 10000, -1},
-                                           LogoCase{MainMenu::kIntro, 15000, 127},
-                                           LogoCase{MainMenu::kIntro, 20000, 255},
-                                           LogoCase{MainMenu::kIntro, 40000, 255},
-                                           LogoCase{MainMenu::kIntro, 60000, 255},
-                                           LogoCase{MainMenu::kIntro, 70000, 127},
-                                           LogoCase{MainMenu::kIntro, 80000, -1},
-                                           LogoCase{MainMenu::kIntro, 100000, -1},
-                                           LogoCase{MainMenu::kFadeIn, 15000, -1},
-                                           LogoCase{MainMenu::kIdle, 40000, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, MenuLogoAlpha,
+    ::testing::Values(LogoCase{MainMenu::kIntro, 5000, -1}, LogoCase{MainMenu::kIntro, 10000, -1},
+                      LogoCase{MainMenu::kIntro, 15000, 127}, LogoCase{MainMenu::kIntro, 20000, 255},
+                      LogoCase{MainMenu::kIntro, 40000, 255}, LogoCase{MainMenu::kIntro, 60000, 255},
+                      LogoCase{MainMenu::kIntro, 70000, 127}, LogoCase{MainMenu::kIntro, 80000, -1},
+                      LogoCase{MainMenu::kIntro, 100000, -1}, LogoCase{MainMenu::kFadeIn, 15000, -1},
+                      LogoCase{MainMenu::kIdle, 40000, -1}));
 
 TEST_F(MenuDrawingTest, WithoutTheSecondLogosTextureNeitherLogoIsDrawnNorSparkles)
 {
@@ -220,8 +219,9 @@ TEST_F(MenuDrawingTest, TheFirstEntrySparklesBothLogosInTwoPassesOverTheInterfac
     ASSERT_EQ(sparkles.size(), 100u);
     for (size_t k = 0; k < sparkles.size(); ++k) {
         const size_t pass = k / 50, at = k % 50;
-        EXPECT_EQ(sparkles[k]->Get<std::string>("ps_file"),
-                  pass == 0 ? "resources\\effects\\fx_credits_in.ps" : "resources\\effects\\fx_credits_stars_in.ps")
+        EXPECT_EQ(sparkles[k]->Get<std::string>("ps_file"), pass == 0
+                                                                ? "resources\\effects\\fx_credits_in.ps"
+                                                                : "resources\\effects\\fx_credits_stars_in.ps")
             << k;
         const zov::Vec3 p = sparkles[k]->Get<zov::Vec3>("model_position");
         EXPECT_EQ(p.z, 0.0f);
@@ -317,8 +317,10 @@ struct SceneMarker : Effect {
 TEST_F(MenuDrawingTest, TheSceneDrawsLandCloudsColdBackBattleThenFireColdAndBoil)
 {
     std::vector<std::pair<std::string, int>> drawn;
-    const EffectsManager::Creator previous = EffectsManager::Instance()->ReplaceCreator(
-        "fx_particle_system", [&drawn]() { return boost::shared_ptr<Effect>(new SceneMarker(drawn)); });
+    const EffectsManager::Creator previous =
+        EffectsManager::Instance()->ReplaceCreator("fx_particle_system", [&drawn]() {
+            return boost::shared_ptr<Effect>(new SceneMarker(drawn));
+        });
     Make();
     menu->Enter(EGS_GAME_MAP, 0);
     menu->Update(20001);

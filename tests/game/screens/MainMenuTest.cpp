@@ -427,12 +427,12 @@ TEST_F(MenuPreload, QueuesTheScenesPicturesEffectsFontAndInterfaceInOrder)
         if (line.second.compare(0, prefix.size(), prefix) == 0)
             asked.push_back(line.second.substr(prefix.size()));
     const std::vector<std::string> expected = {
-        "textures\\interface\\mm_land.shader",          "textures\\interface\\mm_fight.shader",
-        "textures\\interface\\mm_cloud.shader",         "textures\\system\\white_alpha.shader",
-        "textures\\logo\\game_logo.shader",             "textures\\logo\\game_logo2.shader",
-        "resources\\effects\\fx_mm_boil_cloud.ps",       "resources\\effects\\fx_mm_dragon_fire.ps",
-        "resources\\effects\\fx_mm_wizard_cold.ps",      "resources\\effects\\fx_mm_wizard_cold_back.ps",
-        "resources\\effects\\fx_credits_in.ps",          "font\\title53.font"};
+        "textures\\interface\\mm_land.shader",      "textures\\interface\\mm_fight.shader",
+        "textures\\interface\\mm_cloud.shader",     "textures\\system\\white_alpha.shader",
+        "textures\\logo\\game_logo.shader",         "textures\\logo\\game_logo2.shader",
+        "resources\\effects\\fx_mm_boil_cloud.ps",  "resources\\effects\\fx_mm_dragon_fire.ps",
+        "resources\\effects\\fx_mm_wizard_cold.ps", "resources\\effects\\fx_mm_wizard_cold_back.ps",
+        "resources\\effects\\fx_credits_in.ps",     "font\\title53.font"};
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(tasks.size(), expected.size() + 1);
     EXPECT_TRUE(log.HasError("Can't load the menu interface resources\\main_menu.interface"));

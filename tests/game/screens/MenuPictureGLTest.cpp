@@ -18,6 +18,7 @@
 #include "engine/core/MessagesBook.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/Viewport.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRepository.h"
@@ -103,6 +104,14 @@ protected:
 
 TEST_F(MenuPictureGLTest, TheIntroAt70000ShowsTheSceneHalfwayOutOfItsZoomUnderTheLogo)
 {
+    // The same sparkles whether an earlier test read their files or not:
+    // read here, then the seed and the menu afresh.
+    for (const char* file : {"fx_credits_in", "fx_credits_stars_in", "fx_mm_boil_cloud", "fx_mm_dragon_fire",
+                             "fx_mm_wizard_cold", "fx_mm_wizard_cold_back"})
+        ASSERT_TRUE(zov::g_particleSystemCache.Get(std::string("resources\\effects\\") + file + ".ps"));
+    plat::srand(28);
+    menu.reset(new MainMenu);
+    ASSERT_EQ(menu->Init(), 0);
     menu->Enter(EGS_MAX_STATES, 0);
     Play(70000);
     ASSERT_EQ(menu->GetSubState(), MainMenu::kIntro);
