@@ -2,9 +2,10 @@
 # Time from the process start to the main menu's Enter, headless, as the
 # median of RUNS starts (default 9) after a first one that converts the
 # textures and packs the texture cache (reported on its own); beside it the
-# loading thread's own time (first task to last) and its share of the whole,
-# and the logo screen's time from the end of loading to the menu (its shrink
-# and publisher logo, 8 s by design), so that loading shows apart from it.
+# loading thread's own time (first task to last), the start to the end of
+# loading as the main thread sees it (the logo's line that starts its
+# shrink), and apart from it the logo's share after loading (its shrink and
+# publisher logo, 8 s by design), so that loading shows on its own.
 # Run by hand:
 #   tests/benchmarks/startup_time.sh build/game/lanternfall build/game build/tools/pack \
 #       content/resources/textures/loading [RUNS]
@@ -23,9 +24,11 @@ stamp() {
     echo $((seconds * 1000 + 10#${BASH_REMATCH[5]}))
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Whole milliseconds: the shell's arithmetic takes no fractions.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 totals=()
+threads=()
 loads=()
 logos=()
 for i in $(seq 0 "$runs"); do
@@ -36,20 +39,24 @@ for i in $(seq 0 "$runs"); do
     menu=$(stamp "MainMenu entered") || fail "run $i: no time stamp"
     first=$(stamp "Precaching resources:....")
     last=$(stamp "Resources have been precached.")
+    loaded=$(stamp "QMRLogo: phase 3 after ") || fail "run $i: the logo's shrink is not in the log"
     if [ "$i" -eq 0 ]; then
         echo "first start (textures converted, cache packed): start to menu $((menu - began)) ms," \
-             "loading thread $((last - first)) ms"
+             "loading thread $((last - first)) ms, start to the end of loading $((loaded - began)) ms"
         continue
     fi
     totals+=($((menu - began)))
-    loads+=($((last - first)))
-    logos+=($((menu - last)))
-    echo "run $i: start to menu $((menu - began)) ms, loading thread $((last - first)) ms," \
-         "loading end to menu $((menu - last)) ms"
+    threads+=($((last - first)))
+    loads+=($((loaded - began)))
+    logos+=($((menu - loaded)))
+    echo "run $i: start to menu $((menu - began)) ms; loading: thread $((last - first)) ms," \
+         "start to its end $((loaded - began)) ms; the logo after loading $((menu - loaded)) ms"
 done
 total=$(printf '%s\n' "${totals[@]}" | median)
+thread=$(printf '%s\n' "${threads[@]}" | median)
 load=$(printf '%s\n' "${loads[@]}" | median)
 logo=$(printf '%s\n' "${logos[@]}" | median)
-echo "median of $runs: start to the main menu's Enter $total ms; loading thread $load ms" \
-     "($(awk -v l="$load" -v t="$total" 'BEGIN { printf "%.2f", l / t }') of it);" \
-     "start to menu without the logo's wait after loading $((total - logo)) ms; that wait $logo ms"
+echo "median of $runs: start to the main menu's Enter $total ms, of which loading (start to its end)" \
+     "$load ms with the loading thread $thread ms," \
+     "and the logo's share after loading (shrink and publisher logo) $logo ms" \
+     "($(awk -v l="$logo" -v t="$total" 'BEGIN { printf "%.2f", l / t }') of the whole)"

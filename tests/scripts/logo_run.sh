@@ -2,10 +2,10 @@
 # The real program from its start to the idle main menu, headless (SDL's
 # offscreen driver) or on a real X server (Xvfb): the logo screen's phases,
 # its shrink and the publisher logo, then the menu's intro and fade-in. The
-# game's own video capture runs from the start with a fixed frame time, so
-# that frame k shows the game k steps in: each picture is picked by the
-# phase times the log gives, never by the clock. The pictures land in OUT as
-# PNG files; the screen switches are checked in order in the log.
+# game's own video capture writes every frame and logs each one, so each
+# picture is picked by the log lines around it, never by the clock. The
+# pictures land in OUT as PNG files; the screen switches are checked in
+# order in the log.
 #   logo_run.sh offscreen|x11 PROGRAM GAMEDIR OUT
 # Exit 77 (skipped) when ImageMagick, or on x11 Xvfb or xdotool, is missing.
 set -u
@@ -13,7 +13,7 @@ mode=$1
 program=$(realpath "$2")
 gamedir=$(realpath "$3")
 out=$(realpath -m "$4")
-step=1000 # ticks a frame: a tenth of a second
+step=1000 # ticks a frame once loading is over: a tenth of a second
 
 command -v convert > /dev/null || { echo "ImageMagick not installed: skipped"; exit 77; }
 if [ "$mode" = x11 ]; then
@@ -48,45 +48,72 @@ printf '\ng_developer 1\nstart_video_capture %d\n' $step >> config.ini
 rm -rf "$out"
 mkdir -p "$out"
 
-# Pictures still wanted: "frame name" pairs. Frames nobody wants are removed
-# once a hundred later ones exist, so that the run keeps few files at a time.
+# Pictures still wanted: "name|anchor|mode|amount", each a frame picked by
+# the log, where every captured frame has its line:
+#   ms N      the first frame captured N ms or more after the anchor line,
+#   frames N  the N-th frame captured after it,
+#   before 0  the last frame captured before it.
+# The logo runs in real time while loading, the menu at the fixed step.
+# Frames nobody can still want are removed as the run goes on.
 wanted=()
+pruned=0
+want() { wanted+=("$1|$2|$3|$4"); }
 frames=
-want() { wanted+=("$1 $2"); }
-frame_file() { printf '%s/frame_%08u.tga' "$frames" "$1"; }
+
+# resolve ANCHOR MODE N: the frame's number once the log has it, else nothing.
+resolve() {
+    awk -v a="$1" -v mode="$2" -v amount="$3" '
+        function ms(line, p) {
+            split(substr(line, 11, 12), p, /[:.]/)
+            return ((p[1] * 60 + p[2]) * 60 + p[3]) * 1000 + p[4]
+        }
+        !seen && index($0, a) { seen = 1; t0 = ms($0); if (mode == "before" && last != "") { print last; exit } next }
+        /Screenshot ".*frame_[0-9]+\.tga" saved!/ {
+            n = $0; sub(/.*frame_0*/, "", n); sub(/\.tga.*/, "", n); n += 0
+            if (!seen) { last = n; next }
+            count++
+            if ((mode == "frames" && count == amount) || (mode == "ms" && ms($0) >= t0 + amount)) { print n; exit }
+        }' "$log"
+}
+
 collect() {
     [ -n "$frames" ] || frames=$(ls -d screenshots/video_* 2>/dev/null | head -1)
     [ -n "$frames" ] || return 0
+    # The newest frame before any is picked: later ones may still be wanted.
     local newest
-    newest=$(ls "$frames" | tail -1 | sed 's/^frame_0*\([0-9]*\)\.tga$/\1/')
-    [ -n "$newest" ] || return 0
-    local left=() w
+    newest=$(grep -F "Screenshot \"" "$log" | tail -1 | sed 's/.*frame_0*\([0-9]*\)\.tga.*/\1/')
+    local left=() w k name anchor how amount
     for w in "${wanted[@]}"; do
-        local k=${w% *} name=${w#* }
-        # A frame is whole once the next one has been begun.
-        if [ "$k" -lt "$newest" ]; then
-            convert "$(frame_file "$k")" "$out/$name.png" || fail "frame $k ($name) unreadable"
+        IFS='|' read -r name anchor how amount <<< "$w"
+        k=$(resolve "$anchor" "$how" "$amount")
+        if [ -n "$k" ]; then
+            # The frames are stored bottom row first, as their header says.
+            convert "$(printf '%s/frame_%08u.tga' "$frames" "$k")" -auto-orient "$out/$name.png" ||
+                fail "frame $k ($name) unreadable"
+            echo "  $name: frame $k"
         else
             left+=("$w")
         fi
     done
     wanted=("${left[@]}")
-    local f
-    for f in "$frames"/frame_*.tga; do
-        local n=${f##*/frame_}
-        n=$((10#${n%.tga}))
-        [ "$n" -lt $((newest - 100)) ] && rm -f "$f"
-    done
+    # Only frames after the newest logged one can still be picked, and the
+    # last few for a "before" whose line is still to come.
+    [ -n "$newest" ] || return 0
+    # A frame costs 1.4 MB: a run that goes on unwatched must not fill the disk.
+    [ "$newest" -lt 20000 ] || fail "more than 20000 frames"
+    if [ "$pruned" -lt $((newest - 15)) ]; then
+        seq -f "$frames/frame_%08g.tga" "$pruned" $((newest - 16)) | xargs rm -f
+        pruned=$((newest - 15))
+    fi
     return 0
 }
 
 # wait_log TEXT: up to 60 s until the log holds the text, collecting frames
-# meanwhile; the line in $line.
+# meanwhile.
 wait_log() {
     for _ in $(seq 1 600); do
         collect
-        line=$(grep -F -- "$1" "$log" 2>/dev/null | head -1)
-        [ -n "$line" ] && return 0
+        grep -qF -- "$1" "$log" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || fail "the game ended waiting for \"$1\""
         sleep 0.1
     done
@@ -95,30 +122,26 @@ wait_log() {
 
 # The ticks a logo phase began at, from its log line.
 phase_ticks() {
-    wait_log "QMRLogo: phase $1 after "
-    echo "$line" | sed 's/.* after \([0-9]*\) ticks.*/\1/'
+    grep -F "QMRLogo: phase $1 after " "$log" | head -1 | sed 's/.* after \([0-9]*\) ticks.*/\1/'
 }
 
-"$program" > stdout.txt 2>&1 &
-pid=$!
+want 1_start "QMRLogo entered" frames 2
+want 2_logo_growing "QMRLogo: phase 1 after " ms 1500
+want 3_logo_loading "QMRLogo: phase 3 after " before 0
+want 4_logo_shrinking "QMRLogo: phase 3 after " ms 1500
+want 5_publisher_logo "QMRLogo: phase 4 after " ms 2500
+# The menu's intro at 7 s of its 12, the fade-in with the play panel shown
+# and the menu half, the idle menu.
+want 6_menu_intro "MainMenu entered" frames 70
+want 7_menu_fade_in "Main menu: sub-state 1" frames 12
+want 8_menu_idle "Main menu: sub-state 2" frames 5
 
-# The blank start shows the loading interface alone; the background half
-# grown; with loading slower than the growth, the logo while loading.
-want 2 1_start
-want 18 2_logo_half_grown
+# Bounded, so that a run whose script was killed stops writing frames.
+LANG=en_US.UTF-8 timeout -s KILL 600 "$program" > stdout.txt 2>&1 &
+pid=$!
+trap 'pkill -KILL -P $pid 2>/dev/null; cleanup' EXIT
 wait_log "QMRLogo entered"
-shrink=$(phase_ticks 3)
-[ $((shrink / step)) -gt 34 ] && want $((shrink / step - 1)) 3_logo_loading
-want $((shrink / step + 15)) 4_logo_shrinking
-publisher=$(phase_ticks 4)
-want $((publisher / step + 25)) 5_publisher_logo
-done_at=$(phase_ticks 5)
-# The menu comes in the frame after the logo agrees; intro at 7 s of its
-# 12 s, then the fade-in halfway, then the idle menu.
-menu=$((done_at / step + 1))
-want $((menu + 70)) 6_menu_intro
-want $((menu + 120 + 8)) 7_menu_fade_in
-want $((menu + 120 + 20)) 8_menu_idle
+wait_log "QMRLogo: phase 5 after "
 wait_log "Main menu: sub-state 2"
 for _ in $(seq 1 600); do
     collect
@@ -143,6 +166,9 @@ wait $pid
 status=$?
 pid=
 [ $status -eq 0 ] || fail "exit code $status"
+shrink=$(phase_ticks 3)
+publisher=$(phase_ticks 4)
+done_at=$(phase_ticks 5)
 
 # The screen switches, each after the one before.
 at=0
@@ -153,11 +179,12 @@ for text in "QMRLogo entered" "QMRLogo: phase 1 after" "QMRLogo: phase 3 after" 
     [ -n "$found" ] || fail "'$text' missing or out of order"
     at=$((at + found))
 done
-# The shrink and the publisher logo take their 3 s and 5 s of game time.
-[ $((publisher - shrink)) -gt 30000 ] && [ $((publisher - shrink)) -le $((30000 + step)) ] ||
+# The shrink and the publisher logo take their 3 s and 5 s, give or take
+# the frame that ends each (a slow frame under load: up to a second).
+[ $((publisher - shrink)) -gt 30000 ] && [ $((publisher - shrink)) -le 40000 ] ||
     fail "the shrink took $((publisher - shrink)) ticks"
-[ $((done_at - publisher)) -gt 50000 ] && [ $((done_at - publisher)) -le $((50000 + step)) ] ||
-    fail "the publisher logo took $((done_at - publisher)) ticks"
+[ $((done_at - shrink)) -gt 80000 ] && [ $((done_at - shrink)) -le 90000 ] ||
+    fail "the shrink and the publisher logo took $((done_at - shrink)) ticks"
 grep -F "[Error]" "$log" && fail "errors in the log"
 
 # Every picture shows something: none is black or of one colour.
