@@ -6,6 +6,7 @@
 #include "game/app/MusicManager.h"
 #include "game/app/PrecacheTaskMakers.h"
 #include "game/app/ProfileManager.h"
+#include "game/effects/Effect.h"
 #include "game/screens/MainMenuBindings.h"
 
 #include "engine/core/Log.h"
@@ -65,11 +66,19 @@ std::string Numbered(const char* format, int n)
 
 MainMenu::MainMenu()
     : mSubState(kIntro), mTargetRoom(kIdle), mTime(0), mHighscoresMode(0), mSelectedBackground(0),
-      mCreditsIndex(-1), mCreditsTime(0), mWelcomeFormatLogged(false)
+      mCreditsIndex(-1), mCreditsTime(0), mCreditsHeight(0.0f), mWelcomeFormatLogged(false)
 {
+    MakeClouds();
     mLandPicture = zov::g_shaderCache.Get("textures\\interface\\mm_land.shader");
+    mFightPicture = zov::g_shaderCache.Get("textures\\interface\\mm_fight.shader");
+    mCloudPicture = zov::g_shaderCache.Get("textures\\interface\\mm_cloud.shader");
     mFadePicture = zov::g_shaderCache.Get("textures\\system\\white_alpha.shader");
+    mLogoPicture = zov::g_shaderCache.Get("textures\\logo\\game_logo.shader");
+    mLogo2Picture = zov::g_shaderCache.Get("textures\\logo\\game_logo2.shader");
+    // One font in three parts: the table, the credits' captions and names.
     mTableFont = zov::g_fontCache.Get("font\\title53.font");
+    mCaptionFont = zov::g_fontCache.Get("font\\title53.font");
+    mNameFont = zov::g_fontCache.Get("font\\title53.font");
     if (zov::Failed(mCredits.LoadFile(kCreditsFile)))
         zov::LogError("Can't load credits data");
     SetMainMenuGlobal(this);
@@ -86,11 +95,18 @@ zov::UIRepository& MainMenu::GetRepository()
 
 void MainMenu::Preload(PrecacheTaskList& tasks)
 {
-    // The scene's clouds, logos and effects join this list,
-    // in their places, with the scene.
     tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_land.shader"));
     tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_fight.shader"));
+    tasks.push_back(MakeShaderPrecacheTask("textures\\interface\\mm_cloud.shader"));
     tasks.push_back(MakeShaderPrecacheTask("textures\\system\\white_alpha.shader"));
+    tasks.push_back(MakeShaderPrecacheTask("textures\\logo\\game_logo.shader"));
+    tasks.push_back(MakeShaderPrecacheTask("textures\\logo\\game_logo2.shader"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_boil_cloud.ps"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_dragon_fire.ps"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_wizard_cold.ps"));
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_mm_wizard_cold_back.ps"));
+    // The stars' pass of the sparkles loads on first use.
+    tasks.push_back(MakeParticlePrecacheTask("resources\\effects\\fx_credits_in.ps"));
     tasks.push_back(MakeFontPrecacheTask("font\\title53.font"));
     tasks.push_back(&LoadInterface);
 }
@@ -162,6 +178,7 @@ int MainMenu::Enter(const int& previous, const int& parameter)
     view.m[3][1] = 1.0f;
     render->SetTransform(D3DTS_VIEW, view);
 
+    CreateSceneEffects();
     Update(0);
     // The cursor control follows at the next mouse message: this host
     // cannot read the pointer outside one.
@@ -170,6 +187,8 @@ int MainMenu::Enter(const int& previous, const int& parameter)
         MusicManager::Instance()->PlayTrack(0, 50000);
     else if (previous != EGS_GAME_MAP) // the map asked for the menu's music already
         MusicManager::Instance()->PlayTrack(0, 20000);
+    if (mSubState == kIntro)
+        StartLogoSparkles();
     return 0;
 }
 

@@ -4,13 +4,17 @@
 #include "game/app/PrecacheTask.h"
 #include "game/screens/CreditsData.h"
 
+#include "engine/core/ARGB.h"
+#include "engine/core/Vec2.h"
 #include "engine/ui/UIInterface.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class Effect;
 class Highscores;
 
 namespace zov {
@@ -47,7 +51,31 @@ public:
     };
     static constexpr int kBackgrounds = 9;
     static constexpr int kTrophies = 10;
+    static constexpr int kClouds = 10;
+    static constexpr int kSceneEffects = 4;
+    // Slots of the scene's particle effects.
+    enum SceneEffectSlot {
+        kBoilCloud = 0,
+        kDragonFire = 1,
+        kWizardCold = 2,
+        kWizardColdBack = 3,
+    };
     static constexpr const char* kCreditsFile = "config\\credits.config";
+
+    // A cloud of the scene: centre in interface units from the interface
+    // centre with y up, drift in units a second.
+    struct Cloud {
+        float x, y;
+        float width, height;
+        int16_t rotation;
+        float vx, vy;
+    };
+    // How far the intro has zoomed the scene's three layers in, and the
+    // land's tint as it comes out of black.
+    struct SceneZoom {
+        float land, clouds, fight;
+        zov::ARGB tint;
+    };
 
     MainMenu();
     ~MainMenu();
@@ -82,6 +110,12 @@ public:
 
     void RenderHighscores();
     void RenderBackgroundView();
+    void RenderCreditsText();
+    void DrawLogo(float alpha);
+    void StartLogoSparkles();
+    // The scene's effects follow the battle picture's zoom.
+    void UpdateSceneEffects();
+    SceneZoom GetSceneZoom() const;
 
     int GetSubState() const { return mSubState; }
     uint32_t GetTime() const { return mTime; }
@@ -91,6 +125,9 @@ public:
     const CreditsData& GetCredits() const { return mCredits; }
     const boost::shared_ptr<zov::Shader>& GetViewPicture() const { return mViewPicture; }
     int GetCreditsIndex() const { return mCreditsIndex; }
+    uint32_t GetCreditsTime() const { return mCreditsTime; }
+    const Cloud& GetCloud(int i) const { return mClouds[i]; }
+    const boost::shared_ptr<Effect>& GetSceneEffect(int slot) const { return mSceneEffects[slot]; }
     // Tests put the menu where they need it.
     void SetSubState(int subState, uint32_t time)
     {
@@ -116,10 +153,17 @@ private:
     void StepViewOpen(uint32_t dt);
     void StepViewClosing(uint32_t dt);
     // The drifting scene under the menu.
+    void MakeClouds();
+    void CreateSceneEffects();
     void SceneStep(uint32_t dt);
     bool DrawsScene() const;
-    void DrawLand();
+    void DrawScene();
     void DrawFade();
+    bool HasLogo() const;
+    // The credits roll: the next entry, its lines measured and sparkling.
+    void StepCredits(uint32_t dt);
+    void ShowNextCreditsEntry();
+    void StartCreditsSparkles();
     void CallChangeHighscoresMode(int mode);
     void PlaceWelcomeLabels();
 
@@ -132,10 +176,24 @@ private:
     int mCreditsIndex;
     uint32_t mCreditsTime;
 
+    // Sizes of the shown entry's lines in font units, and its block height.
+    std::vector<zov::Vec2> mCaptionSizes;
+    std::vector<zov::Vec2> mNameSizes;
+    float mCreditsHeight;
+
+    Cloud mClouds[kClouds];
+    boost::shared_ptr<Effect> mSceneEffects[kSceneEffects];
+
     boost::shared_ptr<zov::Shader> mLandPicture;
+    boost::shared_ptr<zov::Shader> mFightPicture;
+    boost::shared_ptr<zov::Shader> mCloudPicture;
     boost::shared_ptr<zov::Shader> mFadePicture;
+    boost::shared_ptr<zov::Shader> mLogoPicture;
+    boost::shared_ptr<zov::Shader> mLogo2Picture;
     boost::shared_ptr<zov::Shader> mViewPicture;
     boost::shared_ptr<zov::Font> mTableFont;
+    boost::shared_ptr<zov::Font> mCaptionFont;
+    boost::shared_ptr<zov::Font> mNameFont;
     boost::shared_ptr<Highscores> mHighscores;
     bool mWelcomeFormatLogged;
 

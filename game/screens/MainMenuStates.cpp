@@ -45,6 +45,7 @@ void MainMenu::Update(uint32_t dt)
     case kIntro:
         StepIntro();
         SceneStep(dt);
+        UpdateSceneEffects();
         break;
     case kFadeIn:
         StepFadeIn();
@@ -56,10 +57,7 @@ void MainMenu::Update(uint32_t dt)
         StepReturning();
         SceneStep(dt);
         break;
-    case kCreditsRoom:
-        // The roll itself comes with the scene.
-        mCreditsTime += dt;
-        break;
+    case kCreditsRoom: StepCredits(dt); break;
     case kEnteringRoom: StepEnteringRoom(dt); break;
     case kLeavingRoom: StepLeavingRoom(dt); break;
     case kViewOpen: StepViewOpen(dt); break;
@@ -179,11 +177,6 @@ void MainMenu::StepViewClosing(uint32_t dt)
         mSubState = kBackgroundsRoom;
     else if (x > 1.0f && mBackgroundsFrame)
         mBackgroundsFrame->Update(dt);
-}
-
-void MainMenu::SceneStep(uint32_t)
-{
-    // The clouds and the scene's effects drift here once the scene exists.
 }
 
 void MainMenu::ShowPanels(int room)

@@ -6,6 +6,9 @@
 #include "support/HandFont.h"
 
 #include "game/app/MusicManager.h"
+#include "game/app/PrecacheTask.h"
+
+#include "engine/core/Caches.h"
 
 #include "engine/ui/UIComposite.h"
 #include "engine/ui/UILabel.h"
@@ -405,6 +408,35 @@ TEST_F(MenuScreenTest, LeavingPutsTheAlphaReferenceBack)
     EXPECT_EQ(zov::Render::Instance()->GetRenderState(zov::RS_ALPHAREF), 0u);
     menu->Leave();
     EXPECT_EQ(zov::Render::Instance()->GetRenderState(zov::RS_ALPHAREF), 5u);
+}
+
+class MenuPreload : public test::RestoringTest {};
+
+// With no content mounted every task reports the one name it asked for.
+TEST_F(MenuPreload, QueuesTheScenesPicturesEffectsFontAndInterfaceInOrder)
+{
+    zov::Caches::Instance()->ClearAll();
+    PrecacheTaskList tasks;
+    MainMenu::Preload(tasks);
+    test::LogCapture log;
+    for (const PrecacheTask& task : tasks)
+        task();
+    std::vector<std::string> asked;
+    const std::string prefix = "Can't load resource: ";
+    for (const auto& line : log.Lines())
+        if (line.second.compare(0, prefix.size(), prefix) == 0)
+            asked.push_back(line.second.substr(prefix.size()));
+    const std::vector<std::string> expected = {
+        "textures\\interface\\mm_land.shader",      "textures\\interface\\mm_fight.shader",
+        "textures\\interface\\mm_cloud.shader",     "textures\\system\\white_alpha.shader",
+        "textures\\logo\\game_logo.shader",         "textures\\logo\\game_logo2.shader",
+        "resources\\effects\\fx_mm_boil_cloud.ps",  "resources\\effects\\fx_mm_dragon_fire.ps",
+        "resources\\effects\\fx_mm_wizard_cold.ps", "resources\\effects\\fx_mm_wizard_cold_back.ps",
+        "resources\\effects\\fx_credits_in.ps",     "font\\title53.font"};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(tasks.size(), expected.size() + 1);
+    EXPECT_TRUE(log.HasError("Can't load the menu interface resources\\main_menu.interface"));
+    MainMenu::GetRepository().Clear();
 }
 
 } // namespace

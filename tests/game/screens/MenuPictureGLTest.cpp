@@ -1,13 +1,15 @@
 // The main menu drawn on the OpenGL device with the shipped interface and
 // pictures (its 640 x 480 units stretched over a square screen): idle, the
-// high-score room and the background view open, compared with the committed
-// pictures menu_idle.png, menu_highscores.png and menu_background_view.png.
+// high-score room, the background view open and a credits entry fully shown,
+// compared with the committed pictures menu_idle.png, menu_highscores.png,
+// menu_background_view.png and menu_credits.png.
 // ZOV_UPDATE_REFERENCE=1 writes them anew.
 #include "game/field/FieldPictureGLTest.h"
 #include "game/process/ProcessTestSupport.h"
 
 #include "support/FileTestUtil.h"
 
+#include "game/app/GameConsole.h"
 #include "game/app/Highscores.h"
 #include "game/field/LocationConfig.h"
 #include "game/screens/MainMenu.h"
@@ -32,6 +34,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(test::FieldPictureGLTest::SetUp());
+        // The effects' settings as the game has them, whichever test ran first.
+        if (!g_effects)
+            RegisterGameConfigVars();
         AddShippedBook();
         ASSERT_GE(MainMenu::GetRepository().LoadFile("resources\\main_menu.interface"), 0);
         test::ProfileGuard::Profile().SetPlayerName(L"Ada");
@@ -72,13 +77,25 @@ protected:
         const auto welcome = Label("mm_welcome_label");
         change->SetX(welcome->GetX() + welcome->GetWidth() + change->GetWidth() + 10.0f);
     }
+    // In the application's order: the screen, the effects under the
+    // interface, the interface, the effects over it, the screen's last layer.
     std::vector<uint8_t> DrawMenu()
     {
         return Draw([&]() {
             menu->Render();
+            EffectsManager::Instance()->Render(false);
             menu->RenderInterface();
+            EffectsManager::Instance()->Render(true);
             menu->RenderPost();
         });
+    }
+    // Frames of 500 ticks, the menu and the effects stepping together.
+    void Play(uint32_t total)
+    {
+        for (uint32_t t = 0; t < total; t += 500) {
+            menu->Update(500);
+            EffectsManager::Instance()->Update(500);
+        }
     }
 
     test::ProfileGuard profile{EGMT_ARCADE};
@@ -87,13 +104,29 @@ protected:
     unsigned mSavedHeight = zov::Viewport::Instance()->GetHeight();
 };
 
+// Clouds, the battle and its fire and frost over the land, under the column.
 TEST_F(MenuPictureGLTest, TheIdleMenuShowsItsColumnOverTheLand)
 {
     menu->Enter(EGS_GAME_MAP, 0);
-    menu->Update(20001);
+    Play(30000);
     ASSERT_EQ(menu->GetSubState(), MainMenu::kIdle);
     SetWelcome();
     test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_idle.png", "menu_idle.png");
+}
+
+// The shipped credits' first entry, 30000 ticks into it, its sparkles fading.
+TEST_F(MenuPictureGLTest, ACreditsEntryFullyShownStandsCentredInTheResultsWindow)
+{
+    menu->Enter(EGS_GAME_MAP, 0);
+    menu->Update(20001);
+    menu->ActivateCredits();
+    menu->Update(40001);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kCreditsRoom);
+    Play(10500);
+    ASSERT_EQ(menu->GetCreditsIndex(), 0);
+    Play(30000);
+    ASSERT_EQ(menu->GetCreditsIndex(), 0);
+    test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_credits.png", "menu_credits.png");
 }
 
 TEST_F(MenuPictureGLTest, TheHighScoreRoomShowsTheTableOfTheChosenMode)
