@@ -26,6 +26,7 @@
 #include "engine/ui/UIObject.h"
 #include "engine/ui/UIProgress.h"
 
+#include "platform/host/CrashReport.h"
 #include "platform/host/Files.h"
 
 #include <boost/bind/bind.hpp>
@@ -111,7 +112,10 @@ zov::Result Application::Start(const std::string& className, const std::string& 
     // Put back as it was, without a change message.
     zov::g_log_level->SetValue(logLevel);
 
-    mLoadingThread.reset(new std::thread([this] { PrecacheLoop(); }));
+    mLoadingThread.reset(new std::thread([this] {
+        plat::PrepareThreadForCrashReport();
+        PrecacheLoop();
+    }));
 
     mHighscores = boost::make_shared<Highscores>(mDataFolder);
 
