@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 
+#include "game/app/CrashReportDialog.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameConsole.h"
 #include "game/app/GameOptions.h"
@@ -39,6 +40,9 @@
 
 zov::Application* zov::GetApplication()
 {
+    // The crash report dialog runs the engine as a program of its own.
+    if (zov::Application* dialog = CrashReportDialogApplication())
+        return dialog;
     return ::Application::Instance();
 }
 

@@ -288,7 +288,16 @@ void RunDialog(const tm& time)
     Setup& s = *g_setup;
     s.dialogArguments[s.dialog.size()] = g_folder;
     pid_t child = 0;
-    if (posix_spawn(&child, s.dialogArguments[0], nullptr, nullptr, s.dialogArguments.data(), environ) != 0) {
+    // The dialog takes signals as any program: this thread's mask stays here.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int spawned = posix_spawn(&child, s.dialogArguments[0], nullptr, &attributes, s.dialogArguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         Log(time, "[Error]     ", "Can't start the crash report dialog");
         return;
     }
