@@ -29,7 +29,9 @@ cp config.ini config.ini.shipped
 # The dialog's window pixels of points of its 640 x 480 design (origin in
 # the middle, y up).
 at() { echo $((320 + $1)) $((240 - $2)); }
+# A window that opens under a still pointer hears of it only when it moves.
 click() {
+    xdotool mousemove --window "$window" $(at $(($1 - 3)) "$2")
     xdotool mousemove --window "$window" $(at "$1" "$2") click 1
 }
 
@@ -62,7 +64,9 @@ wait_box() {
 dialog_window() {
     window=
     for _ in $(seq 1 300); do
-        window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+        window=$(xdotool search --name "." 2>/dev/null | while read -r w; do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && break
+        done)
         [ -n "$window" ] && grep -qsF "The crash report dialog is shown" "${2:-report}"/dialog.log && break
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
@@ -82,6 +86,7 @@ click 0 0
 xdotool type --delay 20 "Tester"
 click 0 -60
 xdotool type --delay 20 "tester@example.org"
+xdotool mousemove --window "$window" $(at 147 -180)
 xdotool mousemove --window "$window" $(at 150 -180) click --repeat 2 --delay 40 1
 wait_end || fail "the dialog stays after Send"
 [ $status -eq 3 ] || fail "exit code $status"
@@ -116,9 +121,9 @@ click 150 -180
 wait_box "Error"
 [ -e mail.txt ] && fail "the mail program ran without an address"
 kill -0 $pid 2>/dev/null || fail "the dialog closed without an address"
-xdotool windowclose "$window"
+click -150 -180
 wait_box "Error report was not been sent"
-wait_end || fail "the dialog stays after it was closed"
+wait_end || fail "the dialog stays after Don't send"
 
 # In Russian.
 dialog LANG=ru_RU.UTF-8
