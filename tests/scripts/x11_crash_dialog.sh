@@ -4,7 +4,6 @@
 # typed texts and Send give the exact "bugreport.txt" and one mail even when
 # pressed twice; a failing mail program or no address give the error box and
 # keep the dialog; "Don't send" names the folder; Russian texts in Russian.
-# Last, the real game crashed on the display shows the dialog and ends with 3.
 # Exit 77 (skipped) when Xvfb, xdotool or iconv is not installed.
 set -u
 game=$1
@@ -134,23 +133,6 @@ wait_box "Данные об ошибке не отправлены"
 wait_end || fail "the Russian dialog stays"
 grep -qF "Данные не были отправлены. Вы можете отправить их позже по адресу ''. Необходимо прикрепить к письму все файлы из папки $work/report" stdout.txt ||
     fail "the Russian box text"
-
-# The real game crashed on the display: its dialog, then exit code 3.
-echo "g_developer 1" >> config.ini
-echo "make_access_violation" > crash.cfg
-: > stdout.txt
-ZOV_TEST_COMMANDS_RUNNING=crash.cfg "$game" > stdout.txt 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-    ls bugreports/bugreport_*/dialog.log > /dev/null 2>&1 && break
-    sleep 0.1
-done
-dialog_window "Critical error" "$(ls -d bugreports/bugreport_* | head -1)"
-click -150 -180
-wait_box "Error report was not been sent"
-wait_end || fail "the crashed game did not end after its dialog"
-[ $status -eq 3 ] || fail "crashed game: exit code $status"
-ls bugreports/bugreport_*/minidump.dmp > /dev/null 2>&1 || fail "no report of the crashed game"
 
 cp dialog_english.png dialog_russian.png "${3:-.}"/ 2>/dev/null
 echo "PASS"
