@@ -4,7 +4,8 @@
 # typed texts and Send give the exact "bugreport.txt" and one mail even when
 # pressed twice; a failing mail program or no address give the error box and
 # keep the dialog; "Don't send" names the folder; Russian texts in Russian.
-# Exit 77 (skipped) when Xvfb, xdotool or iconv is not installed.
+# Exit 77 (skipped) when Xvfb, xdotool or iconv is not installed. Not yet
+# run by ctest: a click right after a dialog opens is sometimes not seen.
 set -u
 game=$1
 source "$(dirname "$0")/x11_env.sh" "$2" 401 430 xdotool import iconv
