@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 
+#include "game/app/CrashReportDialog.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameConsole.h"
 #include "game/app/GameOptions.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/UIObject.h"
 #include "engine/ui/UIProgress.h"
 
+#include "platform/host/CrashReport.h"
 #include "platform/host/Files.h"
 
 #include <boost/bind/bind.hpp>
@@ -38,6 +40,9 @@
 
 zov::Application* zov::GetApplication()
 {
+    // The crash report dialog runs the engine as a program of its own.
+    if (zov::Application* dialog = CrashReportDialogApplication())
+        return dialog;
     return ::Application::Instance();
 }
 
@@ -111,7 +116,10 @@ zov::Result Application::Start(const std::string& className, const std::string& 
     // Put back as it was, without a change message.
     zov::g_log_level->SetValue(logLevel);
 
-    mLoadingThread.reset(new std::thread([this] { PrecacheLoop(); }));
+    mLoadingThread.reset(new std::thread([this] {
+        plat::PrepareThreadForCrashReport();
+        PrecacheLoop();
+    }));
 
     mHighscores = boost::make_shared<Highscores>(mDataFolder);
 

@@ -2,6 +2,7 @@
 // screens, the effects and the cursor effect afterwards, the debug overlays,
 // and the window messages that pause the game and move the cursor effect.
 #include "game/app/Application.h"
+#include "game/app/CrashReport.h"
 
 #include "game/app/GameConsole.h"
 #include "game/app/MusicManager.h"
@@ -123,6 +124,7 @@ void Application::FinishLoading()
     (void)mTasks.Clear(); // the thread has ended: the end test asked
     mLogo.reset();
     mLoading = false;
+    RunTestCommands("RUNNING");
 }
 
 void Application::CaptureVideoFrame()

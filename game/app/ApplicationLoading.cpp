@@ -2,6 +2,7 @@
 // registers the game's script classes and appends every other task; the
 // message book, the start script and the packing of the texture cache.
 #include "game/app/Application.h"
+#include "game/app/CrashReport.h"
 
 #include "game/app/GameConsole.h"
 #include "game/app/MusicManager.h"
@@ -48,6 +49,7 @@ void DoBuffer(lua_State* state, const char* text, size_t size, const char* name)
 
 void Application::LoadingTask()
 {
+    RunTestCommands("LOADING");
     if (zov::Failed(InitAudio())) {
         zov::LogError("Couldn't initialize sound system!");
         zov::snd_on->SetValue("0");

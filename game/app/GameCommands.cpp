@@ -103,10 +103,12 @@ void StopVideoCapture(std::string)
     Application::Instance()->StopVideoCapture();
 }
 
-// Exercises the crash report: a store the optimiser can't remove.
+// Exercises the crash report: a store the optimiser can't remove (a
+// volatile pointer to a plain int is not enough: the store itself must be
+// volatile, or the compiler drops it).
 void MakeAccessViolation(std::string)
 {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 0;
 }
 

@@ -17,6 +17,7 @@ zov::Var* g_draw_fps = nullptr;
 zov::Var* g_draw_time = nullptr;
 zov::Var* g_draw_effects_count = nullptr;
 zov::Var* g_effects = nullptr;
+zov::Var* game_cfg_bugreport_mailbox = nullptr;
 
 void RegisterGameConfigVars()
 {
@@ -37,4 +38,5 @@ void RegisterGameConfigVars()
     g_draw_time = cmd->RegisterVar("g_draw_time", "0", zov::VF_DEVELOPER);
     g_draw_effects_count = cmd->RegisterVar("g_draw_effects_count", "0", zov::VF_DEVELOPER);
     g_effects = cmd->RegisterVar("g_effects", "1", zov::VF_DEVELOPER);
+    game_cfg_bugreport_mailbox = cmd->RegisterVar("game_cfg_bugreport_mailbox", "", zov::VF_NONE);
 }

@@ -23,6 +23,7 @@ extern zov::Var* g_draw_fps;                            // frames per second
 extern zov::Var* g_draw_time;                           // total time
 extern zov::Var* g_draw_effects_count;                  // number of effects
 extern zov::Var* g_effects;                             // 0: the effect factory makes nothing
+extern zov::Var* game_cfg_bugreport_mailbox;            // where crash reports are mailed; empty: nowhere
 
 // Once, at the start of start-up, before "config.ini" runs.
 void RegisterGameConfigVars();

@@ -1,6 +1,8 @@
 // Program entry: one copy per session, the graphics library, the console
 // registry, then the application.
 #include "game/app/Application.h"
+#include "game/app/CrashReport.h"
+#include "game/app/CrashReportDialog.h"
 #include "game/app/DataFolder.h"
 
 #include "engine/core/Cmd.h"
@@ -52,6 +54,11 @@ int StartApplication(HINSTANCE instance, const std::string& commandLine)
         return -1;
     }
 
+    // Armed before anything of the game runs; the report's files live in the data folder.
+    std::string dataFolder;
+    (void)MakeDataFolder(dataFolder);
+    ArmCrashReport(dataFolder);
+
     zov::Cmd::Instance();
     Application* app = Application::Instance();
     if (zov::Failed(app->Start(kClassName, kTitle, instance, commandLine)))
@@ -64,6 +71,9 @@ int StartApplication(HINSTANCE instance, const std::string& commandLine)
 int main(int argc, char** argv)
 {
     plat::FailWritesPastFileSizeLimit();
+    // A crashed run starts the program again to ask the player about the report.
+    if (argc == 3 && std::string(argv[1]) == kCrashReportArgument)
+        return RunCrashReportDialog(argv[2]);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

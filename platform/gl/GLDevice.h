@@ -121,6 +121,11 @@ private:
     // The window's back-buffer-sized colour copied into target; the back
     // buffer bound again.
     void CopyWindowInto(GLuint target);
+    // The crash report's copy of the frame about to be presented: read back
+    // into a pixel buffer at most once a second, taken out a present later
+    // so that nothing waits for the read.
+    void KeepCrashFrame();
+    void ReleaseCrashFrame();
 
     // Render targets
     [[nodiscard]] bool CreateTargets();
@@ -217,6 +222,11 @@ private:
     StateShadow mShadow;
     StagePrograms mPrograms{gl};
     std::vector<float> mScratch;
+    GLuint mCrashPixels = 0;
+    unsigned mCrashWidth = 0, mCrashHeight = 0;
+    bool mCrashReadPending = false;
+    bool mCrashReadDone = false; // one read happened: the next waits its second
+    uint32_t mCrashReadTime = 0;
 };
 
 } // namespace gl

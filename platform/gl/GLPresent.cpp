@@ -37,6 +37,7 @@ HRESULT Device::BackendPresent()
 {
     if (!Usable())
         return D3DERR_INVALIDCALL;
+    KeepCrashFrame();
     if (mDirect)
         PresentDirect();
     else

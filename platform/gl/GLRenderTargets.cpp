@@ -121,6 +121,7 @@ void Device::DestroyBack()
 
 void Device::DestroyTargets()
 {
+    ReleaseCrashFrame();
     DestroyBack();
     if (mFrontFbo)
         gl.DeleteFramebuffers(1, &mFrontFbo);

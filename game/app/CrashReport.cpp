@@ -1,0 +1,30 @@
+#include "game/app/CrashReport.h"
+
+#include "engine/core/Cmd.h"
+
+#include "platform/host/CrashReport.h"
+
+#include <cstdio>
+
+const char* const kCrashReportArgument = "--crash-report";
+
+void ArmCrashReport(const std::string& dataFolder)
+{
+    plat::CrashReportSetup setup;
+    setup.dataFolder = dataFolder;
+    setup.logFile = dataFolder + "\\quenmoor.log";
+    setup.copiedFiles = {"quenmoor.log", "highscores.dat", "options.dat", "profiles.dat"};
+    const std::string program = plat::CurrentProgramPath();
+    if (!program.empty())
+        setup.dialog = {program, kCrashReportArgument};
+    // Sanitizer builds report crashes themselves.
+    if (plat::ArmCrashReport(setup) == plat::CrashArming::Failed)
+        std::fputs("The crash report could not be armed\n", stderr);
+}
+
+void RunTestCommands(const char* moment)
+{
+    const std::string file = plat::TestCommandFile(moment);
+    if (!file.empty())
+        zov::Cmd::Instance()->Execute("exec " + file);
+}
