@@ -248,8 +248,11 @@ grep -qE "^Tester [0-9]+$" "$outdir/route/highscores.txt" ||
 # ---- the screens, compared ------------------------------------------------
 check logo logo 0.07
 check publisher_logo publisher_logo 0.04
-check menu menu 0.04
-check player_dialog player_dialog 0.04
+# The welcome line names the login, whoever runs the test: masked. So is
+# the scene around the buttons and the dialog, whose clouds and spells move
+# with the time the shot is taken.
+check menu menu 0.04 140x12+0+0 134x138+66+12
+check player_dialog player_dialog 0.04 140x12+0+0 50x138+150+12 84x36+66+12 84x50+66+100
 check map map 0.03
 check level_intro level_intro 0.05 "$field_mask"
 check play play 0.04 "$field_mask" "$bar_mask"

@@ -321,8 +321,10 @@ start_game
 expect "Resources have been precached."
 shoot logo
 menu_idle 1
-# The welcome line names the login: masked.
-check menu 0.05 140x12+0+0
+# The welcome line names the login: masked. So is the scene beside the
+# buttons, whose clouds and spells move with the time the shot is taken.
+menu_scene_mask=134x138+66+12
+check menu 0.05 140x12+0+0 "$menu_scene_mask"
 
 # The player dialog through the change link beside the welcome line (placed
 # at run time after the name: the row is swept), "New", the typed name.
@@ -333,11 +335,11 @@ for x in $(seq -200 40 300); do
     sleep 0.1
 done
 event "players 1"
-check players 0.05 140x12+0+0 100x10+50+36
+check players 0.05 140x12+0+0 100x10+50+36 48x138+152+12 86x11+66+12 86x25+66+125
 click main_menu.interface mm_player_new_button
 event "new_player 1"
 xdotool type --delay 60 "Tester"
-check new_player 0.05 140x12+0+0
+check new_player 0.05 140x12+0+0 50x138+150+12 84x36+66+12 84x50+66+100
 saves=$(count "Saving Profiles to file " "$log")
 xdotool key Return
 expect "Saving Profiles to file " $((saves + 1))
