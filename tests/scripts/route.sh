@@ -7,7 +7,7 @@
 #      the map saves: profiles.dat still loads, as the old or the new;
 #   3. profile_route puts the player at the ninth location's last stage: that
 #      stage, the picture game, the bonus level ended by its Next handler,
-#      the finale, "OnGameComplete", the diary closed, the menu with
+#      the finale, "OnGameComplete", the diary paged and closed, the menu with
 #      parameter 1 and its high-score room; highscores.dat holds the entry
 #      after the exit.
 # Screenshots of every screen are compared with tests/data/route (g_effects
@@ -233,6 +233,12 @@ send 'OnMouseLButtonDown_gp_bonus_next_but(GameProcess.repository:get_control("g
 send 'RouteLater(30000, function() RouteShot("finale") end)'
 event "game_complete 0" 1800
 shoot diary 10000
+# The diary pages back a spread and forward again, through its buttons'
+# handlers; the shots show which notes lie open.
+send 'OnMouseLButtonUp_gp_diary_prev_but(GameProcess.repository:get_control("gp_diary_prev_but"))'
+shoot diary_prev 3000
+send 'OnMouseLButtonUp_gp_diary_next_but(GameProcess.repository:get_control("gp_diary_next_but"))'
+shoot diary_next 3000
 send 'OnMouseLButtonUp_gp_diary_close_but(GameProcess.repository:get_control("gp_diary_close_but"))'
 # The menu opens its high-score room as it is entered.
 line "MainMenu entered (previous screen 2, parameter 1)"
@@ -263,6 +269,8 @@ check picture_game picture_game 0.04 "$pieces_mask"
 check bonus_level bonus_level 0.04 "$board_mask"
 check finale finale 0.07
 check diary diary 0.04
+check diary_prev diary_prev 0.04
+check diary_next diary 0.04
 check highscores highscores 0.03
 
 # ---- the log --------------------------------------------------------------
