@@ -16,7 +16,7 @@ struct QueuedQuad {
     float x, y, width, height;
     int angle; // 65536 to the turn
     zov::ARGB color;
-    float u0, v0, u1, v1;
+    float u1, v1, u2, v2; // texture window, top-left and bottom-right
     const zov::Shader* shader;
 };
 
@@ -39,10 +39,10 @@ inline std::vector<QueuedQuad> TakeQueuedQuads()
             s.angle = static_cast<int>(
                 std::lround(std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 32768.0 / 3.14159265358979));
             s.color = zov::ARGB(c[0].color);
-            s.u0 = c[0].u;
-            s.v0 = c[0].v;
-            s.u1 = c[3].u;
-            s.v1 = c[3].v;
+            s.u1 = c[0].u;
+            s.v1 = c[0].v;
+            s.u2 = c[3].u;
+            s.v2 = c[3].v;
             s.shader = batches[b].shader.get();
             quads.push_back(s);
         }

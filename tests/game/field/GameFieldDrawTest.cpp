@@ -3,6 +3,7 @@
 // bands; and the field's preload list.
 #include "CellTestUtil.h"
 #include "FieldTestUtil.h"
+#include "support/QueuedSprites.h"
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Pack.h"
@@ -19,13 +20,7 @@ namespace {
 
 // One quad as queued: centre, size, angle (65536 to the turn, from its top
 // edge), colour, texture rectangle and shader.
-struct Sprite {
-    float x, y, width, height;
-    int angle;
-    zov::ARGB color;
-    float u1, v1, u2, v2;
-    const zov::Shader* shader;
-};
+using Sprite = test::QueuedQuad;
 
 const char* const kBackground = "textures\\locations\\test_background.shader";
 const char* const kChecker = "textures\\system\\white_alpha.shader";
@@ -81,34 +76,7 @@ protected:
 
     static const zov::Shader* ShaderOf(const char* name) { return zov::g_shaderCache.Get(name).get(); }
 
-    std::vector<Sprite> TakeSprites()
-    {
-        std::vector<Sprite> sprites;
-        const zov::DrawTools::SpriteVertex* v = Tools().GetSpriteVertices();
-        const zov::DrawTools::Batch* batches = Tools().GetSpriteBatches();
-        for (int b = 0; b < Tools().GetSpriteBatchCount(); ++b) {
-            for (int q = 0; q < batches[b].count; ++q) {
-                const zov::DrawTools::SpriteVertex* c = v + batches[b].first + 4 * q;
-                Sprite s;
-                // Corners land on pixel edges, half a pixel off.
-                s.x = (c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f + 0.5f;
-                s.y = (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f + 0.5f;
-                s.width = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
-                s.height = std::hypot(c[2].x - c[0].x, c[2].y - c[0].y);
-                s.angle = static_cast<int>(
-                    std::lround(std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 32768.0 / 3.14159265358979));
-                s.color = zov::ARGB(c[0].color);
-                s.u1 = c[0].u;
-                s.v1 = c[0].v;
-                s.u2 = c[3].u;
-                s.v2 = c[3].v;
-                s.shader = batches[b].shader.get();
-                sprites.push_back(s);
-            }
-        }
-        Tools().FlushTrisAndSprites();
-        return sprites;
-    }
+    std::vector<Sprite> TakeSprites() { return test::TakeQueuedQuads(); }
 
     std::unique_ptr<Field> field;
 };

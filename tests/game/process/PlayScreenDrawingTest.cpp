@@ -5,6 +5,7 @@
 #include "game/process/PlayScreenFixture.h"
 
 #include "support/GLWindowFixture.h"
+#include "support/QueuedSprites.h"
 
 #include "game/app/Application.h"
 
@@ -30,13 +31,7 @@ namespace {
 using test::ScreenRecordedEffect;
 
 // One quad as queued: centre, size, angle, colour, texture window, shader.
-struct QueuedSprite {
-    float x, y, width, height;
-    int angle;
-    zov::ARGB color;
-    float u1, v1, u2, v2;
-    const zov::Shader* shader;
-};
+using QueuedSprite = test::QueuedQuad;
 
 // Back buffer 1280 x 960 over the 640 x 480 play interface: two pixels a unit.
 class PlayScreenDrawing : public test::PlayScreenTest {
@@ -97,33 +92,7 @@ protected:
     zov::DrawTools& Tools() { return render->GetDrawTools(); }
     static const zov::Shader* ShaderOf(const char* name) { return zov::g_shaderCache.Get(name).get(); }
 
-    std::vector<QueuedSprite> TakeSprites()
-    {
-        std::vector<QueuedSprite> sprites;
-        const zov::DrawTools::SpriteVertex* v = Tools().GetSpriteVertices();
-        const zov::DrawTools::Batch* batches = Tools().GetSpriteBatches();
-        for (int b = 0; b < Tools().GetSpriteBatchCount(); ++b)
-            for (int q = 0; q < batches[b].count; ++q) {
-                const zov::DrawTools::SpriteVertex* c = v + batches[b].first + 4 * q;
-                QueuedSprite s;
-                // Corners land on pixel edges, half a pixel off.
-                s.x = (c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f + 0.5f;
-                s.y = (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f + 0.5f;
-                s.width = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
-                s.height = std::hypot(c[2].x - c[0].x, c[2].y - c[0].y);
-                s.angle = static_cast<int>(
-                    std::lround(std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 32768.0 / 3.14159265358979));
-                s.color = zov::ARGB(c[0].color);
-                s.u1 = c[0].u;
-                s.v1 = c[0].v;
-                s.u2 = c[3].u;
-                s.v2 = c[3].v;
-                s.shader = batches[b].shader.get();
-                sprites.push_back(s);
-            }
-        Tools().FlushTrisAndSprites();
-        return sprites;
-    }
+    std::vector<QueuedSprite> TakeSprites() { return test::TakeQueuedQuads(); }
     // The interface pass alone: the field's own eggs and runes stay out.
     std::vector<QueuedSprite> InterfaceDrawn(EGameProcessState state, uint32_t time)
     {

@@ -106,10 +106,10 @@ TEST_P(MenuIntroZoom, ZoomsLandCloudsAndBattleOutOfBlack)
     ASSERT_EQ(fight.size(), 1u);
     ASSERT_EQ(clouds.size(), static_cast<size_t>(MainMenu::kClouds));
     const float kWindow = 2e-4f;
-    EXPECT_NEAR(land[0].u0, 0.5f - 0.5f / c.land, kWindow);
-    EXPECT_NEAR(land[0].v1, 0.5f + 0.5f / c.land, kWindow);
-    EXPECT_NEAR(fight[0].u0, 0.5f - 0.5f / c.fight, kWindow);
-    EXPECT_NEAR(fight[0].v1, 0.5f + 0.5f / c.fight, kWindow);
+    EXPECT_NEAR(land[0].u1, 0.5f - 0.5f / c.land, kWindow);
+    EXPECT_NEAR(land[0].v2, 0.5f + 0.5f / c.land, kWindow);
+    EXPECT_NEAR(fight[0].u1, 0.5f - 0.5f / c.fight, kWindow);
+    EXPECT_NEAR(fight[0].v2, 0.5f + 0.5f / c.fight, kWindow);
     for (const QueuedQuad& picture : {land[0], fight[0]}) {
         EXPECT_NEAR(picture.x, 640.0f, 0.5f);
         EXPECT_NEAR(picture.y, 480.0f, 0.5f);
