@@ -1,7 +1,8 @@
 // The main menu drawn on the OpenGL device with the shipped interface and
-// pictures (its 640 x 480 units stretched over a square screen): idle, the
-// high-score room, the background view open and a credits entry fully shown,
-// compared with the committed pictures menu_idle.png, menu_highscores.png,
+// pictures (its 640 x 480 units stretched over a square screen): the intro
+// halfway out of its zoom, idle, the high-score room, the background view
+// open and a credits entry fully shown, compared with the committed pictures
+// menu_intro.png, menu_idle.png, menu_highscores.png,
 // menu_background_view.png and menu_credits.png.
 // ZOV_UPDATE_REFERENCE=1 writes them anew.
 #include "game/field/FieldPictureGLTest.h"
@@ -18,6 +19,7 @@
 #include "engine/core/MessagesBook.h"
 #include "engine/media/DrawTools.h"
 #include "engine/media/Font.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/Viewport.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRepository.h"
@@ -103,6 +105,27 @@ protected:
     unsigned mSavedWidth = zov::Viewport::Instance()->GetWidth();
     unsigned mSavedHeight = zov::Viewport::Instance()->GetHeight();
 };
+
+TEST_F(MenuPictureGLTest, TheIntroAt70000ShowsTheSceneHalfwayOutOfItsZoomUnderTheLogo)
+{
+    // The same sparkles whether an earlier test read their files or not:
+    // read here, then the seed and the menu afresh. The manager's table as
+    // a cleared one: a fresh table puts the first sparkle after 1024 empty
+    // slots, last in the update order, and the sparkles then draw their
+    // random numbers in another order.
+    EffectsManager::Instance()->Clear();
+    for (const char* file : {"fx_credits_in", "fx_credits_stars_in", "fx_mm_boil_cloud", "fx_mm_dragon_fire",
+                             "fx_mm_wizard_cold", "fx_mm_wizard_cold_back"})
+        ASSERT_TRUE(zov::g_particleSystemCache.Get(std::string("resources\\effects\\") + file + ".ps"));
+    plat::srand(28);
+    menu.reset(new MainMenu);
+    ASSERT_EQ(menu->Init(), 0);
+    menu->Enter(EGS_MAX_STATES, 0);
+    Play(70000);
+    ASSERT_EQ(menu->GetSubState(), MainMenu::kIntro);
+    ASSERT_EQ(menu->GetTime(), 70000u);
+    test::ExpectMatchesReference(DrawMenu(), kSize, ZOV_TEST_DATA_DIR "/menu_intro.png", "menu_intro.png");
+}
 
 // Clouds, the battle and its fire and frost over the land, under the column.
 TEST_F(MenuPictureGLTest, TheIdleMenuShowsItsColumnOverTheLand)
