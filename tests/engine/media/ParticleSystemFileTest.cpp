@@ -525,31 +525,48 @@ TEST_F(ParticleFileTest, TwoFilesReadAtOnceEachGetTheirOwnInheritedValues)
 
 // ---- The game's files -----------------------------------------------------
 
-TEST_F(ParticleFileTest, TheGamesParticleFilesReadWithEveryBlock)
+// The game's files with this test's shader in place of the one each block
+// names on a line of its own (the pictures are made by the build), and the
+// number of blocks.
+struct ShippedFile {
+    std::string name;
+    std::string text;
+    int blocks;
+};
+
+std::vector<ShippedFile> ReadShippedFiles(const std::string& shader)
 {
     const std::filesystem::path effects =
         std::filesystem::path(ZOV_SOURCE_DIR) / "content" / "resources" / "resources" / "effects";
-    int files = 0;
+    std::vector<ShippedFile> files;
     for (const auto& entry : std::filesystem::directory_iterator(effects)) {
         if (entry.path().extension() != ".ps")
             continue;
-        ++files;
-        SCOPED_TRACE(entry.path().filename().string());
-        // The pictures are made by the build: the shader each block names
-        // on a line of its own is stood in for by this test's.
+        ShippedFile file{entry.path().filename().string(), std::string(), 0};
         std::istringstream lines(test::ReadFile(entry.path().string()));
-        std::string rewritten, line;
-        int blocks = 0;
+        std::string line;
         while (std::getline(lines, line)) {
             std::istringstream words(line);
             std::string first;
             words >> first;
             if (first == "shader") {
-                line = "shader " + P() + "glow.shader";
-                ++blocks;
+                line = "shader " + shader;
+                ++file.blocks;
             }
-            rewritten += line + "\n";
+            file.text += line + "\n";
         }
+        files.push_back(file);
+    }
+    return files;
+}
+
+TEST_F(ParticleFileTest, TheGamesParticleFilesReadWithEveryBlock)
+{
+    const std::vector<ShippedFile> files = ReadShippedFiles(P() + "glow.shader");
+    for (const ShippedFile& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string& rewritten = file.text;
+        const int blocks = file.blocks;
         ParticleSystem system;
         ASSERT_EQ(Parse(system, rewritten), zov::ZOV_OK);
         EXPECT_EQ(static_cast<int>(system.GetSubSystems().size()), blocks) << "every block names its shader";
@@ -562,7 +579,47 @@ TEST_F(ParticleFileTest, TheGamesParticleFilesReadWithEveryBlock)
             system.Update(250);
         EXPECT_GT(system.mAliveCount, 0);
     }
-    EXPECT_GE(files, 3);
+    EXPECT_GE(files.size(), 3u);
+}
+
+// A file's first block inherits whatever the file read before it left, so
+// each shipped file sets every value there: its particles are the same
+// after a file that set nothing and after one that set every value oddly.
+TEST_F(ParticleFileTest, TheGamesParticleFilesMeanTheSameWhicheverFileWasReadBefore)
+{
+    const std::string odd =
+        "particle_system { subsystem { max_particles 0 emitter_pos 7 -9 3 accelerate_dir 1 1 1 "
+        "velocity_dir -1 2 5 volume 40 30 20 lifetime 777 size 55 velocity 66 acceleration 77 "
+        "emissionrange 33 spin 99 motionrand 44 particleangle 12 life_variation 300 "
+        "size_variation 9 velocity_variation 13 accelerate_variation 17 spin_variation 19 "
+        "motionrand_variation 23 particleangle_variation 29 starttime_variation 3 "
+        "size_envelope { 0 : 5 } velocity_envelope { 0 : 7 } acceleration_envelope { 0 : 9 } "
+        "spin_envelope { 0 : 11 } motionrand_envelope { 0 : 13 } "
+        "colors_envelope { 0 : 0x12345678 } } }";
+    // Two seconds of particles from one seed.
+    auto play = [](const std::string& text) {
+        ParticleSystem system;
+        EXPECT_EQ(Parse(system, text), zov::ZOV_OK);
+        test::SavedRand rand;
+        plat::srand(7);
+        std::ostringstream out;
+        for (int step = 0; step < 8; ++step) {
+            system.Update(250);
+            for (const zov::Particle& p : system.GetParticles())
+                if (p.IsAlive())
+                    out << p.position.x << ' ' << p.position.y << ' ' << p.size << ' ' << p.angle << ' '
+                        << p.color.value << ';';
+        }
+        return out.str();
+    };
+    for (const ShippedFile& file : ReadShippedFiles(P() + "glow.shader")) {
+        SCOPED_TRACE(file.name);
+        ParticleSystem::Scratch() = ParticleSubSystem();
+        const std::string afterNothing = play(file.text);
+        ParticleSystem before;
+        ASSERT_EQ(Parse(before, odd), zov::ZOV_OK);
+        EXPECT_TRUE(play(file.text) == afterNothing) << "its particles change with the file read before it";
+    }
 }
 
 } // namespace
