@@ -3,12 +3,10 @@
 // written by sparkles.
 #include "game/screens/MainMenu.h"
 
-#include "game/effects/Effect.h"
-#include "game/effects/EffectsManager.h"
 #include "game/screens/MenuDrawing.h"
+#include "game/screens/MenuSparkles.h"
 
 #include "engine/core/Random.h"
-#include "engine/core/Vec3.h"
 
 #include <string>
 
@@ -27,24 +25,8 @@ constexpr float kBlockSpacing = 30.0f;
 constexpr float kBlockX = 320.0f;
 constexpr float kBlockY = 160.0f;
 
-const char* const kSparklePasses[] = {"resources\\effects\\fx_credits_in.ps",
-                                      "resources\\effects\\fx_credits_stars_in.ps"};
 constexpr float kCaptionSparkleDensity = 0.004f;
 constexpr float kNameSparkleDensity = 0.002f;
-
-void StartSparkle(const char* file, float x, float y)
-{
-    const boost::shared_ptr<Effect> effect = EffectsManager::Instance()->Create("fx_particle_system");
-    if (!effect)
-        return;
-    EffectParams params;
-    params["model_position"] = zov::Vec3(x, y, 0.0f);
-    params["ps_file"] = std::string(file);
-    params["post_interface_render"] = true;
-    effect->Init(params);
-    effect->SetParams(params);
-    EffectsManager::Instance()->Add(effect);
-}
 
 std::vector<zov::Vec2> Measure(const boost::shared_ptr<zov::Font>& font, const std::vector<std::wstring>& lines)
 {
@@ -99,7 +81,7 @@ void MainMenu::StartCreditsSparkles()
     const float sx = PixelsX(), sy = PixelsY(), cx = CentreX(), top = CentreY() - 80.0f;
     const float half = mCreditsHeight * 0.5f;
     const size_t n = mNameSizes.size();
-    for (const char* file : kSparklePasses) {
+    for (const char* file : menu_sparkles::kPasses) {
         for (size_t i = 0; i < mCaptionSizes.size(); ++i) {
             const float w = mCaptionSizes[i].x, h = mCaptionSizes[i].y;
             const int count = static_cast<int>(w * h * kCaptionSparkleDensity);
@@ -108,7 +90,7 @@ void MainMenu::StartCreditsSparkles()
                 const float y = (zov::RandomUnit() * h * kCaptionScale + top -
                                  (half - h * static_cast<float>(i)) * kCaptionScale) *
                                 sy;
-                StartSparkle(file, x, y);
+                menu_sparkles::Start(file, x, y);
             }
         }
         for (size_t i = 0; i < n; ++i) {
@@ -119,7 +101,7 @@ void MainMenu::StartCreditsSparkles()
                 const float y = (zov::RandomUnit() * h * kNameScale + top +
                                  (half - h * static_cast<float>(n - i - 1)) * kNameScale) *
                                 sy;
-                StartSparkle(file, x, y);
+                menu_sparkles::Start(file, x, y);
             }
         }
     }

@@ -1,23 +1,16 @@
 // The game's two-part logo over the intro and the sparkles that write it.
 #include "game/screens/MainMenu.h"
 
-#include "game/effects/Effect.h"
-#include "game/effects/EffectsManager.h"
 #include "game/screens/MenuDrawing.h"
+#include "game/screens/MenuSparkles.h"
 
 #include "engine/core/Random.h"
-#include "engine/core/Vec3.h"
 #include "engine/media/ITexture.h"
 #include "engine/media/Shader.h"
-
-#include <string>
 
 namespace {
 
 using namespace menu_draw;
-
-const char* const kSparklePasses[] = {"resources\\effects\\fx_credits_in.ps",
-                                      "resources\\effects\\fx_credits_stars_in.ps"};
 
 // Sparkles per texel of a logo, in each pass.
 constexpr float kLogoSparkleDensity = 0.0025f;
@@ -40,20 +33,6 @@ LogoSizes SizesOf(const zov::ITexture& first, const zov::ITexture& second)
 {
     return LogoSizes{static_cast<float>(first.GetWidth()), static_cast<float>(first.GetHeight()),
                      static_cast<float>(second.GetWidth()), static_cast<float>(second.GetHeight())};
-}
-
-void StartSparkle(const char* file, float x, float y)
-{
-    const boost::shared_ptr<Effect> effect = EffectsManager::Instance()->Create("fx_particle_system");
-    if (!effect)
-        return;
-    EffectParams params;
-    params["model_position"] = zov::Vec3(x, y, 0.0f);
-    params["ps_file"] = std::string(file);
-    params["post_interface_render"] = true;
-    effect->Init(params);
-    effect->SetParams(params);
-    EffectsManager::Instance()->Add(effect);
 }
 
 } // namespace
@@ -91,17 +70,17 @@ void MainMenu::StartLogoSparkles()
     const float h1 = 0.75f * BackBufferHeight() * s.h1 / s.w1;
     const int first = static_cast<int>(s.w1 * s.h1 * kLogoSparkleDensity);
     const int second = static_cast<int>(kLogoSparkleDensity * s.w2 * s.h2);
-    for (const char* file : kSparklePasses) {
+    for (const char* file : menu_sparkles::kPasses) {
         for (int i = 0; i < first; ++i) {
             const float x = (zov::RandomUnit() * 1.5f * cx + 0.25f * cx) * sx;
             const float y = (cy + (2.0f * zov::RandomUnit() - 1.0f) * 0.75f * cy * s.h1 / s.w1) * sy - h1 * 0.5f;
-            StartSparkle(file, x, y);
+            menu_sparkles::Start(file, x, y);
         }
         for (int i = 0; i < second; ++i) {
             const float x = (cx + (2.0f * zov::RandomUnit() - 1.0f) * 0.75f * cx * s.w2 / s.w1) * sx;
             const float y = (cy + (2.0f * zov::RandomUnit() - 1.0f) * 0.75f * cy * s.h2 / s.w2) * sy +
                             0.75f * cy * sy * s.h2 / s.w1;
-            StartSparkle(file, x, y);
+            menu_sparkles::Start(file, x, y);
         }
     }
 }
