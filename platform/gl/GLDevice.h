@@ -22,8 +22,8 @@
 // reads presented frames. Without a copy the frame is read from the window
 // itself: from its front buffer, or from a single-buffered surface (SDL's
 // offscreen driver) that nothing has drawn on since. Not every window system
-// gives a window's front buffer back (X's software GL gives black), so there
-// only the reads after the first one are sure to get the frame.
+// gives a window's front buffer back (X's software GL gives black): the
+// first presents find out, and where it does not, every present keeps a copy.
 //
 // Headless (SDL's offscreen driver), a window's GL surface keeps the size
 // the window was created with, so the device draws into a surface of its
@@ -118,6 +118,9 @@ private:
     void FollowWindow();
     // The presented frame, still in the window, copied to the front target.
     void KeepWindowFrame();
+    // After a present that kept a copy: compares the window's front buffer
+    // with the copy to learn whether the window gives its frames back.
+    void ProbeFrontReads();
     // The window's back-buffer-sized colour copied into target; the back
     // buffer bound again.
     void CopyWindowInto(GLuint target);
@@ -193,6 +196,14 @@ private:
     enum class Front { kTarget, kWindow };
     // Presents that keep a copy of their frame after a front-buffer read.
     static constexpr int kCaptureFrames = 2;
+    // Whether a double-buffered window's front buffer reads back what was
+    // presented. Not every window system does (X's software GL gives
+    // black), and the first read of a frame must not come back black: until
+    // a frame with something in it has told, and for good when the window
+    // gives black, every present keeps a copy.
+    enum class FrontReads { kUnknown, kWork, kFail };
+    // Probes that met a black frame before giving up and keeping copies.
+    static constexpr int kFrontProbes = 600;
 
     HWND mHwnd;
     SDL_Window* mWindow;
@@ -206,6 +217,8 @@ private:
     bool mDirect = false;
     Front mFront = Front::kTarget;
     int mCaptureFrames = 0;
+    FrontReads mFrontReads = FrontReads::kUnknown;
+    int mFrontProbesLeft = kFrontProbes;
     bool mHasDepth = false;
     bool mDepthKnown = false; // the whole depth buffer holds mDepthValue
     float mDepthValue = 1.0f;

@@ -49,17 +49,22 @@ HRESULT Device::BackendPresent()
 
 void Device::PresentDirect()
 {
-    // The frame is copied only while someone reads presented frames; else
-    // it is read, if at all, from the window.
-    if (mCaptureFrames > 0) {
+    // The frame is copied only while someone reads presented frames, or
+    // while the window may not give it back; else it is read, if at all,
+    // from the window.
+    const bool probe = mWindowFormat.doubleBuffered && mFrontReads == FrontReads::kUnknown;
+    const bool capture = mCaptureFrames > 0;
+    if (capture)
         --mCaptureFrames;
+    if (capture || (mWindowFormat.doubleBuffered && mFrontReads != FrontReads::kWork))
         KeepWindowFrame();
-    } else {
+    else
         mFront = Front::kWindow;
-    }
     if (!mWindowFormat.doubleBuffered)
         gl.Flush(); // a single-buffered surface has no swap that ends the frame
     SDL_GL_SwapWindow(mSurface);
+    if (probe)
+        ProbeFrontReads();
     // The buffers beside the colour ones are undefined after a swap; one
     // still to be made keeps its value.
     if (mWindowFormat.doubleBuffered && !mDepthOnDemand)
@@ -105,6 +110,29 @@ void Device::KeepWindowFrame()
 {
     CopyWindowInto(mFrontFbo);
     mFront = Front::kTarget;
+}
+
+void Device::ProbeFrontReads()
+{
+    // One pixel in the middle, from the copy and from the window.
+    const GLint x = static_cast<GLint>(mParams.BackBufferWidth / 2), y = static_cast<GLint>(mParams.BackBufferHeight / 2);
+    uint8_t kept[4] = {}, shown[4] = {};
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFrontFbo);
+    gl.ReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, kept);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.ReadBuffer(GL_FRONT);
+    gl.ReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, shown);
+    gl.ReadBuffer(GL_BACK);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mBackFbo);
+    // A black frame cannot tell a window that reads back from one that
+    // gives black.
+    if (kept[0] == 0 && kept[1] == 0 && kept[2] == 0) {
+        if (--mFrontProbesLeft <= 0)
+            mFrontReads = FrontReads::kFail;
+        return;
+    }
+    mFrontReads = std::memcmp(kept, shown, 3) == 0 ? FrontReads::kWork : FrontReads::kFail;
 }
 
 void Device::FollowWindow()

@@ -1,13 +1,14 @@
 #!/bin/bash
 # The drop-down console in the real game on a real X server (Xvfb), driven
 # by an outside X client (xdotool): the bound key (grave) opens it, a line
-# typed at its prompt sets a variable, the key closes it again, and typing
-# then reaches no prompt. Reopened, the prompt holds no stray grave. Every
-# step waits for log lines, never for a set time.
+# typed at its prompt sets a variable, a typed screenshot holds the frame,
+# the key closes it again, and typing then reaches no prompt. Reopened, the
+# prompt holds no stray grave. Every step waits for log lines, never for a
+# set time.
 # Exit 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 game=$1
-source "$(dirname "$0")/x11_env.sh" "$2" 161 200 xdotool
+source "$(dirname "$0")/x11_env.sh" "$2" 161 200 xdotool convert
 # The language the game is made in (English).
 unset LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
@@ -84,6 +85,21 @@ wait_open
 xdotool type --delay 30 "r_drawbboxes 8"
 xdotool key Return
 expect_log 'r_drawbboxes changed to "8"'
+
+# A screenshot typed at once holds the frame: X's software GL gives black
+# for a window's front buffer, so the game must keep its own copy.
+xdotool type --delay 30 "screenshot"
+xdotool key Return
+expect_log "Saving screenshot to"
+shot=
+for _ in $(seq 1 50); do
+    shot=$(ls screenshots/*.tga 2>/dev/null | head -1)
+    [ -n "$shot" ] && convert "$shot" info: > /dev/null 2>&1 && break
+    sleep 0.1
+done
+[ -n "$shot" ] || fail "no screenshot written"
+lit=$(convert "$shot" -colorspace Gray -format "%[fx:maxima]" info:)
+awk -v m="$lit" 'BEGIN { exit !(m > 0.2) }' || fail "the screenshot is black (brightest $lit)"
 
 # Closed: typing then reaches no prompt, neither during the slide nor after.
 xdotool key grave
