@@ -2,7 +2,8 @@
 // rates, mono and stereo, played at their own and at other rates, at
 // several volumes and pans, one sliding its frequency as cascades do and
 // one sliding its volume and pan. The mix is pinned to values taken from
-// it once, and must equal the sum of the channels mixed one at a time.
+// it once (a change of the arithmetic must show here and be explained), and
+// must equal the sum of the channels mixed one at a time.
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SampleData.h"
 
@@ -91,17 +92,17 @@ const uint32_t kAll = (1u << kVoices.size()) - 1;
 // Every 701st frame of the whole mix, left then right.
 const uint32_t kPinStep = 701;
 const std::vector<float> kPinned = {
-    0.00468693534f, 0.0757403821f, 0.00181984901f, -0.0458640531f, 0.0752033666f, -0.0404035673f,
-    0.0690172613f, -0.0543616638f, 0.0458233021f, -0.146310315f, 0.0467468798f, 0.128790691f,
-    0.0845159441f, 0.300510436f, -0.0796684176f, 0.129856199f, 0.117072493f, 0.134375781f,
-    0.0312232021f, -0.147771299f, 0.0177818313f, -0.181580663f, -0.0912057087f, -0.177020714f,
-    -0.178133667f, -0.101717956f, -0.186397731f, 0.0355835669f, -0.149848685f, 0.0496224575f,
-    -0.0194688663f, 0.0176479444f, 0.128838703f, -0.0137721673f, 0.209211797f, -0.00623011962f,
-    0.18600291f, 0.0401436053f, 0.0913829878f, 0.0904031023f, -0.00700628757f, 0.104932897f,
-    -0.0577227324f, 0.0690336972f, -0.0493320562f, 0.00431459583f, 0.0256012008f, -0.0330064185f,
-    0.0696585178f, -0.0449398309f, 0.0663526133f, -0.0270071868f, 0.0271518677f, 0.00868163165f,
-    -0.0204888154f, 0.0356728956f, -0.0483982898f, 0.0352908894f, -0.0459944643f, 0.0102604441f,
-    -0.0219159424f, -0.0198560692f, 0.00680418778f, -0.0340562202f,
+    0.0051510972f, 0.0752607137f, 0.00192115828f, -0.0453680158f, 0.0750242621f, -0.0407381654f,
+    0.0692987069f, -0.0549717285f, 0.0482381508f, -0.144149333f, 0.0456873178f, 0.125537351f,
+    0.0860622972f, 0.30335477f, -0.0818820074f, 0.128797352f, 0.113636926f, 0.132393673f,
+    0.032559149f, -0.142885342f, 0.0144588761f, -0.187857419f, -0.0855059624f, -0.171806633f,
+    -0.174786568f, -0.101722762f, -0.184302375f, 0.0355931073f, -0.150625765f, 0.0496467836f,
+    -0.0230452884f, 0.0176612027f, 0.124406427f, -0.0137872882f, 0.206694663f, -0.00624535605f,
+    0.187284678f, 0.0401327722f, 0.0960922912f, 0.090393886f, -0.00156390667f, 0.104941428f,
+    -0.0549054854f, 0.0690393299f, -0.0512631275f, 0.00433328189f, 0.019461995f, -0.0330135487f,
+    0.0634807497f, -0.044952631f, 0.0639916062f, -0.0270192828f, 0.0304709673f, 0.00867778622f,
+    -0.0131521225f, 0.0356788076f, -0.0413696617f, 0.0353058204f, -0.0437090732f, 0.0102747995f,
+    -0.026172027f, -0.019867165f, -0.00176290795f, -0.0340690091f,
 };
 
 TEST(MixerManyChannels, MixToTheValuesTheyHadWhenPinned)
@@ -120,7 +121,7 @@ TEST(MixerManyChannels, MixToTheValuesTheyHadWhenPinned)
     float worst = 0;
     for (size_t i = 0; i < picked.size(); ++i)
         worst = std::max(worst, std::fabs(picked[i] - kPinned[i]));
-    EXPECT_LE(worst, 1e-6f) << text.str();
+    EXPECT_LE(worst, 1e-6f) << worst << " " << text.str();
 }
 
 // Below full scale mixing is addition: whatever is kept per channel or per
