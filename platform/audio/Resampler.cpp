@@ -166,17 +166,24 @@ uint32_t Resampler::Produce(float* out, uint32_t frames)
     const float* rows = mKernel->rows.data();
     const float* left = mPlanes.data();
     const float* right = left + kCapacity;
-    const int64_t reach = mBase + mCount - taps / 2 - 1; // the last whole frame with all its taps in
-    const int64_t back = static_cast<int64_t>(taps / 2) - 1 + mBase;
-    const uint32_t low = static_cast<uint32_t>(mIncrement);
-    const int64_t high = static_cast<int64_t>(mIncrement >> 32);
-    uint32_t made = 0;
-    while (made < frames && mWhole <= reach) {
-        const uint32_t first = static_cast<uint32_t>(mWhole - back);
-        const float* row = rows + (mFrac >> (32 - kPhaseBits)) * taps;
-        const float part = static_cast<float>(mFrac & ((1u << (32 - kPhaseBits)) - 1)) *
-                           (1.0f / static_cast<float>(1u << (32 - kPhaseBits)));
-        const Float4 a = Splat4(part);
+    // The position as one 32.32 number counted from the first tap of the
+    // plane's start, and how many frames have all their taps in.
+    const int64_t reach = mBase + mCount - taps / 2 - 1; // the last whole frame that can be made
+    if (mWhole > reach)
+        return 0;
+    const uint64_t limit = (static_cast<uint64_t>(reach - mWhole + 1) << 32) - mFrac;
+    const uint64_t possible = (limit + mIncrement - 1) / mIncrement;
+    const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(frames, possible));
+    const uint64_t start = static_cast<uint64_t>(mWhole - (static_cast<int64_t>(taps / 2) - 1) - mBase) << 32 | mFrac;
+    const uint32_t phaseShift = 32 - kPhaseBits;
+    const uint32_t partMask = (1u << phaseShift) - 1;
+    const float partScale = 1.0f / static_cast<float>(1u << phaseShift);
+    uint64_t at = start;
+    for (uint32_t made = 0; made < count; ++made, at += mIncrement) {
+        const uint32_t first = static_cast<uint32_t>(at >> 32);
+        const uint32_t fraction = static_cast<uint32_t>(at);
+        const float* row = rows + (fraction >> phaseShift) * taps;
+        const Float4 a = Splat4(static_cast<float>(fraction & partMask) * partScale);
         // Two sums a side, so the adds of one step do not wait on the last.
         Float4 left0 = Splat4(0), left1 = Splat4(0), right0 = Splat4(0), right1 = Splat4(0);
         const float* fromLeft = left + first;
@@ -203,12 +210,12 @@ uint32_t Resampler::Produce(float* out, uint32_t frames)
         out[made * Width] = Sum4(left0 + left1);
         if (Width == 2)
             out[made * Width + 1] = Sum4(right0 + right1);
-        const uint32_t frac = mFrac + low;
-        mWhole += high + (frac < mFrac ? 1 : 0);
-        mFrac = frac;
-        ++made;
     }
-    return made;
+    const uint64_t moved = at - start;
+    const uint64_t frac = static_cast<uint64_t>(mFrac) + (moved & 0xFFFFFFFFu);
+    mWhole += static_cast<int64_t>(moved >> 32) + static_cast<int64_t>(frac >> 32);
+    mFrac = static_cast<uint32_t>(frac);
+    return count;
 }
 
 // Drops what no filter reaches back to any more.
