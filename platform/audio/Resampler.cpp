@@ -40,9 +40,12 @@ double BesselI0(double x)
     return sum;
 }
 
+// The step in 32.32, above nothing and at most the longest filter's step:
+// a step past the kept history could never be made.
 uint64_t Increment(uint32_t rate, uint32_t outputRate)
 {
-    return ((static_cast<uint64_t>(rate) << 32) + outputRate / 2) / outputRate;
+    const uint64_t increment = ((static_cast<uint64_t>(rate) << 32) + outputRate / 2) / outputRate;
+    return std::min<uint64_t>(std::max<uint64_t>(increment, 1), static_cast<uint64_t>(kMaxTaps / kTaps) << 32);
 }
 
 uint32_t BucketOf(uint64_t increment)

@@ -31,7 +31,7 @@ public:
     void SetRate(uint32_t rate);
     uint32_t GetRate() const { return mRate; }
     // Input frames per output frame at a rate: rate / output rate on the
-    // fixed-point grid the position moves on.
+    // fixed-point grid the position moves on, at most 10.
     static double Step(uint32_t rate, uint32_t outputRate);
     // Consumes up to *inFrames and writes up to *outFrames; both come back
     // as the counts actually used. Input is taken only as far as the
