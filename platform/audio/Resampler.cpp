@@ -73,6 +73,7 @@ struct Resampler::Kernel {
         const double cutoff = kCutoff / step;
         const double half = taps / 2.0;
         const double pi = 3.14159265358979323846;
+        const double edge = BesselI0(kBeta);
         rows.resize((kPhases + 1) * taps);
         for (uint32_t p = 0; p <= kPhases; ++p) {
             float* row = &rows[p * taps];
@@ -80,7 +81,7 @@ struct Resampler::Kernel {
             for (uint32_t m = 0; m < taps; ++m) {
                 const double d = static_cast<double>(p) / kPhases + half - 1 - m;
                 const double x = d / half;
-                const double window = std::fabs(x) >= 1.0 ? 0.0 : BesselI0(kBeta * std::sqrt(1 - x * x)) / BesselI0(kBeta);
+                const double window = std::fabs(x) >= 1.0 ? 0.0 : BesselI0(kBeta * std::sqrt(1 - x * x)) / edge;
                 const double sinc = d == 0.0 ? 1.0 : std::sin(pi * cutoff * d) / (pi * cutoff * d);
                 const double weight = cutoff * sinc * window;
                 row[m] = static_cast<float>(weight);
@@ -95,13 +96,14 @@ struct Resampler::Kernel {
 
 namespace {
 
-// Filters are shared by every channel and made once, on first use.
+// Filters are shared by every channel and made once, on first use. Never
+// destroyed: the output may still render while the statics go at exit.
 std::shared_ptr<const Resampler::Kernel> KernelFor(uint32_t bucket)
 {
-    static std::mutex mutex;
-    static std::map<uint32_t, std::shared_ptr<const Resampler::Kernel>> kernels;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::shared_ptr<const Resampler::Kernel>& kernel = kernels[bucket];
+    static std::mutex* mutex = new std::mutex;
+    static auto* kernels = new std::map<uint32_t, std::shared_ptr<const Resampler::Kernel>>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    std::shared_ptr<const Resampler::Kernel>& kernel = (*kernels)[bucket];
     if (!kernel)
         kernel = std::make_shared<const Resampler::Kernel>(bucket);
     return kernel;
@@ -140,6 +142,13 @@ void Resampler::SetRate(uint32_t rate)
         mBucket = bucket;
         mKernel = KernelFor(bucket);
     }
+}
+
+void Resampler::PrepareUpTo(uint32_t highestRate, uint32_t outputRate)
+{
+    const uint32_t last = BucketOf(Increment(highestRate, outputRate));
+    for (uint32_t bucket = 0; bucket <= last; ++bucket)
+        KernelFor(bucket);
 }
 
 double Resampler::Step(uint32_t rate, uint32_t outputRate)

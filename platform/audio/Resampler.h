@@ -33,6 +33,10 @@ public:
     // Input frames per output frame at a rate: rate / output rate on the
     // fixed-point grid the position moves on, at most 10.
     static double Step(uint32_t rate, uint32_t outputRate);
+    // Makes the filters for every rate up to highestRate ahead of time:
+    // made on first use instead, each would cost its channel's first block
+    // a millisecond or so.
+    static void PrepareUpTo(uint32_t highestRate, uint32_t outputRate);
     // Consumes up to *inFrames and writes up to *outFrames; both come back
     // as the counts actually used. Input is taken only as far as the
     // output written needs it.
