@@ -1,5 +1,7 @@
 #include "platform/audio/MixChannel.h"
 
+#include "platform/audio/FloatVector.h"
+
 #include "platform/host/NumberCast.h"
 
 #include "platform/bass/Bass.h"
@@ -32,12 +34,18 @@ const float kSilence[kSilenceFrames * 2] = {};
 const int kLowestRate = 100;
 const int kHighestRate = 400000;
 
-// The frames of a channel whose gains hold still, with the width known to
-// the compiler so the loop vectorises.
+// The frames of a channel whose gains hold still, two frames at a time.
 template <uint32_t Width>
 void AddSteady(float* out, const float* frames, uint32_t count, float gainLeft, float gainRight)
 {
-    for (uint32_t i = 0; i < count; ++i) {
+    const Float4 gains = {gainLeft, gainRight, gainLeft, gainRight};
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const float* from = frames + i * Width;
+        const Float4 pair = Width == 2 ? Load4(from) : Float4{from[0], from[0], from[1], from[1]};
+        Store4(out + i * 2, Load4(out + i * 2) + pair * gains);
+    }
+    if (i < count) {
         out[i * 2] += frames[i * Width] * gainLeft;
         out[i * 2 + 1] += frames[i * Width + Width - 1] * gainRight;
     }
@@ -124,9 +132,14 @@ uint32_t MixChannel::Pull(float* frames, uint32_t count)
             mCursor += got;
         }
         float* to = frames + done * mWidth;
-        for (uint32_t i = 0; i < got; ++i) {
-            to[i * mWidth] = from[i * channels];
-            to[i * mWidth + mWidth - 1] = from[i * channels + channels - 1];
+        if (channels == mWidth) {
+            std::memcpy(to, from, sizeof(float) * got * mWidth);
+        } else {
+            // More than two sides: the first and the last are heard.
+            for (uint32_t i = 0; i < got; ++i) {
+                to[i * mWidth] = from[i * channels];
+                to[i * mWidth + mWidth - 1] = from[i * channels + channels - 1];
+            }
         }
         done += got;
         if (got > 0) {
@@ -209,11 +222,14 @@ void MixChannel::Remember(const float* frames, uint32_t count)
 
 void MixChannel::AddFrames(float* out, const float* frames, uint32_t count, float globalGain)
 {
-    if (!IsSliding()) {
+    // The gains hold still unless volume or pan slide; a frequency slide
+    // moves on with the block.
+    if (!mVolume.left && !mPan.left) {
         if (mWidth == 1)
             AddSteady<1>(out, frames, count, mGainLeft, mGainRight);
         else
             AddSteady<2>(out, frames, count, mGainLeft, mGainRight);
+        mFreq.Advance(count);
         return;
     }
     const uint32_t last = mWidth - 1;

@@ -91,6 +91,14 @@ private:
                 value = Ahead(0);
             }
         }
+        // frames ticks at once, to the same value.
+        void Advance(uint32_t frames)
+        {
+            if (left && frames) {
+                left -= frames < left ? frames : left;
+                value = Ahead(0);
+            }
+        }
     };
 
     static constexpr uint32_t kBlockFrames = 256;  // source frames pulled at a time

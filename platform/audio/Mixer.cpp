@@ -9,6 +9,9 @@ namespace audio {
 
 Mixer::Mixer() : mLimiter(kRate)
 {
+    // Sounds are played up to twice their rate (cascades glide up to near
+    // that); their filters are ready before the first block.
+    Resampler::PrepareUpTo(2 * kRate, kRate);
 }
 
 uint32_t Mixer::NewHandle()
