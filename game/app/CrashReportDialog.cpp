@@ -64,8 +64,13 @@ public:
             return kExitCode;
         }
         RegisterCrashReportDialogBindings(zov::LuaScript::Instance()->GetState());
+        // Said once a frame is on screen and the window's events have been
+        // read: from then on what the player does is answered.
+        MSG msg = {};
+        bool running = RunFrame(msg);
         zov::LogInfo("The crash report dialog is shown for %s", mFolder.c_str());
-        MainLoop();
+        while (running)
+            running = RunFrame(msg);
         mInterface.mRoot.reset();
         mRepository.Clear();
         zov::Application::Shutdown();

@@ -9,6 +9,7 @@
 #include "platform/host/CrashReport.h"
 #include "platform/host/Files.h"
 #include "platform/host/Platform.h"
+#include "platform/host/detail/CrashDisplay.h"
 #include "platform/host/detail/CrashFrame.h"
 #include "platform/posix/CrashDump.h"
 
@@ -25,6 +26,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -65,6 +67,9 @@ int g_done[2] = {-1, -1};
 int g_shotWake[2] = {-1, -1};
 int g_shotDone[2] = {-1, -1};
 char g_folder[kPathSize]; // the report folder, absolute
+// The window system's connection and the thread that uses it (-1: none).
+std::atomic<int> g_displayConnection{-1};
+std::atomic<long> g_displayThread{-1};
 
 void Signal(int fd)
 {
@@ -306,6 +311,17 @@ void RunDialog(const tm& time)
     }
 }
 
+// Only the thread that owns the windows uses the connection: when it is the
+// crashed one, nothing of the game draws or reads input any more.
+void ReleaseDisplay(const tm& time)
+{
+    const int connection = g_displayConnection.load();
+    if (connection < 0 || g_displayThread.load() != g_record.thread)
+        return;
+    if (shutdown(connection, SHUT_RDWR) == 0)
+        Log(time, "            ", "The crashed game's window is given up, with the pointer it held");
+}
+
 void RunReport()
 {
     const time_t now = std::time(nullptr);
@@ -336,6 +352,7 @@ void RunReport()
     line.Add("The game has crashed; the report is in ").Add(g_folder);
     Log(time, "[Critical]  ", line.c_str());
     if (g_setup->display && !g_setup->dialog.empty()) {
+        ReleaseDisplay(time);
         RunDialog(time);
     } else {
         AppendLine(STDERR_FILENO, line.Add("\n").c_str());
@@ -447,6 +464,16 @@ CrashArming ArmCrashReport(const CrashReportSetup& setup)
     return CrashArming::Armed;
 #endif
 }
+
+namespace crashdisplay {
+
+void Note(int connection)
+{
+    g_displayThread = static_cast<long>(syscall(SYS_gettid));
+    g_displayConnection = connection;
+}
+
+} // namespace crashdisplay
 
 bool IsCrashReportArmed()
 {

@@ -1,6 +1,7 @@
 // The SDL backend of the Win32 face: native windows and the translation of
 // SDL events into window messages.
 #include "platform/dinput/DInputEvents.h"
+#include "platform/sdl/DisplayConnection.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/win32/detail/WindowSystem.h"
 
@@ -34,6 +35,11 @@ bool EnsureVideo()
         return true;
     // Windows of the original system do not minimise when they lose focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A click that brings a window to the front is the player's click too:
+    // SDL would drop one that comes within moments of the focus, and a busy
+    // frame hands both over together, so the first click on a fresh window
+    // went missing.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video initialisation failed: %s\n", SDL_GetError());
         return false;
@@ -206,6 +212,7 @@ bool CreateNativeWindow(HWND hwnd)
     }
     hwnd->sdl = w;
     SDL_GetWindowSize(w, &hwnd->width, &hwnd->height);
+    NoteDisplayConnection(w);
     return true;
 }
 

@@ -3,16 +3,22 @@
 # a mail program of the test's own on PATH that writes down its arguments:
 # typed texts and Send give the exact "bugreport.txt" and one mail even when
 # pressed twice; a failing mail program or no address give the error box and
-# keep the dialog; "Don't send" names the folder; Russian texts in Russian.
-# Exit 77 (skipped) when Xvfb, xdotool or iconv is not installed. Not yet
-# run by ctest: a click right after a dialog opens is sometimes not seen.
+# keep the dialog; "Don't send" names the folder; Russian texts in Russian;
+# a click that comes together with the window's focus is not lost. Then a
+# real crash of the game, which starts the dialog as a program of its own,
+# and a second crash of the game while its dialog is up.
+# Exit 77 (skipped) when Xvfb, xdotool, xwininfo, pgrep or iconv is not
+# installed.
 set -u
 game=$1
-source "$(dirname "$0")/x11_env.sh" "$2" 401 430 xdotool import iconv
+source "$(dirname "$0")/x11_env.sh" "$2" 401 430 xdotool xwininfo pgrep import iconv
 if [ -n "${ZOV_SANITIZED:-}" ]; then
     echo "the sanitizers keep their own handlers: skipped"
     exit 77
 fi
+# The dialog of a crashed game is not the script's child: it goes too.
+dialog_pid=
+trap '[ -n "$dialog_pid" ] && kill -KILL $dialog_pid 2>/dev/null; cleanup' EXIT
 unset LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
 
@@ -60,7 +66,7 @@ wait_box() {
 
 # dialog_window TITLE [FOLDER]: up to 30 s (a crashed game writes its
 # report first), until the window is there and the dialog's log in the
-# report folder says it is shown.
+# report folder says its first frame is shown.
 dialog_window() {
     window=
     for _ in $(seq 1 300); do
@@ -125,15 +131,86 @@ click -150 -180
 wait_box "Error report was not been sent"
 wait_end || fail "the dialog stays after Don't send"
 
-# In Russian.
+# click_with_focus X Y: the focus taken away from the dialog, then given
+# back while it is held still, and the click made: the focus and the click
+# reach it together, as when a player clicks a busy window to the front.
+click_with_focus() {
+    xdotool windowfocus --sync "$(LC_ALL=C xwininfo -root | awk '/Window id:/ {print $4}')"
+    kill -STOP $pid
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" $(at $(($1 - 3)) "$2")
+    xdotool mousemove --window "$window" $(at "$1" "$2") click 1
+    kill -CONT $pid
+}
+
+# In Russian, its first click given with the focus.
 dialog LANG=ru_RU.UTF-8
 dialog_window "Критическая ошибка"
 import -window "$window" dialog_russian.png 2> /dev/null
-click -150 -180
+click_with_focus -150 -180
 wait_box "Данные об ошибке не отправлены"
 wait_end || fail "the Russian dialog stays"
 grep -qF "Данные не были отправлены. Вы можете отправить их позже по адресу ''. Необходимо прикрепить к письму все файлы из папки $work/report" stdout.txt ||
     fail "the Russian box text"
+
+# A real crash on a display: the game writes its report and starts the
+# dialog on it as a program of its own, then waits for it.
+cp config.ini.shipped config.ini
+echo "g_developer 1" >> config.ini
+echo "make_access_violation" > crash.cfg
+# crash: the game started with the crashing command; the report folder in
+# $report, the dialog's process in $dialog_pid.
+crash() {
+    rm -rf bugreports "$gamelog"
+    : > stdout.txt
+    ZOV_TEST_COMMANDS_RUNNING=crash.cfg "$game" > stdout.txt 2>&1 &
+    pid=$!
+    for _ in $(seq 1 1200); do
+        grep -qF "The game has crashed; the report is in" "$gamelog" 2>/dev/null && break
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    report=$(ls -d "$work"/bugreports/bugreport_* 2>/dev/null)
+    [ -n "$report" ] || fail "no report folder after the crash"
+    grep -qF "The game has crashed; the report is in $report" "$gamelog" || fail "the log does not name $report"
+    dialog_window "Critical error" "$report"
+    dialog_pid=$(pgrep -P $pid)
+    [ -n "$dialog_pid" ] && [ "$dialog_pid" != $pid ] || fail "the dialog is not a program of its own"
+    [ "$(tr '\0' ' ' < /proc/$dialog_pid/cmdline)" = "$(realpath "$game") --crash-report $report " ] ||
+        fail "the dialog runs as: $(tr '\0' ' ' < /proc/$dialog_pid/cmdline)"
+    for f in minidump.dmp quenmoor.log; do
+        [ -s "$report/$f" ] || fail "no $f in the report"
+    done
+}
+crash
+click -150 -180
+# The box is the dialog's: wait_box follows the process that shows it.
+game_pid=$pid pid=$dialog_pid
+wait_box "Error report was not been sent"
+pid=$game_pid
+wait_end || fail "the game stays after its dialog"
+[ $status -eq 3 ] || fail "exit code $status after the dialog"
+kill -0 $dialog_pid 2>/dev/null && fail "the dialog stays after its box"
+grep -qF "Please attach all files from the folder $report" stdout.txt || fail "the box does not name $report"
+
+# A second crash while the dialog is up ends the game at once; the dialog,
+# whose report is whole, stays for the player and still answers.
+crash
+kill -SEGV $pid
+wait_end || fail "the game hangs after a second crash"
+[ $status -eq 3 ] || fail "exit code $status after a second crash"
+kill -0 $dialog_pid 2>/dev/null || fail "the dialog went with the game"
+click -150 -180
+pid=$dialog_pid
+wait_box "Error report was not been sent"
+# Not the script's child: ended once gone or a zombie.
+alive() { [ -r /proc/$1/stat ] && [ "$(cut -d' ' -f3 /proc/$1/stat)" != Z ]; }
+for _ in $(seq 1 100); do
+    alive $dialog_pid || break
+    sleep 0.1
+done
+alive $dialog_pid && fail "the dialog stays after its box"
+pid=
 
 cp dialog_english.png dialog_russian.png "${3:-.}"/ 2>/dev/null
 echo "PASS"
