@@ -29,7 +29,7 @@ packages=(g++ cmake make pkg-config
     libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
     librsvg2-bin libgtest-dev libbenchmark-dev libunwind-dev libdw-dev)
 if [ "$mode" != run ]; then
-    packages+=(xvfb xauth xdotool imagemagick locales sox)
+    packages+=(xvfb xauth xdotool imagemagick locales sox x11-utils procps)
 fi
 if [ "$mode" = fuzz ]; then
     packages+=(clang libclang-rt-14-dev)
