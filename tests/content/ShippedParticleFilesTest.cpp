@@ -67,6 +67,8 @@ const ShippedFile kShippedFiles[] = {
     // The main menu's scene.
     {"fx_mm_boil_cloud", false}, {"fx_mm_dragon_fire", false}, {"fx_mm_wizard_cold", false},
     {"fx_mm_wizard_cold_back", false},
+    // The runes on eggs and on their buttons: the rune stays drawn until stopped.
+    {"fx_rune_erase_color", false}, {"fx_rune_shuffle", false}, {"fx_rune_magic_dust", false},
 };
 
 class ShippedParticleFileTest : public test::RestoringTest, public ::testing::WithParamInterface<ShippedFile> {
