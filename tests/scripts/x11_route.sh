@@ -46,7 +46,7 @@ shoot level_intro
 # The stage: the move explained first (its window over the field), then
 # drags; the speed trophy's window after the stage's end.
 stage_done=1
-xdotool key F11
+particles on
 first_help() {
     if [ ! -e help_shot ]; then
         check play_help 0.06 90x80+30+35

@@ -30,11 +30,10 @@ expect "GameMap entered (previous screen 0"
 expect "Map: sub-state 0"
 
 # ==== The jump: the map's next_stage (F5) to the ninth location's last
-# stage, 44 stages on; each press waited for in the log.
+# stage, 44 stages on; each press held until the log shows it.
 jump_line='Executing "process_event" "next_stage"'
-for n in $(seq 1 44); do
-    xdotool key F5
-    expect "$jump_line" "$n"
+for _ in $(seq 1 44); do
+    press F5 "$jump_line"
 done
 check map_ninth 0.04
 
@@ -42,7 +41,7 @@ check map_ninth 0.04
 click game_map.interface gm_play_button
 event "level 8 4 0"
 stage_done=1
-xdotool key F11
+particles on
 play_stage "$events" "assemble 8"
 
 # ==== The picture game: its window explains it, then the scatter at rest;
@@ -53,9 +52,7 @@ help_shift=0
 wait_shown help 1
 close_help
 check picture_game 0.05 116x96+40+30 "$score_mask"
-presses=$(count 'Executing "process_event" "bonus_level"' "$log")
-xdotool key F8
-expect 'Executing "process_event" "bonus_level"' $((presses + 1))
+press F8 'Executing "process_event" "bonus_level"'
 event "bonus 8"
 
 # ==== The bonus board: its window read and closed, the board shot, then

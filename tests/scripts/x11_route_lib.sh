@@ -273,6 +273,25 @@ close_help() {
     click game_process.interface gp_help_window_close_but "$help_shift"
     expect "help 0" "$opened" "$events"
 }
+# press KEY LINE: the key held down until the log holds LINE once more, as
+# a player holds a key until the game answers (a press shorter than a frame
+# of a loaded machine may go unseen).
+press() {
+    local before
+    before=$(count "$2" "$log")
+    xdotool keydown "$1"
+    expect "$2" $((before + 1))
+    xdotool keyup "$1"
+}
+# particles on|off: F11 or F12 pressed, unless particles already are so.
+particles_now=$effects
+particles() {
+    local want=$effects key=F12
+    [ "$1" = on ] && want=1 key=F11
+    [ "$want" = "$particles_now" ] && return 0
+    press $key "g_effects changed to \"$want\""
+    particles_now=$want
+}
 # helps_until LINE [COUNT]: up to 120 s until events.txt holds LINE COUNT
 # times (default once), every help window met on the way closed by its
 # button (help_shift tells where the window stands).
@@ -298,14 +317,14 @@ play_stage() {
         kill -0 $pid 2>/dev/null || fail "the game ended during play"
         [ $moves -lt 400 ] || fail "the stage was not done after $moves drags"
         if [ "$(shown help)" = 1 ]; then
-            xdotool key F12
+            particles off
             "$@"
             close_help
-            [ -e particles_back ] || xdotool key F11
+            [ -e particles_back ] || particles on
             continue
         fi
         if [ "$(count "request 29")" -ge "$stage_done" ]; then
-            [ -e particles_back ] || xdotool key F12
+            particles off
             touch particles_back
             # The stage is done: the labels, the trophy window, the map.
             sleep 0.1
