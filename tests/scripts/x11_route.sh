@@ -8,9 +8,10 @@
 #      slides back in and advances by itself; the profile then holds the
 #      next stage and the help window's shown bit.
 #   2. After a restart the map shows the same progress.
-# The log must hold no error. Screenshots of every screen are left in
-# OUTDIR; with EFFECTS 0 each one named in the table below is compared with
-# its reference in REFDIR by shot_compare.sh.
+# The game's end is played by x11_route_end.sh, apart so that each run stays
+# short; both share x11_route_lib.sh. The log must hold no error.
+# Screenshots of every screen are left in OUTDIR; with EFFECTS 0 each one
+# checked is compared with its reference in REFDIR by shot_compare.sh.
 #   x11_route.sh GAME GAMEDIR PROFILE_TOOL OUTDIR REFDIR EFFECTS
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed.
 set -u
