@@ -149,7 +149,9 @@ small_stage config/location9.config 5
 # stage's goal only when its trail reaches the bar, and without particles
 # there is no trail: particles are switched on (F11) while a stage is
 # played and back (F12) for the screens at rest. The developer's jumps on
-# F5 to F8 (the map takes only next_stage); every command run is logged.
+# F5 to F8 (the map takes only next_stage); every command run is logged,
+# and a release runs an event no screen knows, so that the log tells when
+# the game has seen a key go up.
 cat >> config.ini << CFG
 g_developer 1
 g_effects $effects
@@ -160,6 +162,10 @@ bind +f5 "process_event next_stage"
 bind +f6 "process_event next_location"
 bind +f7 "process_event assemble_image"
 bind +f8 "process_event bonus_level"
+bind -f5 "process_event released"
+bind -f8 "process_event released"
+bind -f11 "process_event released"
+bind -f12 "process_event released"
 CFG
 
 # The shipped handlers, then the test's: the script's callbacks and the
@@ -276,12 +282,16 @@ close_help() {
 # press KEY LINE: the key held down until the log holds LINE once more, as
 # a player holds a key until the game answers (a press shorter than a frame
 # of a loaded machine may go unseen).
+# Then held up until the game has seen the release: a press and the next
+# one within a frame would read as one.
 press() {
-    local before
+    local before released
     before=$(count "$2" "$log")
+    released=$(count '"process_event" "released"' "$log")
     xdotool keydown "$1"
     expect "$2" $((before + 1))
     xdotool keyup "$1"
+    expect '"process_event" "released"' $((released + 1))
 }
 # particles on|off: F11 or F12 pressed, unless particles already are so.
 particles_now=$effects
