@@ -8,6 +8,10 @@
 //       profile writer
 //   profile_route highscores FOLDER MODE
 //       the mode's high-score table, best first, "NAME SCORE" a line
+//   profile_route new FOLDER NAME SCORE
+//       a new profile NAME, made current, at the first stage with SCORE (the
+//       score of stages a run skips); the first profile is made as at a
+//       first start when no profiles.dat is there
 // FOLDER is the data folder. Exit 1 when profiles.dat is missing or does
 // not load.
 #include "game/app/Highscores.h"
@@ -73,6 +77,19 @@ int Jump(const std::string& folder, int location, int stage, int score)
     return Show(folder);
 }
 
+int New(const std::string& folder, const std::string& name, int score)
+{
+    ProfileManager* profiles = ProfileManager::Instance();
+    profiles->SetDataFolder(folder);
+    profiles->LoadProfiles();
+    if (!profiles->TryAddProfile(std::wstring(name.begin(), name.end())))
+        return 1;
+    profiles->SelectProfile(profiles->GetProfilesCount() - 1);
+    profiles->GetCurrentProfile().GetCurrentModeData().score = score;
+    profiles->SaveProfiles();
+    return Show(folder);
+}
+
 int ShowHighscores(const std::string& folder, int mode)
 {
     if (!plat::FileExists(folder + "\\highscores.dat"))
@@ -94,7 +111,9 @@ int main(int argc, char** argv)
         return Jump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (command == "highscores" && argc == 4)
         return ShowHighscores(argv[2], std::atoi(argv[3]));
+    if (command == "new" && argc == 5)
+        return New(argv[2], argv[3], std::atoi(argv[4]));
     std::fprintf(stderr, "usage: profile_route show FOLDER | jump FOLDER LOCATION STAGE SCORE | "
-                         "highscores FOLDER MODE\n");
+                         "highscores FOLDER MODE | new FOLDER NAME SCORE\n");
     return 2;
 }
