@@ -216,6 +216,7 @@ local watched = {
 }
 local seen = {}
 local page_seen = nil
+local typed_seen = nil
 SM_Run({
     start = function(id, context)
         for i, w in ipairs(watched) do
@@ -224,6 +225,14 @@ SM_Run({
             if seen[i] ~= now then
                 seen[i] = now
                 TestNote(w[1] .. " " .. now)
+            end
+        end
+        local edit = MainMenu.repository:get_control("mm_new_player_edit")
+        if seen[2] == 1 and edit ~= nil then
+            local typed = tostring(edit:downcast().text)
+            if typed ~= typed_seen then
+                typed_seen = typed
+                TestNote("typed " .. typed)
             end
         end
         local left = GameProcess.repository:get_control("gp_diary_text_left")
@@ -384,6 +393,8 @@ new_tester() {
     click main_menu.interface mm_player_new_button
     event "new_player 1"
     xdotool type --delay 60 "Tester"
+    # The shot only once the whole name is in the field.
+    event "typed Tester"
     [ "${1:-}" = compared ] && check new_player 0.05 140x12+0+0 50x138+150+12 84x36+66+12 84x50+66+100
     local saves
     saves=$(count "Saving Profiles to file " "$log")
