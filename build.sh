@@ -67,4 +67,21 @@ fi
 
 # Sanitizer builds give their tests the sanitizers' options themselves.
 cd "$dir"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600
+if [ -z "$sanitize" ]; then
+    exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600
+fi
+
+# The sanitizers write their reports to sanitizer_reports/, one file per
+# process: any report fails the run, also one from a process whose exit
+# code no test reads.
+rm -rf sanitizer_reports
+mkdir sanitizer_reports
+status=0
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600 || status=$?
+for report in sanitizer_reports/*; do
+    [ -e "$report" ] || continue
+    echo "=== sanitizer report $dir/$report"
+    cat "$report"
+    status=1
+done
+exit $status

@@ -13,9 +13,9 @@ public:
     enum class Result { Busy, Sent, Failed };
 
     // Limits of the three texts, in characters.
-    static const size_t kDescriptionChars = 511;
-    static const size_t kNameChars = 127;
-    static const size_t kEmailChars = 127;
+    static constexpr size_t kDescriptionChars = 511;
+    static constexpr size_t kNameChars = 127;
+    static constexpr size_t kEmailChars = 127;
 
     // folder: the report folder (host path); mailbox: the address, may be empty.
     CrashReportSender(const std::string& folder, const std::string& mailbox);

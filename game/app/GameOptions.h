@@ -17,9 +17,9 @@ class GameOptions {
 public:
     enum EScreenResolution { ESR_800X600 = 0, ESR_1024X768 = 1, ESR_1280X1024 = 2, ESR_MAX_RESOLUTIONS = 3 };
     // A resolution with no rate: the adapter has no such mode.
-    static const unsigned kNoRefreshRate = 0xFFFFFFFFu;
+    static constexpr unsigned kNoRefreshRate = 0xFFFFFFFFu;
     // Rates from this one up are not used.
-    static const unsigned kRefreshRateLimit = 86;
+    static constexpr unsigned kRefreshRateLimit = 86;
 
     // The folder "options.dat" lives in, without a trailing backslash.
     explicit GameOptions(const std::string& dataFolder);

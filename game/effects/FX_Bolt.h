@@ -81,7 +81,7 @@ protected:
 
 private:
     // Bytes of one point in the saved form: four Vec2.
-    static const size_t kSavedPointSize = 4 * 8;
+    static constexpr size_t kSavedPointSize = 4 * 8;
 
     template <class Archive>
     void SavePoints(Archive& ar)

@@ -424,12 +424,19 @@ std::string CurrentProgramPath()
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+// The sanitizers keep fatal signals for their own reports. A plain condition,
+// not the preprocessor, so the report's code is still compiled (and warned
+// about) in those builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 CrashArming ArmCrashReport(const CrashReportSetup& setup)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    (void)setup;
-    return CrashArming::SanitizerBuild;
-#else
+    if (kSanitizerBuild)
+        return CrashArming::SanitizerBuild;
     if (g_armed)
         return CrashArming::AlreadyArmed;
     Setup* s = new Setup;
@@ -462,7 +469,6 @@ CrashArming ArmCrashReport(const CrashReportSetup& setup)
     g_armed = true;
     SetCrashFrameCopy(true);
     return CrashArming::Armed;
-#endif
 }
 
 namespace crashdisplay {

@@ -31,7 +31,7 @@ public:
 
 private:
     // Pages touched between the two reads of Start.
-    static const size_t kSlack = 1 << 20;
+    static constexpr size_t kSlack = 1 << 20;
 
     // A "kB" line of /proc/self/status in bytes, 0 when missing.
     static size_t Field(const std::string& name)

@@ -25,7 +25,7 @@ namespace test {
 // The game's application is the one the engine reaches.
 class FieldPictureGLTest : public GLWindowTest {
 protected:
-    static const unsigned kSize = 512;
+    static constexpr unsigned kSize = 512;
 
     FieldPictureGLTest() : GLWindowTest(kSize, kSize, "field_pictures", "0xFF2A2840") {}
 
