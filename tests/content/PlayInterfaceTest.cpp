@@ -5,6 +5,7 @@
 #include "support/SavedState.h"
 
 #include "engine/core/Caches.h"
+#include "engine/core/MessagesBook.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Pack.h"
 #include "engine/media/Render.h"
@@ -20,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +151,34 @@ TEST_F(PlayInterfaceTest, EveryControlThePlayScreenLooksUpIsThereWithItsClass)
     }
     for (const auto& line : log.Lines())
         EXPECT_GT(line.first, 2) << line.second;
+}
+
+// Every help window's text, wrapped by the help label, stays on the window's
+// plate and clear of its picture.
+TEST_F(PlayInterfaceTest, EveryHelpTextFitsOnTheHelpWindow)
+{
+    ASSERT_GE(repository.LoadFile("resources\\game_process.interface"), 0);
+    zov::MessagesBook book;
+    ASSERT_GE(book.LoadFile("scripts\\messages.book"), 0);
+    const auto label = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl("gp_help_window_label"));
+    const auto& plate = repository.GetControl("gp_help_window_back");
+    const auto& picture = repository.GetControl("gp_help_window_image_dummy");
+    ASSERT_TRUE(label && plate && picture);
+    std::ifstream source(std::string(ZOV_SOURCE_DIR) + "/content/scripts/messages.book");
+    std::stringstream text;
+    text << source.rdbuf();
+    const std::string bookText = text.str();
+    const std::regex helpKey("entry (HELP_[A-Za-z0-9_]+)");
+    int keys = 0;
+    for (std::sregex_iterator it(bookText.begin(), bookText.end(), helpKey), end; it != end; ++it, ++keys) {
+        const std::string key = (*it)[1];
+        label->SetText(book.GetEntry(key).mText);
+        EXPECT_GE(label->GetX() - label->GetWidth(), picture->GetX() + picture->GetWidth()) << key;
+        EXPECT_LE(label->GetX() + label->GetWidth(), plate->GetX() + plate->GetWidth()) << key;
+        EXPECT_GE(label->GetY() - label->GetHeight(), plate->GetY() - plate->GetHeight()) << key;
+        EXPECT_LE(label->GetY() + label->GetHeight(), plate->GetY() + plate->GetHeight()) << key;
+    }
+    EXPECT_GT(keys, 0);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -51,6 +54,21 @@ TEST(GameNames, TablesHoldTheNamesFilesAndMessagesUse)
         EXPECT_EQ(EggTypeFromName(CellKindNames[k]), k);
     for (int b = 0; b < MAX_BONUSES; ++b)
         EXPECT_EQ(EggBonusFromName(EggBonusNames[b]), b);
+}
+
+// The help window forms its key from the topic: the shipped book must answer
+// every one with a text.
+TEST(GameNames, EveryHelpTopicHasATextInTheShippedBook)
+{
+    std::ifstream source(std::string(ZOV_SOURCE_DIR) + "/content/scripts/messages.book");
+    ASSERT_TRUE(source.good());
+    std::stringstream text;
+    text << source.rdbuf();
+    const std::string book = text.str();
+    for (const std::string& key : HelpTopicKeys) {
+        const std::regex entry("entry HELP_" + key + "\\s*\\{\\s*text \"[^\"]+\"");
+        EXPECT_TRUE(std::regex_search(book, entry)) << key;
+    }
 }
 
 class GameScriptConstants : public test::LuaTest {};
