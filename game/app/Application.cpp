@@ -10,6 +10,9 @@
 #include "game/app/QMRLogo.h"
 #include "game/app/StateManager.h"
 #include "game/effects/EffectsManager.h"
+#include "game/process/GameProcess.h"
+#include "game/screens/GameMap.h"
+#include "game/screens/MainMenu.h"
 
 #include "engine/core/Cmd.h"
 #include "engine/core/Engine.h"
@@ -310,6 +313,11 @@ void Application::Shutdown()
         states->GetCurrent()->Leave();
     states->Release();
     EffectsManager::Instance()->Clear();
+    // The screens' interfaces live in globals, which static destruction
+    // would tear down after the viewport their controls ask as they go.
+    MainMenu::GetRepository().Clear();
+    GameMap::GetRepository().Clear();
+    GameProcess::GetRepository().Clear();
 
     // What holds device objects goes while the device is there: the
     // application outlives the engine.
