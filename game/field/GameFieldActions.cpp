@@ -108,8 +108,7 @@ void GameProcess::GameField::StartDelayedMark(int column, int row, unsigned int 
     // The effects copy what they read.
     typedef boost::function0<void> Callback;
     static EffectParams params;
-    static Callback* const callback =
-        boost::any_cast<Callback>(&(params["callback"] = Callback()));
+    static Callback* const callback = boost::any_cast<Callback>(&(params["callback"] = Callback()));
     static unsigned int* const totalTime = boost::any_cast<unsigned int>(&(params["total_time"] = 0u));
     *callback = [this, column, row]() { MarkForDestroy(column, row); };
     *totalTime = delay;
