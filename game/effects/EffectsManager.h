@@ -7,6 +7,7 @@
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
