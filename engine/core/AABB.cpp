@@ -11,22 +11,6 @@ void AABB::Set(const Vec3& a, const Vec3& b)
     mMax = Vec3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
 }
 
-void AABB::AddPoint(const Vec3& p)
-{
-    if (p.x < mMin.x)
-        mMin.x = p.x;
-    if (p.x > mMax.x)
-        mMax.x = p.x;
-    if (p.y < mMin.y)
-        mMin.y = p.y;
-    if (p.y > mMax.y)
-        mMax.y = p.y;
-    if (p.z < mMin.z)
-        mMin.z = p.z;
-    if (p.z > mMax.z)
-        mMax.z = p.z;
-}
-
 void AABB::GetProjectionInterval(float& min, float& max, const Vec3& axis) const
 {
     const Vec3 corners[8] = {

@@ -28,8 +28,17 @@ const ARGB kDebugSystemBoxColor(0xFFFFFF00u);
 
 ParticleSystem::ParticleSystem()
     : ScriptResource("Particle system"), mSystems(new SubSystemList), mInvisibleTimer(0), mFramesToUpdate(0),
-      mFlags(0), mUpdatePeriod(kDefaultUpdatePeriod), mUpdateTimer(0)
+      mFlags(0), mUpdatePeriod(kDefaultUpdatePeriod), mUpdateTimer(0), mKeywordsRegistered(false)
 {
+}
+
+void ParticleSystem::RegisterKeywordsOnce()
+{
+    // At the first parse, not at construction: the game makes hundreds of
+    // copies a frame that are never parsed.
+    if (mKeywordsRegistered)
+        return;
+    mKeywordsRegistered = true;
     RegisterBlockKeywords("particle_system");
     RegisterKeyword("is_2d",
                     [this](unsigned int& pos, const std::string& text) { return ParseFlag(kFlag2D, pos, text); });

@@ -118,6 +118,8 @@ private:
     // The tables of the current list, baked again when the list was replaced.
     const std::vector<ParticleEnvelopeTable>& CurrentEnvelopes();
 
+    // The file keywords, bound to this system; every parse begins with it.
+    void RegisterKeywordsOnce();
     long ParseSubSystem(unsigned int& pos, const std::string& text);
     long ParseFlag(uint32_t flag, unsigned int& pos, const std::string& text);
     // Keeps a block's values inside what the simulation can run, with a warning.
@@ -132,6 +134,7 @@ private:
     uint32_t mFlags;
     int32_t mUpdatePeriod;
     int32_t mUpdateTimer;
+    bool mKeywordsRegistered;
 };
 
 // The engine's cache of particle systems.

@@ -34,6 +34,7 @@ Result ParticleSystem::LoadFromMemory(const void* data, uint32_t size)
 
 Result ParticleSystem::OnParseBegin()
 {
+    RegisterKeywordsOnce();
     // A new list, never the old one emptied: live copies share the old one
     // and their particle arrays are sized by it.
     mSystems.reset(new SubSystemList);

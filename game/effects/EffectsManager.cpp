@@ -92,7 +92,7 @@ void EffectsManager::Register(const std::string& name, const Creator& creator)
 EffectsManager::Creator EffectsManager::ReplaceCreator(const std::string& name, const Creator& creator)
 {
     Creator old;
-    const boost::unordered_map<std::string, Creator>::iterator it = mFactory.find(name);
+    const std::map<std::string, Creator, std::less<>>::iterator it = mFactory.find(name);
     if (it != mFactory.end()) {
         old = it->second;
         mFactory.erase(it);
@@ -102,11 +102,11 @@ EffectsManager::Creator EffectsManager::ReplaceCreator(const std::string& name, 
     return old;
 }
 
-boost::shared_ptr<Effect> EffectsManager::Create(const std::string& name) const
+boost::shared_ptr<Effect> EffectsManager::Create(std::string_view name) const
 {
     if (mEnabled && mEnabled->GetInt() == 0)
         return boost::shared_ptr<Effect>();
-    const boost::unordered_map<std::string, Creator>::const_iterator it = mFactory.find(name);
+    const std::map<std::string, Creator, std::less<>>::const_iterator it = mFactory.find(name);
     if (it == mFactory.end())
         return boost::shared_ptr<Effect>();
     return it->second();

@@ -7,12 +7,14 @@
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/unordered_map.hpp>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,8 +44,9 @@ public:
     static void Preload(PrecacheTaskList& tasks);
 
     // A new effect of the named class, not yet running; empty when effects
-    // are switched off ("g_effects" 0) or the name is unknown.
-    [[nodiscard]] boost::shared_ptr<Effect> Create(const std::string& name) const;
+    // are switched off ("g_effects" 0) or the name is unknown. A name given
+    // as a literal is looked up as it is, without making a string of it.
+    [[nodiscard]] boost::shared_ptr<Effect> Create(std::string_view name) const;
     // Runs the effect until its Update reports it finished. Not empty.
     void Add(const boost::shared_ptr<Effect>& effect);
     void Update(uint32_t dt);
@@ -70,7 +73,9 @@ private:
     // Places what other threads added since the last Update.
     void PlaceQueued();
 
-    boost::unordered_map<std::string, Creator> mFactory;
+    // Ordered, so that a lookup compares the name in place (a bomb board
+    // creates hundreds of effects in a frame).
+    std::map<std::string, Creator, std::less<>> mFactory;
     std::vector<std::string> mNames;
     std::vector<boost::shared_ptr<Effect>> mEffects;
     uint32_t mCount;

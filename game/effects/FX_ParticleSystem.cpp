@@ -28,28 +28,36 @@ FX_ParticleSystem::FX_ParticleSystem() : mPostInterface(false), mColor(0xFFFFFFF
 
 void FX_ParticleSystem::Init(const EffectParams& params)
 {
-    std::string file;
-    if (!ReadEffectParam(params, "ps_file", file)) {
+    // Keys made once and the file name read in place: bursts come by the
+    // hundred in a frame.
+    static const std::string kFile("ps_file");
+    const std::string* file = FindEffectParam<std::string>(params, kFile);
+    if (!file) {
         zov::LogError("FX_ParticleSystem: no \"ps_file\" given");
         return;
     }
-    (void)effect_particles::Load(mPS, file);
+    (void)effect_particles::Load(mPS, *file);
 }
 
 void FX_ParticleSystem::SetParams(const EffectParams& params)
 {
+    static const std::string kEmitterPosition("emitter_position");
+    static const std::string kModelPosition("model_position");
+    static const std::string kPostInterface("post_interface_render");
+    static const std::string kScaler("scaler");
+    static const std::string kColor("color");
     zov::Vec3 position;
-    if (ReadEffectParam(params, "emitter_position", position))
+    if (ReadEffectParam(params, kEmitterPosition, position))
         effect_particles::SetEmitter(mPS, FromPixels(position));
-    if (ReadEffectParam(params, "model_position", position))
+    if (ReadEffectParam(params, kModelPosition, position))
         mPS.SetPosition(FromPixels(position));
-    ReadEffectParam(params, "post_interface_render", mPostInterface);
+    ReadEffectParam(params, kPostInterface, mPostInterface);
     float scaler = 0.0f;
-    if (ReadEffectParam(params, "scaler", scaler)) {
+    if (ReadEffectParam(params, kScaler, scaler)) {
         mPS.mScaler = scaler;
         mPS.SetScale(zov::Vec3(scaler, scaler, scaler));
     }
-    ReadEffectParam(params, "color", mColor);
+    ReadEffectParam(params, kColor, mColor);
 }
 
 void FX_ParticleSystem::Stop()

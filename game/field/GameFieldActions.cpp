@@ -103,11 +103,15 @@ bool GameProcess::GameField::IsStone(int column, int row) const
 
 void GameProcess::GameField::StartDelayedMark(int column, int row, unsigned int delay)
 {
-    // One map for every mark, its two keys made once: a bomb board sends
-    // hundreds of marks in one frame. The effects copy what they read.
+    // One map for every mark, its two entries made once and their values
+    // written in place: a bomb board sends hundreds of marks in one frame.
+    // The effects copy what they read.
+    typedef boost::function0<void> Callback;
     static EffectParams params;
-    params["callback"] = boost::function0<void>([this, column, row]() { MarkForDestroy(column, row); });
-    params["total_time"] = delay;
+    static Callback* const callback = boost::any_cast<Callback>(&(params["callback"] = Callback()));
+    static unsigned int* const totalTime = boost::any_cast<unsigned int>(&(params["total_time"] = 0u));
+    *callback = [this, column, row]() { MarkForDestroy(column, row); };
+    *totalTime = delay;
     StartEffect("fx_delayed_job", params, true);
 }
 

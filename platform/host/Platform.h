@@ -5,6 +5,7 @@
 
 #include "platform/win32/Win32.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,25 @@ namespace plat {
 // The one random source of the whole program: the classic C runtime
 // generator with RAND_MAX 32767 (glibc's rand() has 2^31-1).
 const int RAND_MAX15 = 32767;
-int rand();
+namespace detail {
+// The generator's state, and whether a test's hook answers instead. Read
+// inline: particles draw thousands of numbers a frame, and a call for each
+// cost more than the step itself.
+extern std::atomic<uint32_t> gRandSeed;
+extern std::atomic<bool> gRandHooked;
+int RandFromHook();
+} // namespace detail
+inline int rand()
+{
+    if (detail::gRandHooked.load(std::memory_order_acquire))
+        return detail::RandFromHook();
+    // A plain load and store, no locked exchange: two threads drawing at the
+    // same moment may at worst get the same number, as from any
+    // unsynchronised C runtime.
+    const uint32_t next = detail::gRandSeed.load(std::memory_order_relaxed) * 214013u + 2531011u;
+    detail::gRandSeed.store(next, std::memory_order_relaxed);
+    return static_cast<int>((next >> 16) & 0x7FFF);
+}
 void srand(unsigned seed);
 // The generator's state, so that a test can put it back.
 unsigned GetRandSeed();

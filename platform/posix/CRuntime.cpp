@@ -8,41 +8,37 @@
 
 namespace plat {
 
+namespace detail {
+std::atomic<uint32_t> gRandSeed{1};
+std::atomic<bool> gRandHooked{false};
+} // namespace detail
+
 namespace {
-std::atomic<uint32_t> gSeed{1};
 // Set and cleared by tests on the main thread only.
 std::function<int()> gRandHook;
-std::atomic<bool> gHasRandHook{false};
 } // namespace
 
-int rand()
+int detail::RandFromHook()
 {
-    if (gHasRandHook.load(std::memory_order_acquire))
-        return gRandHook();
-    // A plain load and store, no locked exchange: particles draw thousands
-    // of numbers a frame, and two threads drawing at the same moment may at
-    // worst get the same number, as from any unsynchronised C runtime.
-    const uint32_t next = gSeed.load(std::memory_order_relaxed) * 214013u + 2531011u;
-    gSeed.store(next, std::memory_order_relaxed);
-    return static_cast<int>((next >> 16) & 0x7FFF);
+    return gRandHook();
 }
 
 void srand(unsigned seed)
 {
-    gSeed.store(seed, std::memory_order_relaxed);
+    detail::gRandSeed.store(seed, std::memory_order_relaxed);
 }
 
 unsigned GetRandSeed()
 {
-    return gSeed.load(std::memory_order_relaxed);
+    return detail::gRandSeed.load(std::memory_order_relaxed);
 }
 
 void SetRandHook(std::function<int()> hook)
 {
-    gHasRandHook.store(false, std::memory_order_release);
+    detail::gRandHooked.store(false, std::memory_order_release);
     gRandHook = std::move(hook);
     if (gRandHook)
-        gHasRandHook.store(true, std::memory_order_release);
+        detail::gRandHooked.store(true, std::memory_order_release);
 }
 
 double StrToDoubleC(const char* text, const char** end)

@@ -15,10 +15,21 @@
 // caches), "firing_us" the mean of the frames in which the 63 actions fire,
 // "mean_us" the mean frame's, "frames" counts them and "last_worst_frame"
 // is the number of the last iteration's worst frame.
+//
+// BM_FieldBombBoardDigest times nothing: it plays the same turn twice, the
+// second time from warm caches (the two turns differ: the first is longer),
+// and folds every frame's state
+// (field and cells, every particle of every effect, counts, boxes, the
+// random seed) into one digest, "digest_hi" and "digest_lo". A change made
+// for speed must leave both as they were. The warm firing frame runs in
+// FiringFrame, so that a profiler can collect it alone:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*FiringFrame*'
 #include "BenchScreen.h"
 
 #include "game/effects/EffectsManager.h"
+#include "game/effects/FX_ParticleSystem.h"
 #include "game/field/GameField.h"
+#include "game/field/GameFieldCell.h"
 
 #include "engine/core/Cmd.h"
 #include "engine/core/Var.h"
@@ -30,8 +41,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -72,6 +84,147 @@ void LoadBombs(Field& field)
     field.LayoutCells();
 }
 
+// Starts the turn: the board loaded, every egg marked, the seed fixed.
+void StartTurn(Field& field, EffectsManager* effects)
+{
+    plat::srand(1);
+    effects->Clear();
+    LoadBombs(field);
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 9; ++c)
+            field.MarkForDestroy(c, r);
+}
+
+// 64-bit FNV-1a over the values fed to it.
+class Digest {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes)
+            mHash = (mHash ^ b) * 1099511628211ull;
+    }
+    void AddVec(const zov::Vec3& v)
+    {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void AddEffect(const boost::shared_ptr<Effect>& effect)
+    {
+        Add(effect ? 1 : 0);
+        const FX_ParticleSystem* fx = dynamic_cast<const FX_ParticleSystem*>(effect.get());
+        if (!fx)
+            return;
+        const zov::ParticleSystem& ps = fx->GetParticleSystem();
+        Add(ps.mAliveCount);
+        Add(ps.mMaxParticleSize);
+        Add(ps.mStopEmission);
+        AddVec(ps.mAABB.mMin);
+        AddVec(ps.mAABB.mMax);
+        Add(ps.GetUpdateTimer());
+        Add(ps.GetInvisibleTimer());
+        Add(ps.GetFramesToUpdate());
+        Add(ps.GetParticles().size());
+        for (const zov::Particle& p : ps.GetParticles()) {
+            AddVec(p.position);
+            AddVec(p.velocity);
+            Add(p.size);
+            Add(p.acceleration);
+            Add(p.angle);
+            Add(p.spin);
+            Add(p.motionrand);
+            Add(p.color.value);
+            Add(p.spawn_count);
+            Add(p.start_size);
+            Add(p.lifetime);
+            Add(p.localtime);
+        }
+    }
+    uint64_t Value() const { return mHash; }
+
+private:
+    uint64_t mHash = 14695981039346656037ull;
+};
+
+void AddFrame(Digest& digest, const Field& field, const EffectsManager& effects)
+{
+    digest.Add(plat::GetRandSeed());
+    digest.Add(field.GetState());
+    for (int r = 0; r < field.GetRows(); ++r)
+        for (int c = 0; c < field.GetColumns(); ++c) {
+            const boost::shared_ptr<GameFieldCell>& cell = field.GetCell(c, r);
+            digest.Add(cell ? 1 : 0);
+            if (!cell)
+                continue;
+            digest.Add(cell->mState);
+            digest.Add(cell->mKind);
+            digest.Add(cell->mBonus);
+            digest.Add(cell->GetStateTime());
+            digest.Add(cell->GetX());
+            digest.Add(cell->GetY());
+            digest.AddEffect(cell->GetBonusEffect());
+            digest.AddEffect(cell->GetBoomEffect());
+            digest.AddEffect(cell->GetRuneEffect());
+        }
+    digest.Add(effects.GetCount());
+    digest.Add(effects.GetSlotCount());
+    for (size_t i = 0; i < effects.GetSlotCount(); ++i)
+        digest.AddEffect(effects.GetSlot(i));
+}
+
+__attribute__((noinline)) void FiringFrame(Field& field, EffectsManager* effects)
+{
+    field.Update(kFrameTicks);
+    effects->Update(kFrameTicks);
+}
+
+void BM_FieldBombBoardDigest(benchmark::State& state)
+{
+    if (!bench::OpenScreen()) {
+        state.SkipWithError("no OpenGL device or no game folder");
+        return;
+    }
+    static const bool audio = [] {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        return zov::Succeeded(zov::Audio::Instance()->Init());
+    }();
+    if (!audio) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    const unsigned saved = plat::GetRandSeed();
+    EffectsManager* effects = EffectsManager::Instance();
+    Field field;
+    Digest digest;
+    int frames = 0;
+    bool warm = false;
+    for (auto _ : state) {
+        StartTurn(field, effects);
+        int frame = 0;
+        do {
+            if (frame == 0 && warm) {
+                FiringFrame(field, effects);
+            } else {
+                field.Update(kFrameTicks);
+                effects->Update(kFrameTicks);
+            }
+            AddFrame(digest, field, *effects);
+            ++frame;
+        } while (field.GetState() != EFS_IDLE && frame < 100000);
+        frames += frame;
+        warm = true;
+    }
+    state.counters["frames"] = frames;
+    state.counters["digest_hi"] = static_cast<double>(digest.Value() >> 32);
+    state.counters["digest_lo"] = static_cast<double>(digest.Value() & 0xFFFFFFFFu);
+    effects->Clear();
+    plat::srand(saved);
+}
+BENCHMARK(BM_FieldBombBoardDigest)->Iterations(2);
+
 void BM_FieldBombBoardWorstFrame(benchmark::State& state)
 {
     if (!bench::OpenScreen()) {
@@ -100,12 +253,7 @@ void BM_FieldBombBoardWorstFrame(benchmark::State& state)
     double total = 0.0, worstOfAll = 0.0, firing = 0.0;
     int worstFrame = 0;
     for (auto _ : state) {
-        plat::srand(1);
-        effects->Clear();
-        LoadBombs(field);
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 9; ++c)
-                field.MarkForDestroy(c, r);
+        StartTurn(field, effects);
         double worst = 0.0;
         int frame = 0;
         do {

@@ -477,6 +477,28 @@ TEST(ParticleCopy, AddingToASharedListLeavesTheCopiesTheirOwn)
     EXPECT_EQ(copy.mAliveCount, 2);
 }
 
+// The game makes copies by the hundred and never reads files into them, but
+// one that is read reads into itself and leaves its source as it was.
+TEST(ParticleCopy, ACopyReadsAFileIntoItselfNotItsSource)
+{
+    ParticleSystem source;
+    Configure(source, "update_period 100");
+    source.AddSubSystem(StillEmitter(3, 1000));
+    ParticleSystem copy;
+    copy.CopyFrom(source);
+    Configure(copy, "is_2d 1 update_period 50");
+    EXPECT_EQ(copy.GetFlags(), static_cast<uint32_t>(ParticleSystem::kFlag2D));
+    EXPECT_EQ(copy.GetUpdatePeriod(), 50);
+    EXPECT_EQ(copy.mMaxParticles, 0);
+    EXPECT_EQ(source.GetFlags(), 0u);
+    EXPECT_EQ(source.GetUpdatePeriod(), 100);
+    EXPECT_EQ(source.mMaxParticles, 3);
+    // A second read of the copy goes through the same keywords.
+    Configure(copy, "update_period 70");
+    EXPECT_EQ(copy.GetUpdatePeriod(), 70);
+    EXPECT_EQ(copy.GetFlags(), 0u);
+}
+
 // ---- Drawing ---------------------------------------------------------------
 
 class ParticleDrawTest : public test::RestoringTest {
