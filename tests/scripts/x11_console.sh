@@ -15,18 +15,19 @@ export LANG=en_US.UTF-8
 
 fail() { echo "FAIL: $1"; cat "$gamelog" stdout.txt 2>/dev/null; exit 1; }
 
-# Waits up to 5 s for a line in the log.
+# Waits up to 30 s for a line in the log (a loaded machine may draw a frame
+# a second while the game loads).
 expect_log() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
         grep -qF -- "$1" "$gamelog" && return 0
         sleep 0.1
     done
     fail "\"$1\" not in the log"
 }
 
-# Waits up to 5 s until a line is in the log n times.
+# Waits up to 30 s until a line is in the log n times.
 expect_count() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
         [ "$(grep -cF -- "$1" "$gamelog")" -ge "$2" ] && return 0
         sleep 0.1
     done

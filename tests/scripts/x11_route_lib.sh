@@ -181,7 +181,13 @@ end
 
 local shipped = { OnNewLevel = OnNewLevel, OnAssembleImageLevel = OnAssembleImageLevel,
                   OnBonusLevel = OnBonusLevel, OnGameComplete = OnGameComplete,
-                  ShowHelpDelayed = ShowHelpDelayed }
+                  ShowHelpDelayed = ShowHelpDelayed,
+                  OnTextChanged_mm_new_player_edit = OnTextChanged_mm_new_player_edit }
+-- Every change of the new player's name, so that a shot waits for the last letter.
+function OnTextChanged_mm_new_player_edit(control)
+    TestNote("typed")
+    shipped.OnTextChanged_mm_new_player_edit(control)
+end
 function OnNewLevel(location, stage, mode)
     TestNote("level " .. location .. " " .. stage .. " " .. mode)
     shipped.OnNewLevel(location, stage, mode)
@@ -216,7 +222,6 @@ local watched = {
 }
 local seen = {}
 local page_seen = nil
-local typed_seen = nil
 SM_Run({
     start = function(id, context)
         for i, w in ipairs(watched) do
@@ -225,14 +230,6 @@ SM_Run({
             if seen[i] ~= now then
                 seen[i] = now
                 TestNote(w[1] .. " " .. now)
-            end
-        end
-        local edit = MainMenu.repository:get_control("mm_new_player_edit")
-        if seen[2] == 1 and edit ~= nil then
-            local typed = tostring(edit:downcast().text)
-            if typed ~= typed_seen then
-                typed_seen = typed
-                TestNote("typed " .. typed)
             end
         end
         local left = GameProcess.repository:get_control("gp_diary_text_left")
@@ -392,9 +389,11 @@ new_tester() {
     [ "${1:-}" = compared ] && check players 0.05 140x12+0+0 100x10+50+36 48x138+152+12 86x11+66+12 86x25+66+125
     click main_menu.interface mm_player_new_button
     event "new_player 1"
+    local typed
+    typed=$(count "typed")
     xdotool type --delay 60 "Tester"
     # The shot only once the whole name is in the field.
-    event "typed Tester"
+    event "typed" $((typed + 6))
     [ "${1:-}" = compared ] && check new_player 0.05 140x12+0+0 50x138+150+12 84x36+66+12 84x50+66+100
     local saves
     saves=$(count "Saving Profiles to file " "$log")
