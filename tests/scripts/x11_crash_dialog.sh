@@ -11,7 +11,7 @@
 # installed.
 set -u
 game=$1
-source "$(dirname "$0")/x11_env.sh" "$2" 401 430 xdotool xwininfo pgrep import iconv
+source "$(dirname "$0")/x11_env.sh" "$2" 431 460 xdotool xwininfo pgrep import iconv
 if [ -n "${ZOV_SANITIZED:-}" ]; then
     echo "the sanitizers keep their own handlers: skipped"
     exit 77

@@ -5,7 +5,7 @@
 # the log line it causes. Exit 77 (skipped) when Xvfb or xdotool is missing.
 set -u
 game=$1
-source "$(dirname "$0")/x11_env.sh" "$2" 171 190 xdotool
+source "$(dirname "$0")/x11_env.sh" "$2" 281 300 xdotool
 log=$gamelog
 
 fail() { echo "FAIL: $1"; cat "$log" stdout.txt 2>/dev/null | tail -60; exit 1; }
