@@ -181,11 +181,13 @@ __attribute__((noinline)) void FiringFrame(Field& field, EffectsManager* effects
     effects->Update(kFrameTicks);
 }
 
-void BM_FieldBombBoardDigest(benchmark::State& state)
+// The screen and a silent audio device, or the benchmark skipped. New eggs
+// load their samples as in play: once, then from the cache.
+bool OpenBoard(benchmark::State& state)
 {
     if (!bench::OpenScreen()) {
         state.SkipWithError("no OpenGL device or no game folder");
-        return;
+        return false;
     }
     static const bool audio = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -193,8 +195,15 @@ void BM_FieldBombBoardDigest(benchmark::State& state)
     }();
     if (!audio) {
         state.SkipWithError("no audio device");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_FieldBombBoardDigest(benchmark::State& state)
+{
+    if (!OpenBoard(state))
+        return;
     const unsigned saved = plat::GetRandSeed();
     EffectsManager* effects = EffectsManager::Instance();
     Field field;
@@ -227,19 +236,8 @@ BENCHMARK(BM_FieldBombBoardDigest)->Iterations(2);
 
 void BM_FieldBombBoardWorstFrame(benchmark::State& state)
 {
-    if (!bench::OpenScreen()) {
-        state.SkipWithError("no OpenGL device or no game folder");
+    if (!OpenBoard(state))
         return;
-    }
-    // New eggs load their samples as in play: once, then from the cache.
-    static const bool audio = [] {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        return zov::Succeeded(zov::Audio::Instance()->Init());
-    }();
-    if (!audio) {
-        state.SkipWithError("no audio device");
-        return;
-    }
     const unsigned saved = plat::GetRandSeed();
     // The manager registers "g_effects" when no one has: made first, so that
     // the switch exists even when this benchmark runs alone.
