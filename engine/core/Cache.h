@@ -42,7 +42,12 @@ public:
     // The loaded resource, shared with the cache; empty when it cannot be loaded.
     boost::shared_ptr<T> Get(const std::string& name)
     {
-        std::string key = LowerName(name);
+        // Names come lower-cased nearly always: then no copy is made.
+        std::string lowered;
+        const bool lower = IsLowerName(name);
+        if (!lower)
+            lowered = LowerName(name);
+        const std::string& key = lower ? name : lowered;
         {
             std::lock_guard<std::mutex> lock(mMutex);
             if (!mConnection.connected())

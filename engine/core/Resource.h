@@ -15,6 +15,14 @@ namespace zov {
 
 // Names of files and resources are lower-cased before every lookup: A to Z
 // only, every other byte as it stands.
+inline bool IsLowerName(const std::string& name)
+{
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return false;
+    return true;
+}
+
 inline std::string LowerName(const std::string& name)
 {
     std::string lowered = name;
