@@ -186,7 +186,9 @@ TEST_F(BonusBoardTest, StrikesLandOnTheirTargetsThroughTheirCallbacks)
     EffectRecorder recorder;
     ASSERT_TRUE(Click(3, 3));
     board->Update(16);
-    for (const auto& effect : recorder.effects)
+    // A copy: the landing strikes record their bursts while we walk.
+    const std::vector<boost::shared_ptr<RecordedEffect>> sent = recorder.effects;
+    for (const auto& effect : sent)
         if (effect->name == "fx_delayed_job") {
             ASSERT_TRUE(effect->RunCallback());
         }
