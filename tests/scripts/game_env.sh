@@ -7,6 +7,7 @@ program=$(realpath "$1")
 gamedir=$(realpath "$2")
 packtool=$(realpath "$3")
 pictures=$(realpath "$4")
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -43,7 +44,7 @@ start() {
 # wait_line FILE TEXT [TENTHS]: until the file holds the text (default 40 s:
 # the menu comes 8 s after loading ends).
 wait_line() {
-    for _ in $(seq 1 "${3:-400}"); do
+    for _ in $(seq 1 "$(tenths "${3:-400}")"); do
         grep -qF -- "$2" "$1" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || { grep -qF -- "$2" "$1" 2>/dev/null; return; }
         sleep 0.1
@@ -55,7 +56,7 @@ wait_line() {
 # its exit code in $status.
 close_and_wait() {
     kill -TERM $pid 2>/dev/null
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$(tenths 100)"); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done

@@ -13,6 +13,7 @@ mode=$1
 program=$(realpath "$2")
 gamedir=$(realpath "$3")
 out=$(realpath -m "$4")
+source "$(dirname "$0")/waits.sh"
 step=1000 # ticks a frame once loading is over: a tenth of a second
 
 command -v convert > /dev/null || { echo "ImageMagick not installed: skipped"; exit 77; }
@@ -111,7 +112,7 @@ collect() {
 # wait_log TEXT: up to 60 s until the log holds the text, collecting frames
 # meanwhile.
 wait_log() {
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 "$(tenths 600)"); do
         collect
         grep -qF -- "$1" "$log" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || fail "the game ended waiting for \"$1\""
@@ -138,7 +139,7 @@ want 8_menu_idle "Main menu: sub-state 2" frames 5
 
 # Bounded, and ended within a second of this script's end however it ends,
 # so that no run goes on writing frames unwatched.
-LANG=en_US.UTF-8 timeout -s KILL 280 "$program" > stdout.txt 2>&1 &
+LANG=en_US.UTF-8 timeout -s KILL $((280 * wait_scale)) "$program" > stdout.txt 2>&1 &
 pid=$!
 trap 'pkill -KILL -P $pid 2>/dev/null; cleanup' EXIT
 script=$$
@@ -149,7 +150,7 @@ script=$$
 wait_log "QMRLogo entered"
 wait_log "QMRLogo: phase 5 after "
 wait_log "Main menu: sub-state 2"
-for _ in $(seq 1 600); do
+for _ in $(seq 1 "$(tenths 600)"); do
     collect
     [ ${#wanted[@]} -eq 0 ] && break
     kill -0 $pid 2>/dev/null || fail "the game ended before the last pictures"
@@ -163,7 +164,7 @@ if [ "$mode" = x11 ]; then
     import -window "$window" "$out/9_x_window_menu.png" || fail "no picture of the window"
 fi
 kill -TERM $pid
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$(tenths 100)"); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done

@@ -24,7 +24,7 @@ run_script() {
     shift
     rm -f answers.txt
     start "$@"
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "$(tenths 300)"); do
         [ -s answers.txt ] && break
         kill -0 $pid 2>/dev/null || break
         sleep 0.1

@@ -64,7 +64,7 @@ mkdir -p shots
 # send LUA: runs the line in the game; waits until it was taken.
 send() {
     printf '%s\n' "$1" > route_in.tmp && mv route_in.tmp route_in.lua
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "$(tenths 300)"); do
         [ -e route_in.lua ] || break
         kill -0 $pid 2>/dev/null || fail "the game ended before it took: $1"
         sleep 0.1
@@ -82,7 +82,7 @@ event() {
 # shows it alone: the map's slide enters it once under the map, the switch
 # once more.
 level() {
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 "$(tenths 600)"); do
         [ "$(grep -cxF "level $1 $2 0" route_events.txt 2>/dev/null)" -ge 2 ] && return 0
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
@@ -96,7 +96,7 @@ saves() {
     grep -cF "Saving Profiles" "$log"
 }
 saved() {
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 "$(tenths 600)"); do
         [ "$(saves)" -gt "$1" ] && [ ! -e "$datadir/profiles.dat.tmp" ] && return 0
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
@@ -112,7 +112,7 @@ line() {
 # shoot NAME TICKS: a screenshot after TICKS of game time (a rest point).
 shoot() {
     send "RouteLater($2, function() RouteShot(\"$1\") end)"
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 "$(tenths 600)"); do
         [ -s "shots/$1.tga" ] && break
         grep -qF "no screenshot $1" route_events.txt 2>/dev/null && break
         kill -0 $pid 2>/dev/null || break
@@ -202,7 +202,7 @@ send 'OnMouseLButtonUp_gm_play_button(GameMap.repository:get_control("gm_play_bu
 level 0 1
 before=$(saves)
 send 'gApplication:activate_game_state(EGS_GAME_MAP)'
-for _ in $(seq 1 6000); do
+for _ in $(seq 1 "$(tenths 6000)"); do
     [ "$(saves)" -gt "$before" ] && break
     sleep 0.01
 done

@@ -13,8 +13,7 @@ first=$pid
 wait_line "$log" "MainMenu entered" || fail "the first start did not reach the menu"
 before=$(find "$work/data" -type f | sort | xargs -d '\n' md5sum | grep -vF "quenmoor.log")
 
-guard=20
-[ -n "${ZOV_SANITIZED:-}" ] && guard=60 # an instrumented program loads slower
+guard=$((20 * wait_scale))
 begin=$(date +%s%N)
 timeout --kill-after=5 $guard env LANG=en_US.UTF-8 "$program" > second.txt 2>&1
 second=$?

@@ -88,7 +88,7 @@ echo "the board settled after $clicks clicks; end score $end_score"
 xdotool mousemove --window "$window" "$(px "$next_x")" "$(py "$next_y")"
 sleep 0.05
 xdotool click 1
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$(tenths 200)"); do
     grep -qF "GameMap entered" "$log" 2>/dev/null && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1

@@ -9,13 +9,13 @@ source "$(dirname "$0")/x11_env.sh" "$2" 90 120
 
 "$program" > stdout.txt 2>&1 &
 pid=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$(tenths 200)"); do
     grep -q "Initialization zov was successfully completed!" "$gamelog" 2>/dev/null && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done
 sent=1
-for _ in $(seq 1 50); do
+for _ in $(seq 1 "$(tenths 50)"); do
     "$closer" "Quenmoor. Lanternfall." && { sent=0; break; }
     sleep 0.1
 done

@@ -18,7 +18,7 @@ fail() { echo "FAIL: $1"; cat "$gamelog" stdout.txt 2>/dev/null; exit 1; }
 # Waits up to 30 s for a line in the log (a loaded machine may draw a frame
 # a second while the game loads).
 expect_log() {
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "$(tenths 300)"); do
         grep -qF -- "$1" "$gamelog" && return 0
         sleep 0.1
     done
@@ -27,7 +27,7 @@ expect_log() {
 
 # Waits up to 30 s until a line is in the log n times.
 expect_count() {
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "$(tenths 300)"); do
         [ "$(grep -cF -- "$1" "$gamelog")" -ge "$2" ] && return 0
         sleep 0.1
     done
@@ -50,7 +50,7 @@ grep -q "^bindc +grave console_toggle" config.ini || fail "config.ini does not b
 # passed, and its line is missing exactly when the console was open then.
 wait_open() {
     local closed ran
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$(tenths 100)"); do
         closed=$(grep -cF 'Executing "profile_pause"' "$gamelog")
         ran=$(grep -cF 'Executing "profile_resume"' "$gamelog")
         xdotool key F9
@@ -93,7 +93,7 @@ xdotool type --delay 30 "screenshot"
 xdotool key Return
 expect_log "Saving screenshot to"
 shot=
-for _ in $(seq 1 50); do
+for _ in $(seq 1 "$(tenths 50)"); do
     shot=$(ls screenshots/*.tga 2>/dev/null | head -1)
     [ -n "$shot" ] && convert "$shot" info: > /dev/null 2>&1 && break
     sleep 0.1

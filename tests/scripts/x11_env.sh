@@ -12,6 +12,7 @@ shift 3
 for tool in Xvfb "$@"; do
     command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 77; }
 done
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 work=$(mktemp -d)
 xpid=
 pid=
@@ -33,7 +34,7 @@ for n in $(seq "$x11_first" "$x11_last"); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
     Xvfb :$n -screen 0 1024x768x24 -nolisten tcp > xvfb.txt 2>&1 &
     xpid=$!
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 "$(tenths 50)"); do
         [ -e /tmp/.X11-unix/X$n ] && break
         sleep 0.1
     done
@@ -47,7 +48,7 @@ export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # none came).
 wait_window() {
     window=
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$(tenths 100)"); do
         window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$window" ] && grep -qF -- "$3" "$2" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || return 0
@@ -58,7 +59,7 @@ wait_window() {
 # wait_end: up to 10 s for $pid to end; its exit code in $status. False
 # when it still runs.
 wait_end() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$(tenths 100)"); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
@@ -78,7 +79,7 @@ fail() {
 
 # wait_file FILE [TENTHS]: until the file exists (default 20 s) or the game ended.
 wait_file() {
-    for _ in $(seq 1 "${2:-200}"); do
+    for _ in $(seq 1 "$(tenths "${2:-200}")"); do
         [ -s "$1" ] && return 0
         kill -0 $pid 2>/dev/null || break
         sleep 0.1

@@ -11,15 +11,17 @@ source "$(dirname "$0")/x11_env.sh" "$2" 121 160 xdotool
 rm -f zov.log
 log=zov.log
 
-# Starts a program, waits for its window and gives it the keyboard focus.
+# start TITLE READY PROGRAM...: starts a program, waits for its window,
+# gives it the keyboard focus and waits for the log line that says its
+# loop reads input (the game reads none while its first frame loads).
 start() {
-    local title=$1; shift
+    local title=$1 ready=$2; shift 2
     "$@" > stdout.txt 2>&1 &
     pid=$!
     wait_window "$title" "$log" "Initialization zov was successfully completed!"
     [ -n "$window" ] || { echo "FAIL: no window \"$title\""; cat stdout.txt "$log"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.5
+    expect_log "$ready" 300
 }
 
 stop() {
@@ -28,9 +30,10 @@ stop() {
     [ $status -eq 0 ] || { echo "FAIL: exit code $status"; cat "$log" stdout.txt; exit 1; }
 }
 
-# Waits up to 5 s for a line in the log.
+# expect_log TEXT [TENTHS]: waits up to 5 s (or TENTHS; more under a
+# sanitizer) for a line in the log.
 expect_log() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 "$(tenths "${2:-50}")"); do
         grep -qF -- "$1" "$log" && return 0
         sleep 0.1
     done
@@ -45,7 +48,7 @@ bind +k profile_pause
 bind +mouse_l profile_resume
 CFG
 log=$gamelog
-start "Quenmoor. Lanternfall." "$game"
+start "Quenmoor. Lanternfall." "QMRLogo: phase 1 after" "$game"
 xdotool key k
 expect_log 'Executing "profile_pause" ...'
 xdotool mousemove --window "$window" 320 240 click 1
@@ -56,7 +59,7 @@ log=zov.log
 
 # The window procedure: characters, control characters included, once each.
 rm -f zov.log
-start "Input probe" "$probe" "g_developer 1" "g_debug_cmd 1" "bind +space profile_pause"
+start "Input probe" "probe running" "$probe" "g_developer 1" "g_debug_cmd 1" "bind +space profile_pause"
 xdotool type --delay 50 "aZ1"
 xdotool key --delay 50 BackSpace Tab Return Escape ctrl+a space
 xdotool mousemove --window "$window" 320 240 click 1

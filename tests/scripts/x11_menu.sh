@@ -13,7 +13,7 @@ fail() { echo "FAIL: $1"; cat "$log" stdout.txt 2>/dev/null | tail -60; exit 1; 
 # Waits up to 30 s for the n-th occurrence (default 1) of a line in the log.
 expect_log() {
     local want=${2:-1}
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "$(tenths 300)"); do
         [ "$(grep -cF -- "$1" "$log" 2>/dev/null)" -ge "$want" ] && return 0
         kill -0 $pid 2>/dev/null || fail "the game ended waiting for \"$1\""
         sleep 0.1
@@ -60,7 +60,7 @@ expect_log "Saving Profiles to file " $((saves + 1))
 profiles="$work/data/Quenmoor/LNF Lanternfall/profiles.dat"
 # The line comes as the save begins: the file may follow a moment later.
 named=
-for _ in $(seq 1 50); do
+for _ in $(seq 1 "$(tenths 50)"); do
     od -A n -t x1 "$profiles" 2>/dev/null | tr -d ' \n' | grep -q "540065007300740065007200" && { named=1; break; }
     sleep 0.1
 done

@@ -75,7 +75,7 @@ click() {
 # COUNT times (default once).
 expect() {
     local file=${3:-$log}
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 "$(tenths 600)"); do
         [ "$(grep -cF -- "$1" "$file" 2>/dev/null)" -ge "${2:-1}" ] && return 0
         kill -0 $pid 2>/dev/null || fail "the game ended waiting for \"$1\""
         sleep 0.1
@@ -92,7 +92,7 @@ count() {
 shown() { grep "^$1 " "$events" 2>/dev/null | tail -1 | awk '{ print $2 }'; }
 # wait_shown NAME STATE: up to 60 s until the poller saw that state last.
 wait_shown() {
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 "$(tenths 600)"); do
         [ "$(shown "$1")" = "$2" ] && return 0
         kill -0 $pid 2>/dev/null || fail "the game ended waiting for $1 $2"
         sleep 0.1
@@ -312,7 +312,7 @@ particles() {
 # times (default once), every help window met on the way closed by its
 # button (help_shift tells where the window stands).
 helps_until() {
-    for _ in $(seq 1 1200); do
+    for _ in $(seq 1 "$(tenths 1200)"); do
         [ "$(count "$1")" -ge "${2:-1}" ] && return 0
         kill -0 $pid 2>/dev/null || fail "the game ended waiting for \"$1\""
         [ "$(shown help)" = 1 ] && close_help

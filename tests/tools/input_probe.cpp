@@ -35,11 +35,19 @@ public:
         mInterface.SetFocus(root);
     }
     zov::UIInterface* GetInterface() override { return &mInterface; }
-    void Update() override { mTimer.Update(); }
+    void Update() override
+    {
+        // The script types only once the loop reads input.
+        if (!mRunning)
+            zov::LogInfo("probe running");
+        mRunning = true;
+        mTimer.Update();
+    }
     void Render() override {}
 
 private:
     zov::UIInterface mInterface;
+    bool mRunning = false;
 };
 
 Probe& TheProbe()
