@@ -67,6 +67,8 @@ wait_window "Quenmoor. Lanternfall." "$gamelog" "Control console has been regist
 [ -n "$window" ] || fail "no game window"
 grep -q "Control console has been registered" "$gamelog" || fail "the console was not loaded"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# Keys reach bindings once the loop reads input, not while the first frame loads.
+expect_log "QMRLogo: phase 1 after"
 
 # Open, wait for the slide, type a line at the prompt.
 xdotool key grave

@@ -38,7 +38,14 @@ for n in $(seq "$x11_first" "$x11_last"); do
         [ -e /tmp/.X11-unix/X$n ] && break
         sleep 0.1
     done
-    if kill -0 $xpid 2>/dev/null; then display=:$n; break; fi
+    # Another run may have taken the same display a moment earlier: the
+    # server is ours only when its lock file names our Xvfb.
+    if kill -0 $xpid 2>/dev/null && [ "$(tr -d ' \n' < /tmp/.X$n-lock 2>/dev/null)" = "$xpid" ]; then
+        display=:$n
+        break
+    fi
+    kill $xpid 2>/dev/null
+    xpid=
 done
 [ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat xvfb.txt; exit 1; }
 export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
