@@ -115,10 +115,20 @@ check() {
     shift 2
     shoot "$name"
     [ "$effects" = 0 ] || return 0
-    local result
-    result=$("$here/shot_compare.sh" "${prefix}_$name.png" "$refdir/${REFERENCE:-$name}.png" "$outdir" \
-        "$tolerance" "$@")
-    local status=$?
+    # The window may still show an older frame than the log line that led
+    # here (a slow build draws seconds behind): the screen is shot again
+    # until it matches, for up to 10 s (longer under a sanitizer).
+    local result status tries=0
+    while :; do
+        result=$("$here/shot_compare.sh" "${prefix}_$name.png" "$refdir/${REFERENCE:-$name}.png" "$outdir" \
+            "$tolerance" "$@")
+        status=$?
+        [ $status -eq 0 ] && break
+        tries=$((tries + 1))
+        [ $tries -lt "$(tenths 20)" ] || break
+        sleep 0.5
+        shoot "$name" > /dev/null
+    done
     echo "$result"
     compared+=("$result")
     [ $status -eq 0 ] || failures=$((failures + 1))
