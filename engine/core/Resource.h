@@ -15,14 +15,6 @@ namespace zov {
 
 // Names of files and resources are lower-cased before every lookup: A to Z
 // only, every other byte as it stands.
-inline bool IsLowerName(const std::string& name)
-{
-    for (char c : name)
-        if (c >= 'A' && c <= 'Z')
-            return false;
-    return true;
-}
-
 inline std::string LowerName(const std::string& name)
 {
     std::string lowered = name;
@@ -30,6 +22,15 @@ inline std::string LowerName(const std::string& name)
         if (lowered[i] >= 'A' && lowered[i] <= 'Z')
             lowered[i] = static_cast<char>(lowered[i] - 'A' + 'a');
     return lowered;
+}
+
+// True when LowerName would return the name unchanged.
+inline bool IsLowerName(const std::string& name)
+{
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return false;
+    return true;
 }
 
 // Base of every resource: a type name for messages and the file name it was
