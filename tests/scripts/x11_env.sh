@@ -9,7 +9,7 @@ x11_gamedir=$1
 x11_first=$2
 x11_last=$3
 shift 3
-for tool in Xvfb "$@"; do
+for tool in Xvfb xdpyinfo "$@"; do
     command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 77; }
 done
 source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
@@ -39,10 +39,18 @@ for n in $(seq "$x11_first" "$x11_last"); do
         sleep 0.1
     done
     # Another run may have taken the same display a moment earlier: the
-    # server is ours only when its lock file names our Xvfb.
+    # server is ours only when its lock file names our Xvfb. Its socket
+    # file alone does not say it serves: the game is started only once a
+    # client has connected.
     if kill -0 $xpid 2>/dev/null && [ "$(tr -d ' \n' < /tmp/.X$n-lock 2>/dev/null)" = "$xpid" ]; then
-        display=:$n
-        break
+        for _ in $(seq 1 "$(tenths 50)"); do
+            xdpyinfo -display :$n > /dev/null 2>&1 && { display=:$n; break; }
+            kill -0 $xpid 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$display" ] && break
+        echo "Xvfb :$n took its display but served no client:"
+        cat xvfb.txt
     fi
     kill $xpid 2>/dev/null
     xpid=
@@ -76,9 +84,17 @@ wait_end() {
     pid=
 }
 
+# xvfb_gone: the X server's own output when it has ended under the run.
+xvfb_gone() {
+    kill -0 $xpid 2>/dev/null && return
+    echo "--- Xvfb $display ended:"
+    cat xvfb.txt 2>/dev/null
+}
+
 # fail MESSAGE: the reason, the game's log and output, exit 1.
 fail() {
     echo "FAIL: $*"
+    xvfb_gone
     [ -f "$gamelog" ] && cat "$gamelog"
     cat stdout.txt 2>/dev/null
     exit 1

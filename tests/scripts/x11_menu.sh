@@ -8,7 +8,7 @@ game=$1
 source "$(dirname "$0")/x11_env.sh" "$2" 281 300 xdotool
 log=$gamelog
 
-fail() { echo "FAIL: $1"; cat "$log" stdout.txt 2>/dev/null | tail -60; exit 1; }
+fail() { echo "FAIL: $1"; xvfb_gone; cat "$log" stdout.txt 2>/dev/null | tail -60; exit 1; }
 
 # Waits up to 30 s for the n-th occurrence (default 1) of a line in the log.
 expect_log() {

@@ -28,6 +28,7 @@ rm -f "$prefix"_*.png
 
 fail() {
     echo "FAIL: $1"
+    xvfb_gone
     echo "--- events"; cat "$events" 2>/dev/null
     echo "--- log"; tail -80 "$log" 2>/dev/null
     cat stdout.txt 2>/dev/null | tail -20
