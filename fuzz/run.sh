@@ -29,7 +29,8 @@ rm -rf "$build/seeds"
 # The game's shipped files are seeds of their parsers too: copied, since a
 # file given to libFuzzer is run alone instead of seeding. Sounds come from
 # a built game folder (ZOV_GAME_DIR, else build/game/), when there is one;
-# of the long music files only the first 32 KB.
+# of the long music files only the first 8 KB, the stream's headers and its
+# first packets (more only slows each input).
 content="$here/../content"
 game=${ZOV_GAME_DIR:-$here/../build/game}
 ship() {
@@ -50,7 +51,7 @@ if [ -d "$game/sounds" ]; then
 fi
 if [ -d "$game/music" ]; then
     for file in "$game"/music/*.ogg; do
-        [ -f "$file" ] && head -c 32768 "$file" > "$build/seeds/ogg/shipped_$(basename "$file")"
+        [ -f "$file" ] && head -c 8192 "$file" > "$build/seeds/ogg/shipped_$(basename "$file")"
     done
 fi
 
