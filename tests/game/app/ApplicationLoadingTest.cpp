@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -131,6 +133,32 @@ TEST_F(ApplicationLoading, StartScriptRunsAndItsErrorIsLoggedWithTheStackLeftAsF
     for (const auto& line : log.Lines())
         logged |= line.first == 1 && line.second.find("broken start") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+// A start script that would run for 20 s: closing the game stops it within
+// moments, the log says so, and the state runs scripts as before afterwards.
+TEST_F(ApplicationLoading, AStartScriptThatRunsOnIsStoppedWhenTheGameCloses)
+{
+    test::ScratchFolder folder("endlessscript");
+    zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+    folder.Write("scripts/main.lua", "local t = os.time() + 20 while os.time() < t do end");
+    Application app;
+    ApplicationProbe probe(app);
+    probe.Tasks().Append([&probe] { probe.ExecuteMainScript(); });
+    probe.StartLoadingThread();
+    // The script holds the Lua lock while it runs.
+    const auto started = std::chrono::steady_clock::now();
+    while (zov::LuaScript::TryLock().Owns() && probe.Tasks().GetDone() == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "the script never ran";
+        std::this_thread::yield();
+    }
+
+    const auto closing = std::chrono::steady_clock::now();
+    probe.StopLoadingThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5));
+    EXPECT_EQ(probe.Tasks().GetDone(), 1u);
+    EXPECT_EQ(log.Count("The start script was stopped: the game is closing"), 1);
+    EXPECT_EQ(Run("for i = 1, 1e6 do end"), "");
 }
 
 class TextureCachePacking : public test::RestoringTest {
