@@ -107,7 +107,8 @@ void Application::ExecuteMainScript()
 
 void Application::PackTextureCache()
 {
-    if (!mTextureCacheNeedsPacking)
+    // A data folder that takes no file takes no pack either (the start said so).
+    if (!mTextureCacheNeedsPacking || !mDataFolderWritable)
         return;
     const std::string base = mDataFolder + "\\texture_cache_" + mLanguage;
     const std::string folder = base + "\\";

@@ -227,4 +227,15 @@ TEST_F(TextureCachePacking, CurrentCacheIsLeftAlone)
     EXPECT_FALSE(Exists("texture_cache_English/ver7"));
 }
 
+TEST_F(TextureCachePacking, ADataFolderThatTakesNoFileIsNotPackedInto)
+{
+    probe.SetDataFolder(data.Name(), "English", true);
+    probe.SetDataFolderWritable(false);
+    probe.PackTextureCache();
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(Exists("texture_cache_English.pack"));
+    EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
+    EXPECT_FALSE(Exists("texture_cache_English/ver7"));
+}
+
 } // namespace
