@@ -116,9 +116,15 @@ private:
         if (Archive::is_loading::value && NameUnits(player_name) > kMaxNameUnits)
             ThrowCorrupted();
         ar& boost::serialization::make_nvp("game_modes", game_modes);
-        ar& boost::serialization::make_nvp("game_mode", game_mode);
-        if (Archive::is_loading::value && (game_mode < 0 || game_mode >= EGMT_MAX_MODES))
-            ThrowCorrupted();
+        // Read as a number and checked before it becomes a mode: a number
+        // outside the enumeration must never be stored in one.
+        int mode = game_mode;
+        ar& boost::serialization::make_nvp("game_mode", mode);
+        if (Archive::is_loading::value) {
+            if (mode < 0 || mode >= EGMT_MAX_MODES)
+                ThrowCorrupted();
+            game_mode = static_cast<EGameModeType>(mode);
+        }
         ar& boost::serialization::make_nvp("trophies", trophies);
         ar& boost::serialization::make_nvp("shown_help_messages", shown_help_messages);
     }

@@ -2,8 +2,8 @@
 
 #include "game/app/GameState.h"
 #include "game/app/PrecacheTask.h"
+#include "game/screens/GameMapPoints.h"
 
-#include "engine/core/ScriptResource.h"
 #include "engine/core/Vec2.h"
 #include "engine/ui/UIInterface.h"
 
@@ -22,14 +22,14 @@ class UIRepository;
 // The map screen: the nine locations' towns and cities, which of them the
 // player has reached, the choice of the next stage, and the slide to and
 // from the play screen. The point file "config\game_map.config" is read by
-// the object itself.
+// the object itself (its text-script part: GameMapPoints.cpp).
 //
-// Object, point file, entering and the switch rules: GameMap.cpp; the
+// Object, entering and the switch rules: GameMap.cpp; the
 // sub-state clock: GameMapUpdate.cpp; drawing: GameMapRender.cpp; stage
 // moves and their effect: GameMapStages.cpp; input and developer events:
 // GameMapInput.cpp; the preload list and repository: GameMapPreload.cpp;
 // script class: GameMapBindings.cpp.
-class GameMap final : public GameState, public zov::ScriptResource {
+class GameMap final : public GameState, public GameMapPoints {
 public:
     enum ESubState {
         EGMS_IDLE = 0,
@@ -105,13 +105,10 @@ public:
     // Read by tests and tools.
     int GetSubState() const { return mSubState; }
     uint32_t GetTime() const { return mTime; }
-    const std::vector<zov::Vec2>& GetPoints() const { return mPoints; }
     // The point a press at viewport units (from the top-left corner) picks, or -1.
     int PickPoint(float x, float y) const;
 
 private:
-    zov::Result OnParseBegin() override;
-    long ReadPoint(unsigned int& pos, const std::string& text);
     // The whole back buffer per interface unit, on each axis.
     zov::Vec2 PixelsPerUnit() const;
     // The last pointer position a mouse message gave, in centred units.
@@ -123,7 +120,6 @@ private:
     int mSubState;
     uint32_t mTime;
     zov::UIInterface mInterface;
-    std::vector<zov::Vec2> mPoints; // interface units from the top-left corner
     zov::Vec2 mCitySize;
     zov::Vec2 mTownSize;
     boost::shared_ptr<zov::Shader> mShaders[EPS_COUNT];
