@@ -68,10 +68,7 @@ fi
 # Sanitizer builds give their tests the sanitizers' options themselves.
 cd "$dir"
 if [ -z "$sanitize" ]; then
-    # One test more than processors: the whole-game runs spend most of their
-    # time in the game's own timed phases (logo, intros, effects), drawing
-    # whatever processor time is left over.
-    exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$((jobs + 1))" --timeout 600
+    exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600
 fi
 
 # The sanitizers write their reports to sanitizer_reports/, one file per
