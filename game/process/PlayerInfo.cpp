@@ -106,6 +106,15 @@ void GameProcess::PlayerInfo::RestoreGameBonuses(const LocationConfig::StageConf
     }
 }
 
+void GameProcess::PlayerInfo::SetGameBonuses(EGameBonusType kind, int count)
+{
+    if (kind < 0 || kind >= MAX_GAME_BONUSES)
+        return;
+    mGameBonuses[kind] = count;
+    if (PlayerProfile* profile = CurrentPlayerProfile())
+        profile->GetCurrentModeData().bonuses_count[kind] = count;
+}
+
 void GameProcess::PlayerInfo::Update(uint32_t dt)
 {
     switch (CurrentGameMode()) {

@@ -59,6 +59,9 @@ public:
     // Game bonuses from the profile and runes from its stored fraction of
     // the threshold, converted to the new stage's thresholds.
     void RestoreGameBonuses(const LocationConfig::StageConfig& stage);
+    // The count of game bonus k, mirrored into the profile, which carries it
+    // to the next stage and over a restart.
+    void SetGameBonuses(EGameBonusType kind, int count);
     // Progress of the profile's mode, then the shown score.
     void Update(uint32_t dt);
     void AddScore(const float& points);
