@@ -187,7 +187,6 @@ void GameProcess::PlayerInfo::UpdateShownScore(uint32_t dt)
 void GameProcess::PlayerInfo::AddScore(const float& points)
 {
     mScore += points;
-    WriteProfileScore();
 }
 
 void GameProcess::PlayerInfo::OnCellDestroyed(const GameFieldCell*)
@@ -241,7 +240,6 @@ void GameProcess::PlayerInfo::OnBonusGroupDestroyed(int size, float x, float y)
 {
     const int points = BonusGroupPoints(size);
     mScore += static_cast<float>(points);
-    WriteProfileScore();
     ShowScoreLabel(points, x, y);
 }
 
@@ -369,10 +367,4 @@ int GameProcess::PlayerInfo::RuneThreshold(const LocationConfig::StageConfig& st
     case EGBT_SHUFFLE: return stage.game_bonus_shuffle_progress;
     default: return stage.game_bonus_magic_dust_progress;
     }
-}
-
-void GameProcess::PlayerInfo::WriteProfileScore() const
-{
-    if (PlayerProfile* profile = CurrentPlayerProfile())
-        profile->GetCurrentModeData().score = SaturatedScore(mScore);
 }
