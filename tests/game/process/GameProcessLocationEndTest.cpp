@@ -141,10 +141,7 @@ TEST_P(LocationBank, TheBonusLevelsEndBanksTheLocationWithItsScoreAndTheNextLoca
     EXPECT_EQ(ProfileGuard::Mode().score, c.bankedScore);
     if (c.bankedScore == 1000)
         return;
-    ProfileManager reread;
-    reread.SetDataFolder(folder);
-    reread.LoadProfiles();
-    const PlayerProfile::GameModeData& saved = reread.GetCurrentProfile().game_modes[EGMT_ARCADE];
+    const PlayerProfile::GameModeData saved = SavedMode(folder);
     EXPECT_EQ(saved.location, c.nextLocation);
     EXPECT_EQ(saved.stage, c.nextStage);
     EXPECT_EQ(saved.score, c.bankedScore);

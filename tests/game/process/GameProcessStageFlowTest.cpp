@@ -160,10 +160,7 @@ TEST_P(StageBank, AStageIsBankedWithItsPointsAndTheNextStageAsOneSavedStep)
         return;
     EXPECT_EQ(mode.reached_location, c.nextLocation);
     EXPECT_EQ(mode.reached_stage, c.nextStage);
-    ProfileManager reread;
-    reread.SetDataFolder(folder);
-    reread.LoadProfiles();
-    const PlayerProfile::GameModeData& saved = reread.GetCurrentProfile().game_modes[EGMT_ARCADE];
+    const PlayerProfile::GameModeData saved = test::SavedMode(folder);
     EXPECT_EQ(saved.location, c.nextLocation);
     EXPECT_EQ(saved.stage, c.nextStage);
     EXPECT_EQ(saved.score, 5000 + 250 + total);

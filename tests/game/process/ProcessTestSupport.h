@@ -145,6 +145,15 @@ inline std::string SavingProfilesFolder()
     return folder;
 }
 
+// The current profile's record of a mode as the profiles file in folder holds it.
+inline PlayerProfile::GameModeData SavedMode(const std::string& folder, EGameModeType mode = EGMT_ARCADE)
+{
+    ProfileManager reread;
+    reread.SetDataFolder(folder);
+    reread.LoadProfiles();
+    return reread.GetCurrentProfile().game_modes[mode];
+}
+
 // The current profile, fresh and in the given mode while the guard lives.
 class ProfileGuard {
 public:

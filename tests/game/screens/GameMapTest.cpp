@@ -3,8 +3,6 @@
 // screen, and the script's mode and reset.
 #include "game/screens/GameMapTestSupport.h"
 
-#include "game/app/ProfileManager.h"
-
 #include "engine/core/Vec3.h"
 #include "engine/ui/UIObject.h"
 
@@ -273,10 +271,7 @@ TEST_F(GameMapScreenTest, ArrivingFromPlayMarksTheCurrentPointAndSavesAfterTheSl
     EXPECT_FLOAT_EQ(effects.made[0]->Get<zov::Vec3>("emitter_position").x, (50.0f + 10.0f * 3) * 2.0f);
     EXPECT_EQ(play->calls, (std::vector<std::string>{"UpdateInterface 16"}));
     ASSERT_TRUE(std::filesystem::exists(folder + "/profiles.dat"));
-    ProfileManager reread;
-    reread.SetDataFolder(folder);
-    reread.LoadProfiles();
-    EXPECT_EQ(reread.GetCurrentProfile().game_modes[EGMT_ARCADE].stage, 3);
+    EXPECT_EQ(test::SavedMode(folder).stage, 3);
     map->Render();
     EXPECT_EQ(play->calls.size(), 1u); // idle: nothing drawn underneath
 }
