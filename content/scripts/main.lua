@@ -525,7 +525,13 @@ function ShowHelpDelayed(type)
     if gPlayerInfo == nil or gPlayerInfo:is_help_message_shown(type) or HelpQueued(type) then
         return
     end
-    table.insert(help_queue, type)
+    if type == EHMT_BASIC_MOVE then
+        -- The first stage's eggs, runes among them, ask before the stage
+        -- does: a new player still reads about the move first.
+        table.insert(help_queue, 1, type)
+    else
+        table.insert(help_queue, type)
+    end
     wait_for_help_window = true
     if help_machine == nil then
         help_machine = SM_Run(HelpStates, 0)

@@ -367,6 +367,15 @@ private:
     void UpdateDiaryGlow();
     void CreateCaptionSparkles();
     void ShowStageBonusLabel(const char* key, int value, float y, float size, uint32_t totalTime);
+    // The stage's bonus: its own part, and with the best combo and group.
+    int StageBonus() const;
+    int StageBonusTotal() const;
+    // The goal is met and the field at rest: the stage end begins.
+    void CompleteStage();
+    // The profile takes the score and the next stage together and is saved:
+    // a close at any moment then neither replays a counted stage nor loses
+    // a won one.
+    void BankProgress(float score);
     void SendDelivery(const BonusDelivery& delivery);
     void StartRuneTrail(const GameFieldCell& cell, EGameBonusType kind);
     // A non-boolean "wait_for_help_window" is reported once.

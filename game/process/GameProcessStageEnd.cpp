@@ -4,6 +4,8 @@
 #include "game/process/GameProcess.h"
 
 #include "game/app/Application.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/ProfileManager.h"
 #include "game/app/StateManager.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
@@ -68,13 +70,43 @@ void PlayFadingGateClose(const boost::shared_ptr<const zov::Sample>& sample)
 
 } // namespace
 
+int GameProcess::StageBonus() const
+{
+    return 1100 + 1000 * mLocation + 100 * mStage;
+}
+
+int GameProcess::StageBonusTotal() const
+{
+    return StageBonus() + 100 * mPlayerInfo->mMaxMultiplier + 100 * mPlayerInfo->mMaxGroup;
+}
+
+void GameProcess::CompleteStage()
+{
+    mState = EGPS_STAGE_COMPLETE;
+    // The bonus is counted on screen from 1.5 s, but the stage is won now. A
+    // location's last stage is banked with its bonus level.
+    if (mStage < static_cast<int>(mLocationConfig.stages.size()) - 1)
+        BankProgress(mPlayerInfo->mScore + static_cast<float>(StageBonusTotal()));
+}
+
+void GameProcess::BankProgress(float score)
+{
+    PlayerProfile* profile = CurrentPlayerProfile();
+    if (!profile)
+        return;
+    PlayerProfile::GameModeData& data = profile->GetCurrentModeData();
+    data.score = PlayerInfo::SaturatedScore(score);
+    (void)data.AdvanceStage();
+    ProfileManager::Instance()->SaveProfiles();
+}
+
 void GameProcess::UpdateStageComplete(uint32_t dt)
 {
     mField->Update(dt);
     mPlayerInfo->Update(dt);
     const uint32_t t = mStateTime;
-    const int stageBonus = 1100 + 1000 * mLocation + 100 * mStage;
-    const int total = stageBonus + 100 * mPlayerInfo->mMaxMultiplier + 100 * mPlayerInfo->mMaxGroup;
+    const int stageBonus = StageBonus();
+    const int total = StageBonusTotal();
 
     if (timeline::IsFirstUpdate(t, dt))
         PlaySample(mGateCloseSample);

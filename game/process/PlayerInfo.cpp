@@ -106,6 +106,15 @@ void GameProcess::PlayerInfo::RestoreGameBonuses(const LocationConfig::StageConf
     }
 }
 
+void GameProcess::PlayerInfo::SetGameBonuses(EGameBonusType kind, int count)
+{
+    if (kind < 0 || kind >= MAX_GAME_BONUSES)
+        return;
+    mGameBonuses[kind] = count;
+    if (PlayerProfile* profile = CurrentPlayerProfile())
+        profile->GetCurrentModeData().bonuses_count[kind] = count;
+}
+
 void GameProcess::PlayerInfo::Update(uint32_t dt)
 {
     switch (CurrentGameMode()) {
@@ -178,7 +187,6 @@ void GameProcess::PlayerInfo::UpdateShownScore(uint32_t dt)
 void GameProcess::PlayerInfo::AddScore(const float& points)
 {
     mScore += points;
-    WriteProfileScore();
 }
 
 void GameProcess::PlayerInfo::OnCellDestroyed(const GameFieldCell*)
@@ -232,7 +240,6 @@ void GameProcess::PlayerInfo::OnBonusGroupDestroyed(int size, float x, float y)
 {
     const int points = BonusGroupPoints(size);
     mScore += static_cast<float>(points);
-    WriteProfileScore();
     ShowScoreLabel(points, x, y);
 }
 
@@ -360,10 +367,4 @@ int GameProcess::PlayerInfo::RuneThreshold(const LocationConfig::StageConfig& st
     case EGBT_SHUFFLE: return stage.game_bonus_shuffle_progress;
     default: return stage.game_bonus_magic_dust_progress;
     }
-}
-
-void GameProcess::PlayerInfo::WriteProfileScore() const
-{
-    if (PlayerProfile* profile = CurrentPlayerProfile())
-        profile->GetCurrentModeData().score = SaturatedScore(mScore);
 }

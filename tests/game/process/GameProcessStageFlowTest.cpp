@@ -27,6 +27,7 @@
 
 #include <boost/function.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,64 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageBonus,
                                            BonusCase{"first_stage_dt_7000", 0, 0, 3, 5, 7000, 1100, 3},
                                            BonusCase{"last_stage_of_the_game", 8, 4, 12, 9, 1000, 9500, 16}),
                          [](const ::testing::TestParamInfo<BonusCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct BankCase {
+    const char* name;
+    int location, stage;
+    uint32_t closedAfter; // ticks of the stage end before the game is closed
+    int nextLocation, nextStage;
+    bool banked; // the stage's points are in the profile
+};
+
+class StageBank : public StageFlowTest, public ::testing::WithParamInterface<BankCase> {};
+
+// What a close saves is the current profile: at every moment of the stage
+// end it holds the stage either banked with its points and the next stage,
+// or neither, so that a restart never replays a counted stage. A location's
+// last stage is banked with its bonus level.
+TEST_P(StageBank, AStageIsBankedWithItsPointsAndTheNextStageAsOneSavedStep)
+{
+    const BankCase& c = GetParam();
+    const std::string folder = test::SavingProfilesFolder();
+    test::ProfileGuard::Mode().score = 5000;
+    Enter(c.location, c.stage);
+    RecordRequests();
+    Info().mScore += 250.0f; // the stage's own eggs
+    Info().mMaxMultiplier = 2;
+    Info().mMaxGroup = 4;
+    const int total = 1100 + 1000 * c.location + 100 * c.stage + 200 + 400;
+    std::filesystem::remove(folder + "/profiles.dat");
+    process->SetProcessState(EGPS_PLAY, 0);
+    CompleteStage();
+    process->Update(1000);
+    ASSERT_EQ(process->GetProcessState(), EGPS_STAGE_COMPLETE);
+    while (process->GetStateTime() < c.closedAfter && process->GetProcessState() == EGPS_STAGE_COMPLETE)
+        process->Update(1000);
+
+    const PlayerProfile::GameModeData& mode = test::ProfileGuard::Mode();
+    EXPECT_EQ(mode.location, c.nextLocation);
+    EXPECT_EQ(mode.stage, c.nextStage);
+    EXPECT_EQ(mode.score, c.banked ? 5000 + 250 + total : 5000);
+    if (!c.banked)
+        return;
+    EXPECT_EQ(mode.reached_location, c.nextLocation);
+    EXPECT_EQ(mode.reached_stage, c.nextStage);
+    const PlayerProfile::GameModeData saved = test::SavedMode(folder);
+    EXPECT_EQ(saved.location, c.nextLocation);
+    EXPECT_EQ(saved.stage, c.nextStage);
+    EXPECT_EQ(saved.score, 5000 + 250 + total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, StageBank,
+                         ::testing::Values(BankCase{"at_the_goal", 0, 0, 0, 0, 1, true},
+                                           BankCase{"before_the_bonus_shows", 0, 0, 10000, 0, 1, true},
+                                           BankCase{"during_the_labels", 0, 2, 40000, 0, 3, true},
+                                           BankCase{"while_the_map_comes", 1, 3, 76000, 1, 4, true},
+                                           BankCase{"last_stage_during_the_labels", 2, 4, 40000, 2, 4, false},
+                                           BankCase{"last_stage_at_the_picture_game", 2, 4, 80000, 2, 4, false}),
+                         [](const ::testing::TestParamInfo<BankCase>& info) {
                              return std::string(info.param.name);
                          });
 

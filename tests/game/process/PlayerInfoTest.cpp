@@ -324,13 +324,15 @@ struct BoardCase {
 
 class PlayerInfoBonusBoard : public PlayerInfoTest, public ::testing::WithParamInterface<BoardCase> {};
 
-TEST_P(PlayerInfoBonusBoard, AGroupOnTheBonusBoardScoresItsPowerAndWritesTheProfile)
+// The profile's score is banked with the location's end, not group by group.
+TEST_P(PlayerInfoBonusBoard, AGroupOnTheBonusBoardScoresItsPowerAndLeavesTheProfileAlone)
 {
     info.mScore = 1000.0f;
     info.OnBonusGroupDestroyed(GetParam().size, 300.0f, 200.0f);
     const int points = GetParam().points;
     EXPECT_EQ(PlayerInfo::BonusGroupPoints(GetParam().size), points);
-    EXPECT_EQ(test::ProfileGuard::Mode().score, points == INT_MAX ? INT_MAX : 1000 + points);
+    EXPECT_EQ(PlayerInfo::SaturatedScore(info.mScore), points == INT_MAX ? INT_MAX : 1000 + points);
+    EXPECT_EQ(test::ProfileGuard::Mode().score, 0);
     ASSERT_EQ(effects.made.size(), 1u);
     EXPECT_EQ(effects.made[0]->Get<std::wstring>("text"), std::to_wstring(points));
     EXPECT_EQ(info.mMaxGroup, 0);
@@ -350,12 +352,13 @@ TEST(PlayerInfoScore, TheProfileScoreIsTruncatedAndSaturatesNeverNegative)
     EXPECT_EQ(PlayerInfo::SaturatedScore(-5.0f), 0);
 }
 
-TEST_F(PlayerInfoTest, AddScoreWritesTheTruncatedScoreIntoTheProfile)
+// The play screen banks the score with the stage it belongs to.
+TEST_F(PlayerInfoTest, AddScoreCountsThePointsAndLeavesTheProfileAlone)
 {
     info.mScore = 10.5f;
     info.AddScore(1100.25f);
     EXPECT_FLOAT_EQ(info.mScore, 1110.75f);
-    EXPECT_EQ(test::ProfileGuard::Mode().score, 1110);
+    EXPECT_EQ(test::ProfileGuard::Mode().score, 0);
 }
 
 TEST_F(PlayerInfoTest, HelpBitThirtyTwoIsSetInBothPlacesAndThirtyThreeFailsChangingNothing)
