@@ -1,60 +1,23 @@
 // The new player's name is typed into a field of the shipped main menu:
 // every character the name may hold stays on the field's plate, even when
 // all of them are the font's widest letter.
-#include "support/FileTestUtil.h"
-#include "support/RenderTestUtil.h"
-#include "support/SavedState.h"
+#include "support/ShippedContentFixture.h"
 
-#include "engine/core/Caches.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Pack.h"
 #include "engine/media/Font.h"
-#include "engine/media/Render.h"
 #include "engine/ui/UIEdit.h"
-#include "engine/ui/UIRepository.h"
-
-#include "platform/recording/RecordingDevice.h"
 
 #include <boost/pointer_cast.hpp>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cwctype>
 #include <string>
 
 namespace {
 
-const std::string kGame = ZOV_GAME_DIR_FROM_TESTS;
-
-// The recording device with the game folder and resources.pack, as the game
-// reads its interface files.
-class NewPlayerFieldTest : public test::RestoringTest {
+class NewPlayerFieldTest : public test::ShippedContentTest {
 protected:
-    void SetUp() override
-    {
-        plat::recording::ResetAll();
-        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "new_player_field.log", "NewPlayerField", "name"));
-        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
-        std::string folder = kGame;
-        std::replace(folder.begin(), folder.end(), '/', '\\');
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(folder + "\\", zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(folder + "\\fx\\dx8\\", zov::FileSystem::kLowPriority);
-        boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-        ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
-        fs->AddPack(pack);
-    }
-    void TearDown() override
-    {
-        repository.Clear();
-        zov::Caches::Instance()->ClearAll();
-        test::CloseApplication(app);
-        plat::recording::ResetAll();
-    }
-
-    zov::Application app;
-    zov::UIRepository repository;
+    NewPlayerFieldTest() : ShippedContentTest("new_player_field") {}
 };
 
 TEST_F(NewPlayerFieldTest, ANameOfTheWidestLetterToItsLastCharacterStaysOnTheFieldsPlate)
