@@ -126,6 +126,9 @@ public:
     // Stage chores.
     void StopStageEffects();
     void UpdateFieldFrame();
+    // The centre of the field's placeholder in viewport units, where the
+    // labels about the whole field are shown; the screen's centre without one.
+    [[nodiscard]] zov::Vec2 FieldLabelCentre() const;
     void ResetComposites();
     void HideHelpWindow();
 
@@ -366,7 +369,8 @@ private:
     void UpdateFieldAndScore(uint32_t dt);
     void UpdateDiaryGlow();
     void CreateCaptionSparkles();
-    void ShowStageBonusLabel(const char* key, int value, float y, float size, uint32_t totalTime);
+    // dy: below the field's centre, in viewport units.
+    void ShowStageBonusLabel(const char* key, int value, float dy, float size, uint32_t totalTime);
     // The stage's bonus: its own part, and with the best combo and group.
     int StageBonus() const;
     int StageBonusTotal() const;

@@ -272,7 +272,7 @@ void GameProcess::OnNoMoves()
 {
     EffectParams params;
     params["text"] = zov::BooksManager::Instance()->GetEntry("GP_no_moves").mText;
-    params["position"] = zov::Vec2(398.0f, 240.0f);
+    params["position"] = FieldLabelCentre();
     params["size"] = 1.2f;
     params["total_time"] = static_cast<uint32_t>(30000);
     StartEffect("fx_bonus_label", params);

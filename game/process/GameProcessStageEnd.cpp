@@ -37,8 +37,11 @@ constexpr uint32_t kTotalLabel = 45000;
 constexpr uint32_t kStageLeaves = 75000;
 // Every stage bonus label is gone at 8.0 s.
 constexpr uint32_t kLabelsEnd = 80000;
-// The bonus labels' column and first row.
-constexpr float kLabelX = 398.0f;
+// The bonus labels' rows, below the field's centre; the total comes last.
+constexpr float kStageRow = -75.0f;
+constexpr float kComboRow = -25.0f;
+constexpr float kEggsRow = 25.0f;
+constexpr float kTotalRow = 75.0f;
 
 // The big-gate intros.
 constexpr uint32_t kGateOpens = 5000;
@@ -113,7 +116,7 @@ void GameProcess::UpdateStageComplete(uint32_t dt)
     const bool midway = t > kBonusAdded && t < kStageLeaves;
     if (midway && timeline::PassesMark(t, dt, kBonusAdded)) {
         mPlayerInfo->AddScore(static_cast<float>(total));
-        ShowStageBonusLabel("GP_stage_bonus", stageBonus, 165.0f, 0.8f, kLabelsEnd - kBonusAdded);
+        ShowStageBonusLabel("GP_stage_bonus", stageBonus, kStageRow, 0.8f, kLabelsEnd - kBonusAdded);
         if (CurrentGameMode() == EGMT_ARCADE && mArcadeBar) {
             const boost::shared_ptr<Effect> burn = EffectsManager::Instance()->Create("fx_particle_system");
             if (burn) {
@@ -142,11 +145,12 @@ void GameProcess::UpdateStageComplete(uint32_t dt)
             mArcadeBar->SetProgressValue(0.0f);
     }
     if (midway && timeline::PassesMark(t, dt, kComboLabel))
-        ShowStageBonusLabel("GP_combo_bonus", mPlayerInfo->mMaxMultiplier, 215.0f, 0.8f, kLabelsEnd - kComboLabel);
+        ShowStageBonusLabel("GP_combo_bonus", mPlayerInfo->mMaxMultiplier, kComboRow, 0.8f,
+                            kLabelsEnd - kComboLabel);
     if (midway && timeline::PassesMark(t, dt, kEggsLabel))
-        ShowStageBonusLabel("GP_eggs_bonus", mPlayerInfo->mMaxGroup, 265.0f, 0.8f, kLabelsEnd - kEggsLabel);
+        ShowStageBonusLabel("GP_eggs_bonus", mPlayerInfo->mMaxGroup, kEggsRow, 0.8f, kLabelsEnd - kEggsLabel);
     if (midway && timeline::PassesMark(t, dt, kTotalLabel))
-        ShowStageBonusLabel("GP_total_bonus", total, 315.0f, 1.0f, kLabelsEnd - kTotalLabel);
+        ShowStageBonusLabel("GP_total_bonus", total, kTotalRow, 1.0f, kLabelsEnd - kTotalLabel);
     if (timeline::IsPast(t, kStageLeaves) && mHelpCooldown <= 0 && mEndPending) {
         mEndPending = false;
         const int stages = static_cast<int>(mLocationConfig.stages.size());
@@ -158,14 +162,14 @@ void GameProcess::UpdateStageComplete(uint32_t dt)
     UpdateProgress(dt);
 }
 
-void GameProcess::ShowStageBonusLabel(const char* key, int value, float y, float size, uint32_t totalTime)
+void GameProcess::ShowStageBonusLabel(const char* key, int value, float dy, float size, uint32_t totalTime)
 {
     const boost::shared_ptr<Effect> label = EffectsManager::Instance()->Create("fx_bonus_label");
     if (!label)
         return;
     EffectParams params;
     params["text"] = BookMessage(key, {value});
-    params["position"] = zov::Vec2(kLabelX, y);
+    params["position"] = FieldLabelCentre() + zov::Vec2(0.0f, dy);
     params["size"] = size;
     params["total_time"] = totalTime;
     label->Init(params);

@@ -109,6 +109,9 @@ public:
     float mShownScore;
     int mMultiplier;
     zov::Vec2 mLastLabelPos; // interface units from the top left
+    // The field's centre, which combo and praise labels are drawn to; the
+    // play screen sets it with the field's frame.
+    zov::Vec2 mLabelCentre;
     int mGameBonuses[MAX_GAME_BONUSES];
     bool mStageComplete;
     std::bitset<kHelpMessageBits> mShownHelpMessages;

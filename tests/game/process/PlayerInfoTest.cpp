@@ -101,13 +101,14 @@ TEST_F(PlayerInfoTest, WithEffectsOffAGroupStillScoresButShowsNoLabelAndKeepsThe
     EXPECT_FLOAT_EQ(info.mScore, 5.0f);
     EXPECT_EQ(info.mMultiplier, 2);
     EXPECT_TRUE(effects.made.empty());
-    EXPECT_FLOAT_EQ(info.mLastLabelPos.x, 398.0f);
+    EXPECT_FLOAT_EQ(info.mLastLabelPos.x, 320.0f);
     EXPECT_FLOAT_EQ(info.mLastLabelPos.y, 200.0f);
 }
 
 TEST_F(PlayerInfoTest, ACascadeRaisesTheMultiplierAndShowsTheComboHalfWayToTheCentre)
 {
     info.mLastLabelPos = zov::Vec2(100.0f, 60.0f);
+    info.mLabelCentre = zov::Vec2(398.0f, 240.0f);
     savedRand.Script({1000, 31000});
     info.OnCascade();
     EXPECT_EQ(info.mMultiplier, 2);
@@ -131,6 +132,7 @@ TEST_P(PlayerInfoPraise, OnlyATurnWithMoreThanFourStepsIsPraisedAndEveryTurnRese
 {
     info.mMultiplier = GetParam().multiplier;
     info.mMaxMultiplier = 2;
+    info.mLabelCentre = zov::Vec2(250.0f, 260.0f);
     savedRand.Script({7}); // 7 % 3 picks the second text
     info.OnTurnEnded();
     EXPECT_EQ(info.mMultiplier, 1);
@@ -139,8 +141,8 @@ TEST_P(PlayerInfoPraise, OnlyATurnWithMoreThanFourStepsIsPraisedAndEveryTurnRese
     ASSERT_EQ(labels.size(), GetParam().praised ? 1u : 0u);
     if (GetParam().praised) {
         EXPECT_EQ(labels[0]->Get<std::wstring>("text"), test::BookText("GP_happy_text1", {}));
-        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").x, 398.0f);
-        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").y, 240.0f);
+        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").x, 250.0f);
+        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").y, 260.0f);
         EXPECT_FLOAT_EQ(labels[0]->Get<float>("size"), 1.0f);
         EXPECT_EQ(labels[0]->Get<unsigned int>("total_time"), 30000u);
     }
