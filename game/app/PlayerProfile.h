@@ -32,9 +32,15 @@ public:
         int reached_diary_note_index; // notes unlocked
         int unseen_diary_note_index;  // the first note not yet read
 
+        static constexpr int kLastLocation = 8;
+        static constexpr int kLastStage = 4; // a location's city
+
         GameModeData();
         // Every count, progress, index and flag back to 0 or false.
         void Clear();
+        // The next stage, the reached pair raised with it; false at the last
+        // city, where nothing changes.
+        bool AdvanceStage();
 
         template <class Archive>
         void serialize(Archive& ar, const unsigned int)

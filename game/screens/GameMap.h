@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/GameState.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/PrecacheTask.h"
 #include "game/screens/GameMapPoints.h"
 
@@ -60,8 +61,8 @@ public:
         "textures\\system\\white_alpha.shader",
     };
     static constexpr int kStagesPerLocation = 5;
-    static constexpr int kCityStage = 4;
-    static constexpr int kLastLocation = 8;
+    static constexpr int kCityStage = PlayerProfile::GameModeData::kLastStage;
+    static constexpr int kLastLocation = PlayerProfile::GameModeData::kLastLocation;
     // Slides and fades run this long.
     static constexpr uint32_t kTransitionTime = 20000;
 
@@ -87,6 +88,8 @@ public:
 
     void NextStage();
     void PrevStage();
+    // Back from a stage: the play screen has moved the profile on already.
+    void MarkStageFromPlay();
     void ShowStageEffect();
 
     // Script class "GameMap".
