@@ -17,7 +17,7 @@
 #include "engine/media/Render.h"
 #include "engine/media/Texture.h"
 
-#include "game/app/Highscores.h"
+#include "game/player/Highscores.h"
 
 #include "platform/d3d8/D3DX8.h"
 

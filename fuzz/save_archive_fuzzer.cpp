@@ -8,7 +8,7 @@
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"
 
-#include "game/app/Highscores.h"
+#include "game/player/Highscores.h"
 
 #include <boost/archive/archive_exception.hpp>
 

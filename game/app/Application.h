@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/PrecacheQueue.h"
-#include "game/app/PrecacheTask.h"
+#include "game/base/PrecacheQueue.h"
+#include "game/base/PrecacheTask.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Singleton.h"

@@ -4,9 +4,9 @@
 #include "game/app/Application.h"
 #include "game/app/CrashReport.h"
 
-#include "game/app/GameConsole.h"
-#include "game/app/MusicManager.h"
-#include "game/app/StateManager.h"
+#include "game/base/GameConsole.h"
+#include "game/base/MusicManager.h"
+#include "game/base/StateManager.h"
 #include "game/effects/EffectsManager.h"
 
 #include "engine/core/Engine.h"

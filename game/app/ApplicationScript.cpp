@@ -2,10 +2,10 @@
 // the binding library's headers are slow to compile.
 #include "game/app/Application.h"
 
-#include "game/app/OptionsScriptBindings.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ProfileScriptBindings.h"
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
+#include "game/player/OptionsScriptBindings.h"
+#include "game/player/ProfileManager.h"
+#include "game/player/ProfileScriptBindings.h"
 
 #include "engine/core/LuaScript.h"
 #include "engine/media/Audio.h"

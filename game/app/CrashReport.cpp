@@ -1,5 +1,5 @@
 #include "game/app/CrashReport.h"
-#include "game/app/DataFolder.h"
+#include "game/player/DataFolder.h"
 
 #include "engine/core/Cmd.h"
 

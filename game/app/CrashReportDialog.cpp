@@ -5,7 +5,7 @@
 #include "game/app/CrashReportDialogBindings.h"
 #include "game/app/CrashReportSender.h"
 #include "game/app/CrashReportTexts.h"
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Cmd.h"

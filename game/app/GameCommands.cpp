@@ -1,10 +1,10 @@
 // The game's console commands: screenshots, video capture, cache reloading,
 // the profile's game file, script events, and a crash on request.
 #include "game/app/Application.h"
-#include "game/app/GameConsole.h"
-#include "game/app/GameState.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/StateManager.h"
+#include "game/base/GameConsole.h"
+#include "game/base/GameState.h"
+#include "game/base/StateManager.h"
+#include "game/player/ProfileManager.h"
 
 #include "engine/core/Cache.h"
 #include "engine/core/Cmd.h"

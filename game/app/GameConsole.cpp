@@ -1,4 +1,4 @@
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 
 #include "engine/core/Cmd.h"
 

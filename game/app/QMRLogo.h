@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/GameState.h"
 #include "game/app/KeyframeTrack.h"
+#include "game/base/GameState.h"
 
 #include "engine/core/Vec2.h"
 #include "engine/ui/UIInterface.h"

@@ -1,4 +1,4 @@
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
 
 #include "game/process/GameProcess.h"
 #include "game/process/GameProcessBindings.h"

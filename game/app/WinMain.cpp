@@ -3,7 +3,7 @@
 #include "game/app/Application.h"
 #include "game/app/CrashReport.h"
 #include "game/app/CrashReportDialog.h"
-#include "game/app/DataFolder.h"
+#include "game/player/DataFolder.h"
 
 #include "engine/core/Cmd.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/PrecacheTask.h"
+#include "game/base/PrecacheTask.h"
 #include "game/effects/Effect.h"
 
 #include "engine/core/Singleton.h"

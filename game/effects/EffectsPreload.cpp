@@ -1,4 +1,4 @@
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/effects/EffectsManager.h"
 
 namespace {

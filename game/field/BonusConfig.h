@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/field/GameEnums.h"
+#include "game/base/GameEnums.h"
 
 #include "engine/core/Cache.h"
 #include "engine/core/ScriptResource.h"

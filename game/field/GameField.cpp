@@ -22,7 +22,7 @@ boost::shared_ptr<const zov::Sample> LoadSample(const char* name)
 
 } // namespace
 
-GameProcess::GameField::GameField()
+GameField::GameField()
     : mDragAxis(EDA_NONE), mDragOffset(0.0f), mDragShift(0), mAnchor{-1.0f, -1.0f}, mPressPoint{0.0f, 0.0f},
       mDragDelta{0.0f, 0.0f}, mState(EFS_IDLE), mResolveStarted(false), mFallOffsets(),
       mRect{-100.0f, -100.0f, 100.0f, 100.0f}, mTimeSinceMark(0), mDestroyedCount(0), mCrossBonus(false),
@@ -50,14 +50,14 @@ GameProcess::GameField::GameField()
     mHintSample = LoadSample("sounds\\hint_show.sample");
 }
 
-GameProcess::GameField::~GameField()
+GameField::~GameField()
 {
     // The link effects go with their records: the field drew them itself,
     // and a board that is going away has nothing left to fade them over.
     StopBlockSounds();
 }
 
-void GameProcess::GameField::SetLocation(const LocationConfig& location)
+void GameField::SetLocation(const LocationConfig& location)
 {
     mBackgroundShader.reset();
     if (!location.background_shader.empty())
@@ -68,7 +68,7 @@ void GameProcess::GameField::SetLocation(const LocationConfig& location)
             zov::Render::Instance()->mDeviceReset.connect([this](bool resetting) { OnDeviceReset(resetting); });
 }
 
-void GameProcess::GameField::SetStageConfig(const LocationConfig::StageConfig& stage)
+void GameField::SetStageConfig(const LocationConfig::StageConfig& stage)
 {
     mStageConfig = stage;
     // The cell array and the masks hold no more than this.
@@ -76,24 +76,24 @@ void GameProcess::GameField::SetStageConfig(const LocationConfig::StageConfig& s
     mStageConfig.columns = std::max(1, std::min<int>(mStageConfig.columns, kFieldMaxColumns));
 }
 
-void GameProcess::GameField::SetCell(int column, int row, const CellPtr& cell)
+void GameField::SetCell(int column, int row, const CellPtr& cell)
 {
     mCells[Slot(column, row)] = cell;
 }
 
-void GameProcess::GameField::SetHintMove(EDragAxis axis, int line, int offset)
+void GameField::SetHintMove(EDragAxis axis, int line, int offset)
 {
     mHintAxis = axis;
     mHintLine = line;
     mHintOffset = offset;
 }
 
-bool GameProcess::GameField::IsDying(const GameFieldCell& cell)
+bool GameField::IsDying(const GameFieldCell& cell)
 {
     return cell.mState == ECS_DESTROY || cell.mState == ECS_DEAD;
 }
 
-void GameProcess::GameField::SetFrame(const boost::shared_ptr<zov::UIObject>& control)
+void GameField::SetFrame(const boost::shared_ptr<zov::UIObject>& control)
 {
     if (!control)
         return;
@@ -103,7 +103,7 @@ void GameProcess::GameField::SetFrame(const boost::shared_ptr<zov::UIObject>& co
             control->GetY() - halfHeight);
 }
 
-void GameProcess::GameField::SetRect(float left, float top, float right, float bottom)
+void GameField::SetRect(float left, float top, float right, float bottom)
 {
     mRect[0] = left;
     mRect[1] = top;
@@ -112,7 +112,7 @@ void GameProcess::GameField::SetRect(float left, float top, float right, float b
     LayoutCells();
 }
 
-GameProcess::GameField::ScreenFrame GameProcess::GameField::GetScreenFrame() const
+GameField::ScreenFrame GameField::GetScreenFrame() const
 {
     // Read on every use, so that a new video mode or viewport size counts
     // from the next frame; without a back buffer the screen is the viewport.
@@ -132,7 +132,7 @@ GameProcess::GameField::ScreenFrame GameProcess::GameField::GetScreenFrame() con
     return f;
 }
 
-void GameProcess::GameField::Update(uint32_t dt)
+void GameField::Update(uint32_t dt)
 {
     mTimeSinceMark += dt;
     mHintTime += dt;
@@ -171,7 +171,7 @@ void GameProcess::GameField::Update(uint32_t dt)
             (void)link.effect->Update(dt);
 }
 
-void GameProcess::GameField::UpdateIdle()
+void GameField::UpdateIdle()
 {
     if (mDestroyMask.any()) {
         mState = EFS_RESOLVE;
@@ -182,7 +182,7 @@ void GameProcess::GameField::UpdateIdle()
         mState = EFS_DRAG;
 }
 
-bool GameProcess::GameField::OnMouse(float x, float y, unsigned message, unsigned wparam)
+bool GameField::OnMouse(float x, float y, unsigned message, unsigned wparam)
 {
     if (mState != EFS_IDLE && mState != EFS_DRAG)
         return false;
@@ -221,7 +221,7 @@ bool GameProcess::GameField::OnMouse(float x, float y, unsigned message, unsigne
     }
 }
 
-void GameProcess::GameField::EndDrag()
+void GameField::EndDrag()
 {
     mDragAxis = EDA_NONE;
     mAnchor[0] = mAnchor[1] = -1.0f;
@@ -230,7 +230,7 @@ void GameProcess::GameField::EndDrag()
     mState = EFS_IDLE;
 }
 
-void GameProcess::GameField::OnDeviceReset(bool resetting)
+void GameField::OnDeviceReset(bool resetting)
 {
     if (!resetting)
         LayoutCells();

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "game/base/GameEnums.h"
 #include "game/effects/Effect.h"
 #include "game/field/FieldTypes.h"
-#include "game/field/GameEnums.h"
 #include "game/field/GameFieldCell.h"
 #include "game/field/LocationConfig.h"
-#include "game/process/GameProcess.h"
 
 #include "platform/win32/Win32.h"
 
@@ -41,7 +40,7 @@ class UIObject;
 // fill, bonus events and the end of a turn: GameFieldFill.cpp,
 // GameFieldBonus.cpp; the move search: GameFieldHint.cpp; runes:
 // GameFieldRunes.cpp, GameFieldShuffle.cpp; drawing: GameFieldDraw.cpp.
-class GameProcess::GameField : private boost::noncopyable {
+class GameField : private boost::noncopyable {
 public:
     typedef boost::shared_ptr<GameFieldCell> CellPtr;
     // By grid slot, row * 9 + column.

@@ -48,7 +48,7 @@ zov::Vec2 RandomDirection(float length)
 
 } // namespace
 
-void GameProcess::GameField::FireBonusAction(int column, int row, EEggBonusType bonus)
+void GameField::FireBonusAction(int column, int row, EEggBonusType bonus)
 {
     switch (bonus) {
     case EBT_BOMB:
@@ -80,7 +80,7 @@ void GameProcess::GameField::FireBonusAction(int column, int row, EEggBonusType 
     }
 }
 
-zov::Vec2 GameProcess::GameField::ScreenCenter(int column, int row) const
+zov::Vec2 GameField::ScreenCenter(int column, int row) const
 {
     if (const CellPtr& cell = mCells[Slot(column, row)])
         return zov::Vec2(cell->GetScreenCenterX(), cell->GetScreenCenterY());
@@ -88,20 +88,20 @@ zov::Vec2 GameProcess::GameField::ScreenCenter(int column, int row) const
     return zov::Vec2(f.left + f.cellWidth * (column + 0.5f), f.top + f.cellHeight * (row + 0.5f));
 }
 
-zov::Vec2 GameProcess::GameField::InterfaceCenter(int column, int row) const
+zov::Vec2 GameField::InterfaceCenter(int column, int row) const
 {
     const ScreenFrame f = GetScreenFrame();
     const zov::Vec2 p = ScreenCenter(column, row);
     return zov::Vec2(p.x * (1.0f / f.kx), p.y * (1.0f / f.ky));
 }
 
-bool GameProcess::GameField::IsStone(int column, int row) const
+bool GameField::IsStone(int column, int row) const
 {
     const CellPtr& cell = mCells[Slot(column, row)];
     return cell && cell->GetBonus() == EBT_STONE;
 }
 
-void GameProcess::GameField::StartDelayedMark(int column, int row, unsigned int delay)
+void GameField::StartDelayedMark(int column, int row, unsigned int delay)
 {
     // One map for every mark, its two entries made once and their values
     // written in place: a bomb board sends hundreds of marks in one frame.
@@ -115,7 +115,7 @@ void GameProcess::GameField::StartDelayedMark(int column, int row, unsigned int 
     StartEffect("fx_delayed_job", params, true);
 }
 
-void GameProcess::GameField::FireBomb(int column, int row)
+void GameField::FireBomb(int column, int row)
 {
     const ScreenFrame f = GetScreenFrame();
     const zov::Vec2 from = ScreenCenter(column, row);
@@ -131,7 +131,7 @@ void GameProcess::GameField::FireBomb(int column, int row)
     }
 }
 
-void GameProcess::GameField::FireRecolor(int column, int row)
+void GameField::FireRecolor(int column, int row)
 {
     const zov::Vec2 from = InterfaceCenter(column, row);
     for (int r = 0; r < mStageConfig.rows; ++r) {
@@ -158,7 +158,7 @@ void GameProcess::GameField::FireRecolor(int column, int row)
     StartEffect("fx_delayed_job", sound, true);
 }
 
-void GameProcess::GameField::FireLightning(int column, int row)
+void GameField::FireLightning(int column, int row)
 {
     const zov::Vec2 from = InterfaceCenter(column, row);
     for (int c = 0; c < mStageConfig.columns; ++c) {
@@ -173,7 +173,7 @@ void GameProcess::GameField::FireLightning(int column, int row)
     }
 }
 
-void GameProcess::GameField::FireLineDestroy(int column, int row, EDragAxis axis)
+void GameField::FireLineDestroy(int column, int row, EDragAxis axis)
 {
     const bool alongRow = axis == EDA_ROW;
     const ScreenFrame f = GetScreenFrame();
@@ -207,7 +207,7 @@ void GameProcess::GameField::FireLineDestroy(int column, int row, EDragAxis axis
     StartEffect(alongRow ? "fx_row_destroy" : "fx_col_destroy", params, false);
 }
 
-void GameProcess::GameField::FireLinkDestroy(int column, int row)
+void GameField::FireLinkDestroy(int column, int row)
 {
     const zov::Vec2 from = InterfaceCenter(column, row);
     const int columns = mStageConfig.columns;
@@ -224,7 +224,7 @@ void GameProcess::GameField::FireLinkDestroy(int column, int row)
     }
 }
 
-void GameProcess::GameField::AppendNeighbours(int column, int row, std::vector<std::pair<int, int>>& targets) const
+void GameField::AppendNeighbours(int column, int row, std::vector<std::pair<int, int>>& targets) const
 {
     const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : steps) {
@@ -234,7 +234,7 @@ void GameProcess::GameField::AppendNeighbours(int column, int row, std::vector<s
     }
 }
 
-void GameProcess::GameField::FireStoneDestroy(int column, int row)
+void GameField::FireStoneDestroy(int column, int row)
 {
     std::vector<std::pair<int, int>> targets;
     AppendNeighbours(column, row, targets);
@@ -252,7 +252,7 @@ void GameProcess::GameField::FireStoneDestroy(int column, int row)
         Burst("resources\\effects\\fx_stone_destroy.ps", *cell, "emitter_position");
 }
 
-void GameProcess::GameField::FireLockDestroy(int column, int row)
+void GameField::FireLockDestroy(int column, int row)
 {
     const zov::Vec2 from = InterfaceCenter(column, row);
     for (int r = 0; r < mStageConfig.rows; ++r) {
@@ -268,7 +268,7 @@ void GameProcess::GameField::FireLockDestroy(int column, int row)
         Burst("resources\\effects\\fx_glorus_power_destroy.ps", *cell, "emitter_position");
 }
 
-void GameProcess::GameField::MakePowerEgg(int column, int row)
+void GameField::MakePowerEgg(int column, int row)
 {
     if (!HoldsCellInStage(column, row))
         return;
@@ -288,17 +288,17 @@ void GameProcess::GameField::MakePowerEgg(int column, int row)
     zov::CallLua("OnNewCellBonus", static_cast<int>(kind), static_cast<int>(cell->GetBonus()));
 }
 
-void GameProcess::GameField::DestroyStoneCell(int column, int row)
+void GameField::DestroyStoneCell(int column, int row)
 {
     BurstAndMark(column, row, "resources\\effects\\fx_stone_cell_destroy.ps");
 }
 
-void GameProcess::GameField::DestroyLockCell(int column, int row)
+void GameField::DestroyLockCell(int column, int row)
 {
     BurstAndMark(column, row, "resources\\effects\\fx_glorus_cell_destroy.ps");
 }
 
-void GameProcess::GameField::BurstAndMark(int column, int row, const char* file)
+void GameField::BurstAndMark(int column, int row, const char* file)
 {
     if (!HoldsCellInStage(column, row))
         return;

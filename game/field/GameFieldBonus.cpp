@@ -16,7 +16,7 @@ const char* const kTrailBursts[3] = {"resources\\effects\\fx_bad_bonus_trail_boo
 
 } // namespace
 
-void GameProcess::GameField::UseGoodPowerBonuses(const bool& power, const int& count)
+void GameField::UseGoodPowerBonuses(const bool& power, const int& count)
 {
     const int rows = mStageConfig.rows;
     const int columns = mStageConfig.columns;
@@ -72,7 +72,7 @@ void GameProcess::GameField::UseGoodPowerBonuses(const bool& power, const int& c
     }
 }
 
-void GameProcess::GameField::ApplyBonus(int row, int column, const EEggBonusType& bonus,
+void GameField::ApplyBonus(int row, int column, const EEggBonusType& bonus,
                                         const EEggBonusClass& bonusClass)
 {
     if (column < 0 || column >= mStageConfig.columns || row < 0 || row >= mStageConfig.rows)
@@ -94,7 +94,7 @@ void GameProcess::GameField::ApplyBonus(int row, int column, const EEggBonusType
         MakeLinkTo(column, row);
 }
 
-void GameProcess::GameField::MakeLinkTo(int column, int row)
+void GameField::MakeLinkTo(int column, int row)
 {
     const int columns = mStageConfig.columns;
     const int rows = mStageConfig.rows;

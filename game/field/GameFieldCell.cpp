@@ -1,6 +1,6 @@
 #include "game/field/GameFieldCell.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/CavorCell.h"
 #include "game/field/ClifurCell.h"

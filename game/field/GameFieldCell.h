@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/PrecacheTask.h"
+#include "game/base/GameEnums.h"
+#include "game/base/PrecacheTask.h"
 #include "game/effects/EffectSaveForm.h"
-#include "game/field/GameEnums.h"
 #include "game/field/LocationConfig.h"
 #include "engine/core/SaveValueForms.h"
 

@@ -31,12 +31,12 @@ int Wrap(int value, int length)
 
 } // namespace
 
-int GameProcess::GameField::LineSlot(int line, int position) const
+int GameField::LineSlot(int line, int position) const
 {
     return mDragAxis == EDA_COLUMN ? Slot(line, position) : Slot(position, line);
 }
 
-void GameProcess::GameField::LineOf(CellIndex index, int& line, int& position) const
+void GameField::LineOf(CellIndex index, int& line, int& position) const
 {
     const int columns = mStageConfig.columns;
     if (mDragAxis == EDA_COLUMN) {
@@ -48,7 +48,7 @@ void GameProcess::GameField::LineOf(CellIndex index, int& line, int& position) c
     }
 }
 
-void GameProcess::GameField::UpdateDrag()
+void GameField::UpdateDrag()
 {
     const ScreenFrame f = GetScreenFrame();
     const int column = CellAlong(mAnchor[0], f.left, f.cellWidth, mStageConfig.columns);
@@ -71,7 +71,7 @@ void GameProcess::GameField::UpdateDrag()
     LayoutCells();
 }
 
-void GameProcess::GameField::UpdateRelease(uint32_t dt)
+void GameField::UpdateRelease(uint32_t dt)
 {
     if (mDragAxis == EDA_NONE) {
         mState = EFS_IDLE;
@@ -96,7 +96,7 @@ void GameProcess::GameField::UpdateRelease(uint32_t dt)
     UpdateDrag();
 }
 
-void GameProcess::GameField::SpreadDragThroughLinks(bool testMode)
+void GameField::SpreadDragThroughLinks(bool testMode)
 {
     EffectParams glow;
     glow["rotation_glow"] = true;
@@ -118,7 +118,7 @@ void GameProcess::GameField::SpreadDragThroughLinks(bool testMode)
     }
 }
 
-void GameProcess::GameField::UpdateWrapCells(int length)
+void GameField::UpdateWrapCells(int length)
 {
     if (mDragOffset == 0.0f)
         return;
@@ -138,7 +138,7 @@ void GameProcess::GameField::UpdateWrapCells(int length)
     }
 }
 
-void GameProcess::GameField::ShiftLine(bool testMode, int length, int count, float& anchor, float& delta,
+void GameField::ShiftLine(bool testMode, int length, int count, float& anchor, float& delta,
                                        float cellSize)
 {
     (void)count;
@@ -220,7 +220,7 @@ void GameProcess::GameField::ShiftLine(bool testMode, int length, int count, flo
     FindGroups(testMode);
 }
 
-void GameProcess::GameField::PlayBlockFeedback(const std::vector<CellPtr>& locks, const std::vector<CellPtr>& links,
+void GameField::PlayBlockFeedback(const std::vector<CellPtr>& locks, const std::vector<CellPtr>& links,
                                                int steps)
 {
     if (!locks.empty()) {
@@ -242,7 +242,7 @@ void GameProcess::GameField::PlayBlockFeedback(const std::vector<CellPtr>& locks
     }
 }
 
-void GameProcess::GameField::StartBlockSound(DWORD& channel, const boost::shared_ptr<const zov::Sample>& start,
+void GameField::StartBlockSound(DWORD& channel, const boost::shared_ptr<const zov::Sample>& start,
                                              const boost::shared_ptr<const zov::Sample>& loop)
 {
     zov::Audio* audio = zov::Audio::Instance();
@@ -252,7 +252,7 @@ void GameProcess::GameField::StartBlockSound(DWORD& channel, const boost::shared
         channel = audio->PlaySample(loop, kPlayLooped);
 }
 
-void GameProcess::GameField::EndBlockSound(DWORD& channel, const boost::shared_ptr<const zov::Sample>& end)
+void GameField::EndBlockSound(DWORD& channel, const boost::shared_ptr<const zov::Sample>& end)
 {
     // The end is heard only after a start or loop was.
     if (channel == 0)
@@ -262,19 +262,19 @@ void GameProcess::GameField::EndBlockSound(DWORD& channel, const boost::shared_p
     (void)zov::Audio::Instance()->PlaySample(end, kPlayRandomVariant);
 }
 
-void GameProcess::GameField::StopBlockSounds()
+void GameField::StopBlockSounds()
 {
     EndBlockSound(mLockChannel, mLockEnd);
     EndBlockSound(mLinkChannel, mLinkEnd);
 }
 
-void GameProcess::GameField::PlaceCell(GameFieldCell& cell, float x, float y, float width, float height, float u1,
+void GameField::PlaceCell(GameFieldCell& cell, float x, float y, float width, float height, float u1,
                                        float v1, float u2, float v2)
 {
     cell.SetGeometry(x, y, width, height, u1, v1, u2, v2);
 }
 
-void GameProcess::GameField::LayoutCells()
+void GameField::LayoutCells()
 {
     const ScreenFrame f = GetScreenFrame();
     const float cw = f.cellWidth;
@@ -340,7 +340,7 @@ void GameProcess::GameField::LayoutCells()
     PlaceLinks();
 }
 
-void GameProcess::GameField::PlaceLinks()
+void GameField::PlaceLinks()
 {
     const int columns = mStageConfig.columns;
     for (const CellLink& link : mLinks) {
@@ -357,7 +357,7 @@ void GameProcess::GameField::PlaceLinks()
     }
 }
 
-bool GameProcess::GameField::AddLink(CellIndex first, CellIndex second)
+bool GameField::AddLink(CellIndex first, CellIndex second)
 {
     const int columns = mStageConfig.columns;
     const int cells = columns * mStageConfig.rows;
@@ -383,7 +383,7 @@ bool GameProcess::GameField::AddLink(CellIndex first, CellIndex second)
     return true;
 }
 
-void GameProcess::GameField::RemoveCellLinks(int column, int row)
+void GameField::RemoveCellLinks(int column, int row)
 {
     const CellIndex index = IndexOf(column, row);
     const int columns = mStageConfig.columns;
@@ -404,7 +404,7 @@ void GameProcess::GameField::RemoveCellLinks(int column, int row)
     }
 }
 
-void GameProcess::GameField::ClearLinks()
+void GameField::ClearLinks()
 {
     for (CellLink& link : mLinks) {
         if (link.effect) {

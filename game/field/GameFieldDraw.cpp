@@ -1,6 +1,6 @@
 #include "game/field/GameField.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/effects/EffectMath.h"
 
 #include "engine/media/DrawTools.h"
@@ -47,7 +47,7 @@ zov::ARGB WithAlpha(uint32_t rgb, uint32_t alpha)
 
 } // namespace
 
-void GameProcess::GameField::RenderBackground()
+void GameField::RenderBackground()
 {
     const ScreenFrame f = GetScreenFrame();
     const zov::Viewport* viewport = zov::Viewport::Instance();
@@ -65,7 +65,7 @@ void GameProcess::GameField::RenderBackground()
                      mCheckerShader);
 }
 
-void GameProcess::GameField::RenderCells()
+void GameField::RenderCells()
 {
     // Bursts under every egg, eggs, then overlays over every egg.
     void (GameFieldCell::*const passes[3])() = {&GameFieldCell::RenderBoomEffect, &GameFieldCell::Render,
@@ -88,7 +88,7 @@ void GameProcess::GameField::RenderCells()
                 cell->RenderRune();
 }
 
-void GameProcess::GameField::RenderHint()
+void GameField::RenderHint()
 {
     if (static_cast<float>(mHintTime) >= kHintLength || mHintAxis == EDA_NONE)
         return;
@@ -126,7 +126,7 @@ void GameProcess::GameField::RenderHint()
              mHintArrowShader);
 }
 
-void GameProcess::GameField::RenderShuffle()
+void GameField::RenderShuffle()
 {
     if (mState != EFS_SHUFFLE)
         return;
@@ -148,7 +148,7 @@ void GameProcess::GameField::RenderShuffle()
     }
 }
 
-void GameProcess::GameField::Preload(PrecacheTaskList& tasks)
+void GameField::Preload(PrecacheTaskList& tasks)
 {
     for (const char* shader :
          {"textures\\system\\white_alpha.shader", "textures\\interface\\hint_arrow.shader",

@@ -21,7 +21,7 @@ float UniformDraw()
 
 } // namespace
 
-EEggType GameProcess::GameField::DrawKind() const
+EEggType GameField::DrawKind() const
 {
     const float* odds = mStageConfig.egg_probability;
     float u = UniformDraw();
@@ -38,7 +38,7 @@ EEggType GameProcess::GameField::DrawKind() const
     return EET_PHUKTU;
 }
 
-EEggBonusType GameProcess::GameField::DrawBonus(EEggType kind) const
+EEggBonusType GameField::DrawBonus(EEggType kind) const
 {
     const float* odds = mStageConfig.bonus_config.bonus_probability + kind * MAX_BONUSES;
     float u = UniformDraw();
@@ -50,7 +50,7 @@ EEggBonusType GameProcess::GameField::DrawBonus(EEggType kind) const
     return MAX_BONUSES;
 }
 
-void GameProcess::GameField::CreateCell(int column, int row)
+void GameField::CreateCell(int column, int row)
 {
     RemoveCellLinks(column, row);
     const EEggType kind = DrawKind();
@@ -68,7 +68,7 @@ void GameProcess::GameField::CreateCell(int column, int row)
     NotifyNewCell(*cell);
 }
 
-void GameProcess::GameField::NotifyNewCell(const GameFieldCell& cell) const
+void GameField::NotifyNewCell(const GameFieldCell& cell) const
 {
     const int kind = cell.mKind;
     zov::CallLua("OnNewCell", kind);
@@ -77,7 +77,7 @@ void GameProcess::GameField::NotifyNewCell(const GameFieldCell& cell) const
         zov::CallLua("OnNewCellGameBonus", kind, static_cast<int>(cell.mGameBonus));
 }
 
-std::vector<int> GameProcess::GameField::AllowedRunes() const
+std::vector<int> GameField::AllowedRunes() const
 {
     std::vector<int> runes;
     if (mStageConfig.allow_game_bonus_erase_color)
@@ -89,7 +89,7 @@ std::vector<int> GameProcess::GameField::AllowedRunes() const
     return runes;
 }
 
-void GameProcess::GameField::PutGameBonus(int column, int row, bool burst)
+void GameField::PutGameBonus(int column, int row, bool burst)
 {
     if (column < 0 || column >= mStageConfig.columns || row < 0 || row >= mStageConfig.rows)
         return;
@@ -105,7 +105,7 @@ void GameProcess::GameField::PutGameBonus(int column, int row, bool burst)
         Burst("resources\\effects\\fx_good_bonus_trail_boom.ps", *cell, "model_position");
 }
 
-void GameProcess::GameField::Burst(const char* file, const GameFieldCell& cell, const char* positionName) const
+void GameField::Burst(const char* file, const GameFieldCell& cell, const char* positionName) const
 {
     const boost::shared_ptr<Effect> effect = EffectsManager::Instance()->Create("fx_particle_system");
     if (!effect)
@@ -118,13 +118,13 @@ void GameProcess::GameField::Burst(const char* file, const GameFieldCell& cell, 
     EffectsManager::Instance()->Add(effect);
 }
 
-int GameProcess::GameField::CountForFill(int column, int row, bool upTo)
+int GameField::CountForFill(int column, int row, bool upTo)
 {
     CellMask visited;
     return upTo ? CountGroupUpTo(column, row, visited) : CountGroup(column, row, visited);
 }
 
-bool GameProcess::GameField::FillSlot(int column, int row, bool upTo)
+bool GameField::FillSlot(int column, int row, bool upTo)
 {
     for (int attempt = 0; attempt < kMaxRedraws; ++attempt) {
         CreateCell(column, row);
@@ -151,7 +151,7 @@ bool GameProcess::GameField::FillSlot(int column, int row, bool upTo)
     return bestCount > 2;
 }
 
-void GameProcess::GameField::StartStage(const LocationConfig::StageConfig& stage)
+void GameField::StartStage(const LocationConfig::StageConfig& stage)
 {
     mTurnCount = 0;
     ClearLinks();
@@ -185,7 +185,7 @@ void GameProcess::GameField::StartStage(const LocationConfig::StageConfig& stage
     (void)FindMove();
 }
 
-void GameProcess::GameField::RefillRow(int row)
+void GameField::RefillRow(int row)
 {
     if (row < 0 || row >= mStageConfig.rows)
         return;
@@ -197,7 +197,7 @@ void GameProcess::GameField::RefillRow(int row)
                         grouped);
 }
 
-void GameProcess::GameField::EndTurn()
+void GameField::EndTurn()
 {
     ++mTurnCount;
     if (mCrossBonus)

@@ -1,6 +1,6 @@
 #include "game/field/GameField.h"
 
-bool GameProcess::GameField::IsWild(int column, int row) const
+bool GameField::IsWild(int column, int row) const
 {
     const CellPtr& cell = mCells[Slot(column, row)];
     return cell && cell->GetBonus() == EBT_REFLECT;
@@ -9,7 +9,7 @@ bool GameProcess::GameField::IsWild(int column, int row) const
 // One flood fill for the four counts: depth first, through edges, over eggs
 // of the seed's kind and wild eggs; stones join nothing and dying eggs are
 // passed over without being visited.
-int GameProcess::GameField::Fill(int column, int row, CellMask& visited, const FillRecord& record)
+int GameField::Fill(int column, int row, CellMask& visited, const FillRecord& record)
 {
     const int columns = mStageConfig.columns;
     const int rows = mStageConfig.rows;
@@ -58,19 +58,19 @@ int GameProcess::GameField::Fill(int column, int row, CellMask& visited, const F
     return count;
 }
 
-int GameProcess::GameField::CountGroup(int column, int row, CellMask& visited)
+int GameField::CountGroup(int column, int row, CellMask& visited)
 {
     return Fill(column, row, visited, FillRecord());
 }
 
-int GameProcess::GameField::CountGroupUpTo(int column, int row, CellMask& visited)
+int GameField::CountGroupUpTo(int column, int row, CellMask& visited)
 {
     FillRecord record;
     record.limit = IndexOf(column, row);
     return Fill(column, row, visited, record);
 }
 
-int GameProcess::GameField::CountGroupCells(int column, int row, std::vector<std::pair<int, int>>& cells,
+int GameField::CountGroupCells(int column, int row, std::vector<std::pair<int, int>>& cells,
                                             CellMask& visited)
 {
     FillRecord record;
@@ -78,14 +78,14 @@ int GameProcess::GameField::CountGroupCells(int column, int row, std::vector<std
     return Fill(column, row, visited, record);
 }
 
-int GameProcess::GameField::CountGroupIndices(int column, int row, CellMask& visited, std::vector<CellIndex>& indices)
+int GameField::CountGroupIndices(int column, int row, CellMask& visited, std::vector<CellIndex>& indices)
 {
     FillRecord record;
     record.indices = &indices;
     return Fill(column, row, visited, record);
 }
 
-void GameProcess::GameField::FindGroups(bool keepHighlights)
+void GameField::FindGroups(bool keepHighlights)
 {
     const int rows = mStageConfig.rows;
     const int columns = mStageConfig.columns;
@@ -127,7 +127,7 @@ void GameProcess::GameField::FindGroups(bool keepHighlights)
     }
 }
 
-bool GameProcess::GameField::CanPlaceBonus(int column, int row, const EEggBonusType& bonus)
+bool GameField::CanPlaceBonus(int column, int row, const EEggBonusType& bonus)
 {
     const CellPtr cell = mCells[Slot(column, row)];
     // A dying egg takes nothing: a bonus would bring it back to life and the
@@ -167,7 +167,7 @@ bool GameProcess::GameField::CanPlaceBonus(int column, int row, const EEggBonusT
     return true;
 }
 
-void GameProcess::GameField::MarkForDestroy(int column, int row)
+void GameField::MarkForDestroy(int column, int row)
 {
     if (!HoldsCellInStage(column, row))
         return;

@@ -1,6 +1,6 @@
 #include "game/field/GameField.h"
 
-void GameProcess::GameField::RestoreCells(const CellGrid& cells, const std::vector<CellLink>& links)
+void GameField::RestoreCells(const CellGrid& cells, const std::vector<CellLink>& links)
 {
     // Only the tried lines moved: compare before touching the counts.
     for (int slot = 0; slot < kFieldSlots; ++slot)
@@ -16,7 +16,7 @@ void GameProcess::GameField::RestoreCells(const CellGrid& cells, const std::vect
     }
 }
 
-bool GameProcess::GameField::TryShift(EDragAxis axis, int offset, const CellGrid& cells,
+bool GameField::TryShift(EDragAxis axis, int offset, const CellGrid& cells,
                                       const std::vector<CellLink>& links)
 {
     const int length = axis == EDA_ROW ? mStageConfig.columns : mStageConfig.rows;
@@ -29,7 +29,7 @@ bool GameProcess::GameField::TryShift(EDragAxis axis, int offset, const CellGrid
     return mDestroyMask.any();
 }
 
-bool GameProcess::GameField::FindMove()
+bool GameField::FindMove()
 {
     const EDragAxis axis = mDragAxis;
     const std::bitset<kFieldMaxColumns> lines = mDragLines;
@@ -73,7 +73,7 @@ bool GameProcess::GameField::FindMove()
     return found;
 }
 
-bool GameProcess::GameField::GetHintPosition(float& x, float& y)
+bool GameField::GetHintPosition(float& x, float& y)
 {
     if (mHintAxis == EDA_NONE)
         return false;

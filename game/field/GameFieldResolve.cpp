@@ -18,7 +18,7 @@ const EHelpMessageType kTrophyHalfField = static_cast<EHelpMessageType>(30);
 
 } // namespace
 
-void GameProcess::GameField::ResolveMatches()
+void GameField::ResolveMatches()
 {
     if (!mResolveStarted) {
         if (mDestroyMask.any())
@@ -49,7 +49,7 @@ void GameProcess::GameField::ResolveMatches()
     mDestroyedCount = 0;
 }
 
-void GameProcess::GameField::SignalGroups()
+void GameField::SignalGroups()
 {
     const int rows = mStageConfig.rows;
     const int columns = mStageConfig.columns;
@@ -103,7 +103,7 @@ void GameProcess::GameField::SignalGroups()
     }
 }
 
-bool GameProcess::GameField::MakePowerEgg(const std::vector<std::pair<int, int>>& cells)
+bool GameField::MakePowerEgg(const std::vector<std::pair<int, int>>& cells)
 {
     for (const auto& place : cells) {
         const CellPtr& cell = mCells[Slot(place.first, place.second)];
@@ -123,7 +123,7 @@ bool GameProcess::GameField::MakePowerEgg(const std::vector<std::pair<int, int>>
     return false;
 }
 
-void GameProcess::GameField::FireBonuses()
+void GameField::FireBonuses()
 {
     const int rows = mStageConfig.rows;
     const int columns = mStageConfig.columns;
@@ -154,7 +154,7 @@ void GameProcess::GameField::FireBonuses()
     }
 }
 
-void GameProcess::GameField::DestroyMarked()
+void GameField::DestroyMarked()
 {
     mResolveStarted = true;
     for (CellPtr& wrap : mWrapCells)
@@ -174,7 +174,7 @@ void GameProcess::GameField::DestroyMarked()
     }
 }
 
-void GameProcess::GameField::ShiftColumns()
+void GameField::ShiftColumns()
 {
     const int columns = mStageConfig.columns;
     const int cells = columns * mStageConfig.rows;
@@ -205,7 +205,7 @@ void GameProcess::GameField::ShiftColumns()
     }
 }
 
-void GameProcess::GameField::UpdateFall(uint32_t dt)
+void GameField::UpdateFall(uint32_t dt)
 {
     for (auto it = mFallingCells.begin(); it != mFallingCells.end();) {
         float& offset = mFallOffsets[*it];

@@ -29,7 +29,7 @@ float Draw15()
 
 } // namespace
 
-zov::Vec2 GameProcess::GameField::SlotCenter(int column, int row) const
+zov::Vec2 GameField::SlotCenter(int column, int row) const
 {
     const zov::Viewport* viewport = zov::Viewport::Instance();
     const float w = static_cast<float>(viewport->GetWidth());
@@ -40,12 +40,12 @@ zov::Vec2 GameProcess::GameField::SlotCenter(int column, int row) const
                      h / 2 - mRect[1] + ch * (static_cast<float>(row) + 0.5f));
 }
 
-bool GameProcess::GameField::IsHeld(int column, int row) const
+bool GameField::IsHeld(int column, int row) const
 {
     return std::find(mHeldMarks.begin(), mHeldMarks.end(), std::make_pair(column, row)) != mHeldMarks.end();
 }
 
-bool GameProcess::GameField::ApplyGameBonus(float x, float y, const EGameBonusType& kind)
+bool GameField::ApplyGameBonus(float x, float y, const EGameBonusType& kind)
 {
     if (mState != EFS_IDLE)
         return false;
@@ -72,7 +72,7 @@ bool GameProcess::GameField::ApplyGameBonus(float x, float y, const EGameBonusTy
     }
 }
 
-void GameProcess::GameField::StartEraseColor(int column, int row)
+void GameField::StartEraseColor(int column, int row)
 {
     // A trail arrives long after it left: the stage may be smaller by then.
     if (!HoldsCellInStage(column, row))
@@ -127,7 +127,7 @@ void GameProcess::GameField::StartEraseColor(int column, int row)
     MarkForDestroy(column, row);
 }
 
-bool GameProcess::GameField::StartMagicDust(int row, int column)
+bool GameField::StartMagicDust(int row, int column)
 {
     EffectsManager* effects = EffectsManager::Instance();
     const zov::Vec2 position = SlotCenter(column, row);
@@ -153,7 +153,7 @@ bool GameProcess::GameField::StartMagicDust(int row, int column)
     return true;
 }
 
-void GameProcess::GameField::OnMagicDustHit(float x, float y)
+void GameField::OnMagicDustHit(float x, float y)
 {
     const zov::Viewport* viewport = zov::Viewport::Instance();
     const float w = static_cast<float>(viewport->GetWidth());

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-bool GameProcess::GameField::Shuffle(int row)
+bool GameField::Shuffle(int row)
 {
     mDragOffset = 0.0f;
     mState = EFS_SHUFFLE;
@@ -22,7 +22,7 @@ bool GameProcess::GameField::Shuffle(int row)
     return true;
 }
 
-void GameProcess::GameField::ClearLocks()
+void GameField::ClearLocks()
 {
     for (int r = 0; r < mStageConfig.rows; ++r) {
         for (int c = 0; c < mStageConfig.columns; ++c) {
@@ -35,7 +35,7 @@ void GameProcess::GameField::ClearLocks()
     }
 }
 
-void GameProcess::GameField::StripBonuses()
+void GameField::StripBonuses()
 {
     for (int r = 0; r < mStageConfig.rows; ++r) {
         for (int c = 0; c < mStageConfig.columns; ++c) {
@@ -47,7 +47,7 @@ void GameProcess::GameField::StripBonuses()
     LayoutCells();
 }
 
-void GameProcess::GameField::UpdateShuffle(uint32_t dt)
+void GameField::UpdateShuffle(uint32_t dt)
 {
     // Progress is counted in whole ticks: a row's start and end fall on
     // exact frames, whatever float rounding would make of tenths of a row.
@@ -87,7 +87,7 @@ void GameProcess::GameField::UpdateShuffle(uint32_t dt)
         EndShuffle();
 }
 
-void GameProcess::GameField::PlaceShuffledRow(int row, const ScreenFrame& f)
+void GameField::PlaceShuffledRow(int row, const ScreenFrame& f)
 {
     const float cw = f.cellWidth;
     const float offset = mShuffleOffsets[row];
@@ -105,7 +105,7 @@ void GameProcess::GameField::PlaceShuffledRow(int row, const ScreenFrame& f)
     }
 }
 
-void GameProcess::GameField::EndShuffle()
+void GameField::EndShuffle()
 {
     mDragOffset = 0.0f;
     mShuffleTime = 0;

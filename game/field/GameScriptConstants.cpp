@@ -1,7 +1,7 @@
 #include "game/field/GameScriptConstants.h"
 
-#include "game/field/GameEnums.h"
-#include "game/process/GameModeType.h"
+#include "game/base/GameEnums.h"
+#include "game/base/GameModeType.h"
 
 #include "engine/core/LuaScript.h"
 

@@ -1,6 +1,6 @@
 #include "game/field/GlorusCell.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 
 #include "engine/core/SaveIArchive.h"
 #include "engine/core/SaveOArchive.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game/base/GameEnums.h"
 #include "game/field/BonusConfig.h"
-#include "game/field/GameEnums.h"
 
 #include "engine/core/Cache.h"
 #include "engine/core/ScriptResource.h"

@@ -1,6 +1,6 @@
 #include "game/process/AssembleImageGame.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/process/PictureFrame.h"

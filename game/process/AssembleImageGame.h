@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/PrecacheTask.h"
+#include "game/base/PrecacheTask.h"
 #include "game/process/PieceLink.h"
 
 #include "engine/core/Vec2.h"

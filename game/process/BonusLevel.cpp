@@ -1,6 +1,6 @@
 #include "game/process/BonusLevel.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/field/GameFieldCell.h"
 
 #include "engine/media/Render.h"

@@ -1,13 +1,13 @@
 #include "game/process/GameProcess.h"
 
-#include "game/app/Application.h"
-#include "game/app/PlayerProfile.h"
+#include "game/base/AppCalls.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/AssembleImageGame.h"
 #include "game/process/BonusLevel.h"
-#include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/PlayerInfo.h"
 
@@ -186,12 +186,12 @@ void GameProcess::Leave()
         mState = EGPS_LEVEL_INTRO;
     }
     mStateTime = 0;
-    Application::Instance()->SetCursorEffectEnabled(false);
+    app::SetCursorEffectEnabled(false);
 }
 
 zov::UIInterface* GameProcess::GetInterface()
 {
-    return Application::Instance()->IsPaused() ? &mPostInterface : &mInterface;
+    return app::IsPaused() ? &mPostInterface : &mInterface;
 }
 
 void GameProcess::UpdateInterface(uint32_t dt)

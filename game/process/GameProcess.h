@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/GameState.h"
-#include "game/app/PrecacheTask.h"
-#include "game/field/GameEnums.h"
+#include "game/base/GameEnums.h"
+#include "game/base/GameState.h"
+#include "game/base/PrecacheTask.h"
 #include "game/field/LocationConfig.h"
 #include "game/process/GameProcessState.h"
 
@@ -18,6 +18,7 @@
 
 class AssembleImageGame;
 class Effect;
+class GameField;
 class GameFieldCell;
 class HelpImageRender;
 
@@ -41,8 +42,9 @@ class UIRepository;
 // list: GameProcessPreload.cpp; script classes: GameProcessBindings.cpp.
 class GameProcess final : public GameState {
 public:
-    // The board of a stage (game/field/GameField.h).
-    class GameField;
+    // The board of a stage (game/field/GameField.h), a class of its own so
+    // that the field needs nothing of the screen.
+    using GameField = ::GameField;
     // Score keeping (game/process/PlayerInfo.h).
     class PlayerInfo;
     // The board game at a location's end (game/process/BonusLevel.h).

@@ -4,7 +4,7 @@
 // state.
 #include "game/process/GameProcess.h"
 
-#include "game/app/MusicManager.h"
+#include "game/base/MusicManager.h"
 #include "game/process/AssembleImageGame.h"
 
 #include "engine/core/LuaCall.h"

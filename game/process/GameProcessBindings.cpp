@@ -2,7 +2,7 @@
 // headers are slow to compile.
 #include "game/process/GameProcessBindings.h"
 
-#include "game/app/Application.h"
+#include "game/base/AppCalls.h"
 #include "game/field/GameScriptConstants.h"
 #include "game/process/PlayerInfo.h"
 
@@ -29,7 +29,7 @@ void MarkHelpMessageShown(GameProcess::PlayerInfo& info, int type, bool shown)
 // The background of the location being played.
 void SetBackgroundAsWallpaper(const GameProcess& process)
 {
-    Application::Instance()->SetWallpaper(process.GetLocation());
+    app::SetWallpaper(process.GetLocation());
 }
 
 bool HasClass(lua_State* state, const char* name)

@@ -3,13 +3,13 @@
 // once the ring has burnt off the screen.
 #include "game/process/GameProcess.h"
 
-#include "game/app/Application.h"
-#include "game/app/Highscores.h"
-#include "game/app/MusicManager.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/StateManager.h"
-#include "game/process/CurrentProfile.h"
+#include "game/base/AppCalls.h"
+#include "game/base/MusicManager.h"
+#include "game/base/StateManager.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/Highscores.h"
+#include "game/player/PlayerProfile.h"
+#include "game/player/ProfileManager.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
@@ -58,7 +58,7 @@ void GameProcess::DiaryClose()
     // The profile still holds the score the last stage began with: the
     // game's whole score is the play screen's.
     if (!data.game_completed) {
-        const boost::shared_ptr<Highscores> highscores = Application::Instance()->GetHighscores();
+        const boost::shared_ptr<Highscores> highscores = app::GetHighscores();
         if (highscores)
             highscores->AddScore(profile->player_name, PlayerInfo::SaturatedScore(mPlayerInfo->mScore),
                                  static_cast<int>(profile->game_mode));

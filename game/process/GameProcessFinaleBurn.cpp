@@ -5,7 +5,7 @@
 
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
 #include "game/process/HudGeometry.h"
 
 #include "engine/core/LuaCall.h"

@@ -2,11 +2,11 @@
 // the play screen once they decide to show a requested window.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
 #include "game/field/HelpImageRender.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/BooksManager.h"

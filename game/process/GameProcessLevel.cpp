@@ -2,14 +2,14 @@
 // help window, the field's frame and the stage's bar effects.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
 #include "game/field/HelpImageRender.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/AssembleImageGame.h"
-#include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/HudGeometry.h"
 #include "game/process/MessageFormat.h"

@@ -2,11 +2,11 @@
 // board without moves, and the test for the end of the game.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
 #include "game/effects/EffectsManager.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/BonusLevel.h"
-#include "game/process/CurrentProfile.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/BooksManager.h"

@@ -3,7 +3,7 @@
 // its cell, and the rest goes to the game part the state shows.
 #include "game/process/GameProcess.h"
 
-#include "game/app/Application.h"
+#include "game/base/AppCalls.h"
 #include "game/field/GameField.h"
 #include "game/process/BonusViewport.h"
 #include "game/process/PlayerInfo.h"
@@ -58,7 +58,7 @@ bool GameProcess::OnMouse(float x, float y, unsigned message, WPARAM wParam)
     }
     // The open diary pauses the game and lies over the field: its buttons'
     // clicks reach neither the field nor a picked game bonus.
-    if (Application::Instance()->IsPaused())
+    if (app::IsPaused())
         return false;
     if (mState == EGPS_GAME_BONUS_TARGET) {
         if (message == WM_LBUTTONDOWN) {

@@ -3,11 +3,11 @@
 // and the burst when the arcade bar fills.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/HudGeometry.h"
 #include "game/process/PlayerInfo.h"
 

@@ -2,7 +2,7 @@
 // ready before the first stage.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
 #include "game/field/HelpImageRender.h"

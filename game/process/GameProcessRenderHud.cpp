@@ -2,8 +2,8 @@
 // papers and runes, progress effects, glass glows and the hint arrow.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/effects/Effect.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/PlayerInfo.h"
 #include "game/process/RenderFrame.h"
 

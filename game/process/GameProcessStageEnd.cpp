@@ -3,15 +3,15 @@
 // into the picture game and the bonus board.
 #include "game/process/GameProcess.h"
 
-#include "game/app/Application.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/StateManager.h"
+#include "game/base/AppCalls.h"
+#include "game/base/StateManager.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
+#include "game/player/ProfileManager.h"
 #include "game/process/BonusViewport.h"
-#include "game/process/CurrentProfile.h"
 #include "game/process/HudGeometry.h"
 #include "game/process/MessageFormat.h"
 #include "game/process/PlayerInfo.h"
@@ -194,7 +194,7 @@ void GameProcess::UpdateAssembleImageIntro(uint32_t dt)
     }
     if (timeline::IsPast(t, kIntroEnds)) {
         mState = EGPS_ASSEMBLE_IMAGE;
-        Application::Instance()->SetCursorEffectEnabled(true);
+        app::SetCursorEffectEnabled(true);
     }
 }
 
@@ -216,7 +216,7 @@ void GameProcess::UpdateBonusLevelIntro(uint32_t dt)
         Show(mAssembleComposite, false);
         Show(mStageComposite, false);
         Show(mBonusComposite, true);
-        Application::Instance()->SetCursorEffectEnabled(false);
+        app::SetCursorEffectEnabled(false);
         if (mLevelLabel)
             mLevelLabel->SetText(BookMessage("SYS_bonus_level", {}));
         (void)zov::CallLua("OnBonusLevel", mLocation);

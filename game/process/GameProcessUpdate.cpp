@@ -3,12 +3,12 @@
 // cell, the bonus deliveries).
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameFieldCell.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/HudGeometry.h"
 #include "game/process/MessageFormat.h"

@@ -1,9 +1,9 @@
 #include "game/process/PlayerInfo.h"
 
-#include "game/app/PlayerProfile.h"
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/effects/EffectsManager.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 #include "game/process/GameProcessBindings.h"
 #include "game/process/MessageFormat.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/PrecacheTask.h"
-#include "game/field/GameEnums.h"
+#include "game/base/GameEnums.h"
+#include "game/base/PrecacheTask.h"
 #include "game/field/LocationConfig.h"
 #include "game/process/GameProcess.h"
 

@@ -1,7 +1,7 @@
 #include "game/screens/GameMap.h"
 
-#include "game/app/MusicManager.h"
-#include "game/app/StateManager.h"
+#include "game/base/MusicManager.h"
+#include "game/base/StateManager.h"
 #include "game/screens/GameMapBindings.h"
 
 #include "engine/core/Log.h"

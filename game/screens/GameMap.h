@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/GameState.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/PrecacheTask.h"
+#include "game/base/GameState.h"
+#include "game/base/PrecacheTask.h"
+#include "game/player/PlayerProfile.h"
 #include "game/screens/GameMapPoints.h"
 
 #include "engine/core/Vec2.h"

@@ -2,8 +2,8 @@
 // share of the mouse, and the developer events.
 #include "game/screens/GameMap.h"
 
-#include "game/app/PlayerProfile.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 
 #include "engine/media/Render.h"
 #include "engine/media/Viewport.h"

@@ -1,7 +1,7 @@
 // The map's repository and what the loading thread makes ready for it.
 #include "game/screens/GameMap.h"
 
-#include "game/app/PrecacheTaskMakers.h"
+#include "game/base/PrecacheTaskMakers.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/UIRepository.h"

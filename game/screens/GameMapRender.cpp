@@ -2,8 +2,8 @@
 // its points, the overlay and the cursor, and the black fade.
 #include "game/screens/GameMap.h"
 
-#include "game/app/PlayerProfile.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 
 #include "engine/core/ARGB.h"
 #include "engine/core/Math.h"

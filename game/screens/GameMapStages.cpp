@@ -2,10 +2,10 @@
 // script's mode and reset.
 #include "game/screens/GameMap.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
-#include "game/process/CurrentProfile.h"
+#include "game/player/CurrentProfile.h"
+#include "game/player/PlayerProfile.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Vec3.h"

@@ -2,7 +2,7 @@
 // fades or waits.
 #include "game/screens/GameMap.h"
 
-#include "game/app/ProfileManager.h"
+#include "game/player/ProfileManager.h"
 
 #include "engine/core/Log.h"
 

@@ -2,11 +2,11 @@
 // the background view, the hold before the map, and its loading tasks.
 #include "game/screens/MainMenu.h"
 
-#include "game/app/Application.h"
-#include "game/app/MusicManager.h"
-#include "game/app/PrecacheTaskMakers.h"
-#include "game/app/ProfileManager.h"
+#include "game/base/AppCalls.h"
+#include "game/base/MusicManager.h"
+#include "game/base/PrecacheTaskMakers.h"
 #include "game/effects/Effect.h"
+#include "game/player/ProfileManager.h"
 #include "game/screens/MainMenuBindings.h"
 
 #include "engine/core/Log.h"
@@ -120,7 +120,7 @@ int MainMenu::Init()
     mInterface.mCursor = mCursor;
     // Said where the player looks first, for the whole run.
     const Control note = Find("mm_nothing_kept_label");
-    if (note && !Application::Instance()->CanKeepPlayerData()) {
+    if (note && !app::CanKeepPlayerData()) {
         note->SetRender(true);
         zov::LogInfo("The menu tells the player that nothing will be kept");
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/GameState.h"
-#include "game/app/PrecacheTask.h"
+#include "game/base/GameState.h"
+#include "game/base/PrecacheTask.h"
 #include "game/screens/CreditsData.h"
 
 #include "engine/core/ARGB.h"

@@ -2,8 +2,8 @@
 // background view, the cursor and the fades.
 #include "game/screens/MainMenu.h"
 
-#include "game/app/Application.h"
-#include "game/app/Highscores.h"
+#include "game/base/AppCalls.h"
+#include "game/player/Highscores.h"
 #include "game/screens/MenuDrawing.h"
 
 #include "engine/media/Font.h"
@@ -52,8 +52,8 @@ void MainMenu::RenderInterface()
 void MainMenu::RenderHighscores()
 {
     boost::shared_ptr<Highscores> highscores = mHighscores;
-    if (!highscores && Application::Instance())
-        highscores = Application::Instance()->GetHighscores();
+    if (!highscores)
+        highscores = app::GetHighscores();
     if (!highscores || !mTableFont)
         return;
     const zov::Font& font = *mTableFont;

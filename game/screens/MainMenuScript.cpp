@@ -2,10 +2,10 @@
 // view and the high-score mode.
 #include "game/screens/MainMenu.h"
 
-#include "game/app/Application.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
+#include "game/base/AppCalls.h"
 #include "game/field/LocationConfig.h"
+#include "game/player/PlayerProfile.h"
+#include "game/player/ProfileManager.h"
 #include "game/screens/WelcomeText.h"
 
 #include "engine/core/BooksManager.h"
@@ -138,7 +138,7 @@ void MainMenu::HideBackground()
 
 void MainMenu::SetBackgroundAsWallpaper()
 {
-    Application::Instance()->SetWallpaper(mSelectedBackground);
+    app::SetWallpaper(mSelectedBackground);
 }
 
 void MainMenu::ChangeHighscoresMode(int mode)

@@ -7,7 +7,7 @@
 //                                          to BYTES (SIGXFSZ ignored, so a
 //                                          write past it fails instead)
 // Log lines go to stderr.
-#include "game/app/Highscores.h"
+#include "game/player/Highscores.h"
 
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"

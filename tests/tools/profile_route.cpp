@@ -14,9 +14,9 @@
 //       first start when no profiles.dat is there
 // FOLDER is the data folder. Exit 1 when profiles.dat is missing or does
 // not load.
-#include "game/app/Highscores.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
+#include "game/player/Highscores.h"
+#include "game/player/PlayerProfile.h"
+#include "game/player/ProfileManager.h"
 
 #include "platform/host/Files.h"
 

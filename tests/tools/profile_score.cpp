@@ -3,8 +3,8 @@
 // location and stage instead, then the help windows shown so far as a row
 // of 0 and 1 by help message type (type 0 first).
 //   profile_score FOLDER [--progress]    (the data folder holding profiles.dat)
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
+#include "game/player/PlayerProfile.h"
+#include "game/player/ProfileManager.h"
 
 #include <cstdio>
 #include <cstring>

@@ -47,7 +47,7 @@
 
 namespace {
 
-typedef GameProcess::GameField Field;
+typedef GameField Field;
 
 const uint32_t kFrameTicks = 167;
 

@@ -11,7 +11,7 @@
 // layers per point), "points" the count of burn points along the ring.
 #include "BenchScreen.h"
 
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 #include "game/effects/EffectsManager.h"
 #include "game/process/GameProcess.h"
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-typedef GameProcess::GameField Field;
+typedef GameField Field;
 
 // A frame at 60 Hz, in ticks of 0.1 ms.
 const uint32_t kFrameTicks = 167;

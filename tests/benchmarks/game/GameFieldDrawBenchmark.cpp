@@ -28,7 +28,7 @@
 
 namespace {
 
-typedef GameProcess::GameField Field;
+typedef GameField Field;
 
 struct ShufflingField {
     // Empty once the scene is ready.

@@ -1,7 +1,7 @@
 // The game's frame: the end of loading, the pause that follows the window's
 // focus, and the video capture step.
-#include "game/app/GameConsole.h"
-#include "game/app/StateManager.h"
+#include "game/base/GameConsole.h"
+#include "game/base/StateManager.h"
 #include "game/effects/EffectsManager.h"
 
 #include "game/app/ApplicationProbe.h"

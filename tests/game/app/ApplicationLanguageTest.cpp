@@ -2,7 +2,7 @@
 // its native name, else none; the language's folder goes to the front of the
 // search paths and the C library's character classes follow it.
 #include "game/app/ApplicationProbe.h"
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"

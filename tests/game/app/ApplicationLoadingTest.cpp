@@ -2,8 +2,8 @@
 // script class, the tasks it appends), the start script and the packing of
 // the texture cache.
 #include "game/app/ApplicationProbe.h"
-#include "game/app/GameConsole.h"
-#include "game/app/StateManager.h"
+#include "game/base/GameConsole.h"
+#include "game/base/StateManager.h"
 #include "game/effects/EffectsManager.h"
 #include "game/process/GameProcess.h"
 #include "game/screens/GameMap.h"

@@ -2,7 +2,7 @@
 // from the top-left corner, one font line apart, queued as the frame's last
 // drawing.
 #include "game/app/ApplicationProbe.h"
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/app/Application.h"
-#include "game/app/GameState.h"
+#include "game/base/GameState.h"
 
 #include "engine/media/Font.h"
 

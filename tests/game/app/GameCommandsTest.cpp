@@ -1,8 +1,8 @@
 // The game's console commands as the console runs them: their flags, the
 // numeric argument, the cache reloading and the screen events.
-#include "game/app/GameConsole.h"
-#include "game/app/GameState.h"
-#include "game/app/StateManager.h"
+#include "game/base/GameConsole.h"
+#include "game/base/GameState.h"
+#include "game/base/StateManager.h"
 
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"

@@ -1,4 +1,4 @@
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
 
 #include "support/FileTestUtil.h"
 

@@ -13,7 +13,7 @@
 //   .                   no egg
 #pragma once
 
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 #include "support/SavedState.h"
 
 #include "game/field/GameField.h"
@@ -30,7 +30,7 @@
 
 namespace test {
 
-typedef GameProcess::GameField Field;
+typedef GameField Field;
 
 const char kKindLetters[] = "PSGCFMOKE";
 

@@ -343,7 +343,7 @@ TEST_P(StageSizeInTheField, IsLimitedToWhatTheFieldHolds)
     LocationConfig::StageConfig stage;
     stage.rows = c.rows;
     stage.columns = c.columns;
-    GameProcess::GameField field;
+    GameField field;
     field.SetStageConfig(stage);
     EXPECT_EQ(field.GetRows(), c.fieldRows);
     EXPECT_EQ(field.GetColumns(), c.fieldColumns);

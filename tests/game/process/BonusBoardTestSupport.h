@@ -8,7 +8,7 @@
 //   k link destroy   s stone destroy   q lock destroy
 #pragma once
 
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameFieldCell.h"
 #include "game/process/BonusLevel.h"

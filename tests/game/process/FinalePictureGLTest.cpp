@@ -5,7 +5,7 @@
 #include "game/field/FieldPictureGLTest.h"
 #include "game/process/ProcessTestSupport.h"
 
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 #include "game/field/HelpImageRender.h"
 #include "game/field/LocationConfig.h"
 #include "game/process/GameProcess.h"

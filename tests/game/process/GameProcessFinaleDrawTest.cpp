@@ -9,7 +9,7 @@
 #include "support/SavedState.h"
 
 #include "game/app/Application.h"
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 
 #include "engine/core/Caches.h"
 #include "engine/core/EngineVars.h"

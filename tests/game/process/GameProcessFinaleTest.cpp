@@ -7,9 +7,9 @@
 #include "game/app/ApplicationProbe.h"
 
 #include "game/app/Application.h"
-#include "game/app/GameConsole.h"
-#include "game/app/Highscores.h"
-#include "game/app/StateManager.h"
+#include "game/base/GameConsole.h"
+#include "game/base/StateManager.h"
+#include "game/player/Highscores.h"
 
 #include "support/AudioTestUtil.h"
 #include "support/FileTestUtil.h"

@@ -1,6 +1,6 @@
 #include "PlayScreenFixture.h"
 
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
 #include "game/field/GameFieldCell.h"
 #include "game/process/BonusLevel.h"
 

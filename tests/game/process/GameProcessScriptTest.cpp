@@ -2,8 +2,8 @@
 
 #include "support/FileTestUtil.h"
 
-#include "game/app/PrecacheTaskMakers.h"
-#include "game/app/StateManager.h"
+#include "game/base/PrecacheTaskMakers.h"
+#include "game/base/StateManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameNames.h"
 #include "game/process/AssembleImageGame.h"

@@ -8,7 +8,7 @@
 #include "platform/bass/AudioBackend.h"
 #include "platform/bass/Bass.h"
 
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameFieldCell.h"
 

@@ -8,7 +8,7 @@
 #include "support/LuaTestUtil.h"
 #include "support/TestApplication.h"
 
-#include "game/app/MusicManager.h"
+#include "game/base/MusicManager.h"
 #include "game/process/AssembleImageGame.h"
 #include "game/process/Piece.h"
 

@@ -6,10 +6,10 @@
 #include "support/SavedState.h"
 #include "support/TestApplication.h"
 
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
+#include "game/player/PlayerProfile.h"
+#include "game/player/ProfileManager.h"
 
 #include "engine/core/BooksManager.h"
 #include "engine/core/MessagesBook.h"

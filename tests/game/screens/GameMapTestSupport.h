@@ -7,7 +7,7 @@
 
 #include "support/LuaTestUtil.h"
 
-#include "game/app/StateManager.h"
+#include "game/base/StateManager.h"
 #include "game/screens/GameMap.h"
 
 #include "engine/core/FileSystem.h"

@@ -6,8 +6,8 @@
 #include "support/HandFont.h"
 
 #include "game/app/ApplicationProbe.h"
-#include "game/app/MusicManager.h"
-#include "game/app/PrecacheTask.h"
+#include "game/base/MusicManager.h"
+#include "game/base/PrecacheTask.h"
 
 #include "engine/core/Caches.h"
 

@@ -11,7 +11,7 @@
 #include "support/QueuedSprites.h"
 
 #include "game/app/Application.h"
-#include "game/app/GameConsole.h"
+#include "game/base/GameConsole.h"
 #include "game/effects/EffectsManager.h"
 
 #include "engine/core/Caches.h"

@@ -10,9 +10,9 @@
 
 #include "support/FileTestUtil.h"
 
-#include "game/app/GameConsole.h"
-#include "game/app/Highscores.h"
+#include "game/base/GameConsole.h"
 #include "game/field/LocationConfig.h"
+#include "game/player/Highscores.h"
 #include "game/screens/MainMenu.h"
 
 #include "engine/core/BooksManager.h"
