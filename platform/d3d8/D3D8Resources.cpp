@@ -2,6 +2,8 @@
 // resources that keep their data in memory for every backend.
 #include "platform/d3d8/detail/D3D8Core.h"
 
+#include "platform/d3d8/D3D8Cube.h"
+
 #include <cstring>
 
 namespace plat {
@@ -187,6 +189,12 @@ UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT n)
     }
 }
 
+MemoryCounters& Counters()
+{
+    static MemoryCounters counters;
+    return counters;
+}
+
 // Textures
 
 Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& format, unsigned width,
@@ -201,6 +209,7 @@ Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& 
         l.height = height;
         l.pitch = RowPitch(format, width);
         l.bytes.assign(static_cast<size_t>(l.pitch) * StorageRows(format, height), 0);
+        mSystemBytes += l.bytes.size();
         mLevels.push_back(std::move(l));
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
@@ -209,6 +218,8 @@ Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& 
     mLevelReadOnly.assign(levels, false);
     if (mPool == D3DPOOL_DEFAULT)
         ++mShared->defaultPoolResources;
+    ++Counters().textures;
+    Counters().textureSystemBytes += mSystemBytes;
 }
 
 Texture::~Texture()
@@ -216,6 +227,8 @@ Texture::~Texture()
     gpu.reset();
     if (mPool == D3DPOOL_DEFAULT)
         --mShared->defaultPoolResources;
+    --Counters().textures;
+    Counters().textureSystemBytes -= mSystemBytes;
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -298,6 +311,7 @@ Surface::Surface(const FormatInfo& format, unsigned width, unsigned height)
       mBytes(static_cast<size_t>(mPitch) * StorageRows(format, height), 0), mTexture(nullptr), mLevel(0),
       mLocked(false)
 {
+    Counters().surfaceBytes += mBytes.size();
 }
 
 Surface::Surface(Texture* texture, unsigned level)
@@ -312,6 +326,7 @@ Surface::~Surface()
 {
     if (mTexture)
         mTexture->Release();
+    Counters().surfaceBytes -= mBytes.size();
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
@@ -403,4 +418,35 @@ void IndexBuffer::FillDesc(D3DINDEXBUFFER_DESC* desc) const
 }
 
 } // namespace d3d
+
+DeviceMemory GetDeviceMemory()
+{
+    const d3d::MemoryCounters& c = d3d::Counters();
+    DeviceMemory m;
+    m.textures = c.textures;
+    m.textureSystemBytes = c.textureSystemBytes;
+    m.textureDeviceBytes = c.textureDeviceBytes;
+    m.buffers = c.buffers;
+    m.bufferSystemBytes = c.bufferSystemBytes;
+    m.bufferDeviceBytes = c.bufferDeviceBytes;
+    m.surfaceBytes = c.surfaceBytes;
+    m.targetBytes = c.targetBytes;
+    return m;
+}
+
+void GetTextureMemory(IDirect3DBaseTexture8* texture, size_t& system, size_t& device)
+{
+    system = device = 0;
+    if (d3d::Texture* t = dynamic_cast<d3d::Texture*>(texture)) {
+        system = t->SystemBytes();
+        device = t->gpu ? t->gpu->DeviceBytes() : 0;
+    } else if (IDirect3DCubeTexture8* cube = dynamic_cast<IDirect3DCubeTexture8*>(texture)) {
+        // Cubes live in our memory only.
+        D3DSURFACE_DESC desc;
+        for (DWORD level = 0; level < cube->GetLevelCount(); ++level)
+            if (cube->GetLevelDesc(level, &desc) == D3D_OK)
+                system += 6 * static_cast<size_t>(desc.Size);
+    }
+}
+
 } // namespace plat

@@ -14,10 +14,18 @@ struct GlBuffer : d3d::GpuObject {
     std::shared_ptr<Graveyard> grave;
     GLuint name = 0;
     unsigned uploaded = 0;
+    size_t bytes = 0; // what GL was given
     ~GlBuffer() override
     {
         if (name)
             grave->Bury(false, name);
+        d3d::Counters().bufferDeviceBytes -= bytes;
+    }
+    size_t DeviceBytes() const override { return bytes; }
+    void SetBytes(size_t now)
+    {
+        d3d::Counters().bufferDeviceBytes += now - bytes;
+        bytes = now;
     }
 };
 

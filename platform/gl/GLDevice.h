@@ -139,6 +139,8 @@ private:
     void DestroyBack();
     // Clears a new back buffer to black and its depth to the far end.
     void ClearNewBack();
+    // The memory report's figure of the targets made.
+    void CountTargets();
 
     // Window surface
     // Headless: a surface of the window's size, made current.

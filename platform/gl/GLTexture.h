@@ -22,10 +22,18 @@ struct GlTexture : d3d::GpuObject {
     unsigned uploaded = 0;
     bool samplerSet = false;
     SamplerKey sampler;
+    size_t bytes = 0; // what GL was given
     ~GlTexture() override
     {
         if (name)
             grave->Bury(true, name);
+        d3d::Counters().textureDeviceBytes -= bytes;
+    }
+    size_t DeviceBytes() const override { return bytes; }
+    void SetBytes(size_t now)
+    {
+        d3d::Counters().textureDeviceBytes += now - bytes;
+        bytes = now;
     }
 };
 

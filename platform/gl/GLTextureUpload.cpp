@@ -33,6 +33,7 @@ GLuint Device::TextureName(d3d::Texture* t, int u)
         Upload u = {};
         UploadFormat(t->Format().format, u);
         const std::vector<d3d::Texture::Level>& levels = t->Levels();
+        g->SetBytes(t->SystemBytes());
         for (size_t i = 0; i < levels.size(); ++i) {
             const d3d::Texture::Level& l = levels[i];
             if (u.compressed)

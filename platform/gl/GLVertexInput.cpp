@@ -29,6 +29,7 @@ GLuint Device::StaticBufferName(B* b, GLenum target)
     gl.BindBuffer(target, g->name);
     if (g->uploaded != data.version) {
         gl.BufferData(target, static_cast<GLsizeiptr>(b->Bytes().size()), b->Bytes().data(), GL_STATIC_DRAW);
+        g->SetBytes(b->Bytes().size());
         g->uploaded = data.version;
     }
     return g->name;

@@ -39,7 +39,18 @@ unsigned LevelCountFor(unsigned width, unsigned height);
 // with the resource, on whatever thread drops the last reference.
 struct GpuObject {
     virtual ~GpuObject() {}
+    // The bytes the backend's driver holds for the resource.
+    virtual size_t DeviceBytes() const { return 0; }
 };
+
+// What the resources of every device hold, counted as they come and go
+// (the memory report's figures; see plat::GetDeviceMemory).
+struct MemoryCounters {
+    std::atomic<size_t> textures{0}, textureSystemBytes{0}, textureDeviceBytes{0};
+    std::atomic<size_t> buffers{0}, bufferSystemBytes{0}, bufferDeviceBytes{0};
+    std::atomic<size_t> surfaceBytes{0}, targetBytes{0};
+};
+MemoryCounters& Counters();
 
 // What a device and its resources share; it outlives the device while
 // resources live on.
@@ -82,6 +93,8 @@ public:
     D3DPOOL Pool() const { return mPool; }
     DWORD Usage() const { return mUsage; }
     std::vector<Level>& Levels() { return mLevels; }
+    // The bytes of all levels in our memory.
+    size_t SystemBytes() const { return mSystemBytes; }
     ResourceData& Data() { return mData; }
 
     std::unique_ptr<GpuObject> gpu;
@@ -96,6 +109,7 @@ private:
     std::vector<bool> mLevelLocked;
     std::vector<bool> mLevelReadOnly;
     ResourceData mData;
+    size_t mSystemBytes = 0;
 };
 
 // An image surface in system memory, or one level of a texture.
@@ -135,12 +149,16 @@ public:
     {
         if (pool == D3DPOOL_DEFAULT)
             ++mShared->defaultPoolResources;
+        ++Counters().buffers;
+        Counters().bufferSystemBytes += length;
     }
     ~Buffer() override
     {
         gpu.reset();
         if (mPool == D3DPOOL_DEFAULT)
             --mShared->defaultPoolResources;
+        --Counters().buffers;
+        Counters().bufferSystemBytes -= mBytes.size();
     }
 
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override
