@@ -208,27 +208,35 @@ Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& 
         l.width = width;
         l.height = height;
         l.pitch = RowPitch(format, width);
-        l.bytes.assign(static_cast<size_t>(l.pitch) * StorageRows(format, height), 0);
-        mSystemBytes += l.bytes.size();
+        l.size = static_cast<size_t>(l.pitch) * StorageRows(format, height);
         mLevels.push_back(std::move(l));
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
     }
+    mAllocated = AllocatePlain();
     mLevelLocked.assign(levels, false);
     mLevelReadOnly.assign(levels, false);
     if (mPool == D3DPOOL_DEFAULT)
         ++mShared->defaultPoolResources;
     ++Counters().textures;
-    Counters().textureSystemBytes += mSystemBytes;
+    if (mPool == D3DPOOL_MANAGED) {
+        std::lock_guard<std::mutex> lock(mShared->texturesMutex);
+        mShared->managedTextures.insert(this);
+    }
 }
 
 Texture::~Texture()
 {
+    if (mPool == D3DPOOL_MANAGED) {
+        std::lock_guard<std::mutex> lock(mShared->texturesMutex);
+        mShared->managedTextures.erase(this);
+    }
     gpu.reset();
     if (mPool == D3DPOOL_DEFAULT)
         --mShared->defaultPoolResources;
     --Counters().textures;
-    Counters().textureSystemBytes -= mSystemBytes;
+    ReleasePlain();
+    ReleasePacked();
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -239,7 +247,7 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = mUsage;
     desc->Pool = mPool;
-    desc->Size = static_cast<UINT>(mLevels[level].bytes.size());
+    desc->Size = static_cast<UINT>(mLevels[level].size);
     desc->MultiSampleType = D3DMULTISAMPLE_NONE;
     desc->Width = mLevels[level].width;
     desc->Height = mLevels[level].height;
@@ -280,6 +288,13 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
     std::lock_guard<std::mutex> lock(mData.mutex);
     if (mLevelLocked[level])
         return D3DERR_INVALIDCALL;
+    if (mData.locks == 0) {
+        // The pixels come back to our memory for the lock's time.
+        mBefore = mStore;
+        mPlainVersion = mData.version;
+        if (!MakePlain())
+            return D3DERR_INVALIDCALL;
+    }
     mLevelLocked[level] = true;
     mLevelReadOnly[level] = (flags & D3DLOCK_READONLY) != 0;
     ++mData.locks;
@@ -301,6 +316,18 @@ HRESULT Texture::UnlockRect(UINT level)
     --mData.locks;
     if (!mLevelReadOnly[level])
         ++mData.version;
+    if (mData.locks > 0)
+        return D3D_OK;
+    if (mData.version != mPlainVersion) {
+        // Written: the pixels of before are stale wherever they were.
+        ReleasePacked();
+        mBefore = PixelStore::kPlain;
+    } else if (mBefore == PixelStore::kPacked) {
+        ReleasePlain();
+        mStore = PixelStore::kPacked;
+    } else if (mBefore == PixelStore::kBackend && gpu && gpu->Holds(mData.version)) {
+        DropSystemCopy();
+    }
     return D3D_OK;
 }
 
@@ -424,7 +451,7 @@ DeviceMemory GetDeviceMemory()
     const d3d::MemoryCounters& c = d3d::Counters();
     DeviceMemory m;
     m.textures = c.textures;
-    m.textureSystemBytes = c.textureSystemBytes;
+    m.textureSystemBytes = c.textureSystemBytes + c.texturePackedBytes;
     m.textureDeviceBytes = c.textureDeviceBytes;
     m.buffers = c.buffers;
     m.bufferSystemBytes = c.bufferSystemBytes;
@@ -438,6 +465,7 @@ void GetTextureMemory(IDirect3DBaseTexture8* texture, size_t& system, size_t& de
 {
     system = device = 0;
     if (d3d::Texture* t = dynamic_cast<d3d::Texture*>(texture)) {
+        std::lock_guard<std::mutex> lock(t->Data().mutex);
         system = t->SystemBytes();
         device = t->gpu ? t->gpu->DeviceBytes() : 0;
     } else if (IDirect3DCubeTexture8* cube = dynamic_cast<IDirect3DCubeTexture8*>(texture)) {
