@@ -258,6 +258,12 @@ private:
     bool mReaderTried = false;
     // The plain bytes packed at most after one present.
     static constexpr size_t kPackPerPresent = 8u << 20;
+    // Milliseconds at least between two returns of the heap's freed memory,
+    // and between two looks at it while no picture changes hands; the freed
+    // bytes the heap may keep.
+    static constexpr uint32_t kTrimEvery = 2000, kTrimIdle = 10000;
+    static constexpr size_t kKeptFree = 32u << 20;
+    uint32_t mLastTrim = 0;
     int mUnits = 1;
     bool mWarnedThread = false;
     GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;

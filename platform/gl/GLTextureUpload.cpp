@@ -4,6 +4,8 @@
 #include "platform/gl/GLEnums.h"
 #include "platform/gl/GLTexture.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -170,8 +172,9 @@ void Device::Settle()
         static_cast<void>(mReader->Open());
         static_cast<void>(MakeCurrent());
     }
-    std::lock_guard<std::mutex> all(mShared->texturesMutex);
+    std::unique_lock<std::mutex> all(mShared->texturesMutex);
     size_t packed = 0;
+    bool moved = false;
     for (d3d::Texture* t : mShared->managedTextures) {
         // One being written is looked at again at the next present.
         std::unique_lock<std::mutex> lock(t->Data().mutex, std::try_to_lock);
@@ -180,6 +183,7 @@ void Device::Settle()
         const unsigned version = t->Data().version;
         if (t->gpu && t->gpu->Holds(version)) {
             t->DropSystemCopy();
+            moved = true;
             continue;
         }
         // A plain texture unchanged since the last present is packed, as
@@ -200,8 +204,20 @@ void Device::Settle()
                 Forget(g);
         }
         packed += t->SystemBytes();
+        moved = true;
         if (!t->Pack())
             std::fprintf(stderr, "A texture could not be packed; it stays as it is.\n");
+    }
+    all.unlock();
+    // What loading, uploading and the rasteriser's work left freed in the
+    // heap goes back to the system once pictures have changed hands, or
+    // when it has grown large, at most every few seconds: the heap keeps
+    // freed memory for the rasteriser's frames (KeepFreedHeap).
+    const uint32_t now = SDL_GetTicks();
+    if (now - mLastTrim >= kTrimEvery && (moved || now - mLastTrim >= kTrimIdle)) {
+        mLastTrim = now;
+        if (moved || mallinfo2().fordblks > kKeptFree)
+            malloc_trim(0);
     }
 }
 

@@ -6,50 +6,16 @@
 # a start from that cache. At each moment the game's own memory report
 # (the memory_report command) is written to its log; the reports of the
 # second start follow the table. Driven like the whole-game run, through the
-# start script (route.lua). Run by hand, headless or on Xvfb:
+# start script (route.lua). Run by hand, headless:
 #   tests/scripts/memory_use.sh build/game/lanternfall build/game build/tools/pack \
-#       content/resources/textures/loading build/tests/bare_gl_loop [offscreen|x11]
+#       content/resources/textures/loading build/tests/bare_gl_loop
 # Each run's reports are kept in OUTDIR (default: the current folder) as
 # memory_report_1.txt and memory_report_2.txt.
 set -u
-program=$(realpath "$1")
 bare=$(realpath "$5")
-mode=${6:-offscreen}
 outdir=$(realpath "${OUTDIR:-.}")
 scripts=$(cd "$(dirname "$0")" && pwd)
-if [ "$mode" = x11 ]; then
-    source "$scripts/x11_env.sh" "$2" 431 450
-    log=$gamelog
-    datadir=$(dirname "$log")
-    pids=()
-    # start: the program in the background, in English; its pid in $pid.
-    start() {
-        rm -f "$log"
-        env LANG=en_US.UTF-8 "$program" >> stdout.txt 2>&1 &
-        pid=$!
-    }
-    wait_line() {
-        for _ in $(seq 1 "$(tenths "${3:-400}")"); do
-            grep -qF -- "$2" "$1" 2>/dev/null && return 0
-            kill -0 $pid 2>/dev/null || { grep -qF -- "$2" "$1" 2>/dev/null; return; }
-            sleep 0.1
-        done
-        return 1
-    }
-    close_and_wait() {
-        kill -TERM $pid 2>/dev/null
-        for _ in $(seq 1 "$(tenths 100)"); do
-            kill -0 $pid 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL $pid 2>/dev/null
-        wait $pid
-        status=$?
-    }
-else
-    source "$scripts/game_env.sh" "$1" "$2" "$3" "$4"
-fi
-unset LC_ALL LC_MESSAGES
+source "$scripts/game_env.sh" "$1" "$2" "$3" "$4"
 
 fail() {
     echo "FAIL: $*"
@@ -61,26 +27,7 @@ fail() {
 printf '\ng_developer 1\n' >> config.ini
 cat "$scripts/route.lua" >> scripts/main.lua
 
-# send LUA: runs the line in the game; waits until it was taken.
-send() {
-    printf '%s\n' "$1" > route_in.tmp && mv route_in.tmp route_in.lua
-    for _ in $(seq 1 "$(tenths 300)"); do
-        [ -e route_in.lua ] || break
-        kill -0 $pid 2>/dev/null || fail "the game ended before it took: $1"
-        sleep 0.1
-    done
-    [ -e route_in.lua ] && fail "the game did not take: $1"
-    [ -s route_error.txt ] && fail "the line failed: $1: $(cat route_error.txt)"
-}
-
-line() {
-    wait_line "$log" "$1" "${2:-600}" || fail "no log line \"$1\""
-}
-
-# event TEXT [TENTHS]: until the play screen or the driver reported it.
-event() {
-    wait_line route_events.txt "$1" "${2:-600}" || fail "no event \"$1\": $(cat route_events.txt 2>/dev/null)"
-}
+source "$scripts/route_driver.sh"
 
 # after TICKS NAME: until TICKS of game time have passed (a rest point).
 after() {
@@ -102,16 +49,6 @@ figure() {
 # The process's peak so far, in MB, as the system counts it.
 peak_now() {
     awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/$pid/status
-}
-
-# level LOCATION STAGE: until the play screen shows that level alone.
-level() {
-    for _ in $(seq 1 "$(tenths 600)"); do
-        [ "$(grep -cxF "level $1 $2 0" route_events.txt 2>/dev/null)" -ge 2 ] && return 0
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "level $1 $2 was not entered twice"
 }
 
 # walk RUN: loading, menu, map and ten seconds of the first stage, each reported.
@@ -155,7 +92,7 @@ walk 2
 bare_peak=$("$bare" 600 1024 768 | awk '/peak resident memory/ { printf "%.1f", $4 / 1024 }')
 [ -n "$bare_peak" ] || fail "bare_gl_loop printed no peak"
 
-echo "Resident memory in MB ($mode):"
+echo "Resident memory in MB (headless):"
 printf '%-26s %16s %16s\n' "" "fresh start" "from the cache"
 for moment in loading menu map play; do
     printf '%-26s %16s %16s\n' "$moment" "${resident[1,$moment]}" "${resident[2,$moment]}"
