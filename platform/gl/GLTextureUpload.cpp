@@ -172,10 +172,19 @@ void Device::Settle()
         static_cast<void>(mReader->Open());
         static_cast<void>(MakeCurrent());
     }
-    std::unique_lock<std::mutex> all(mShared->texturesMutex);
+    // The textures are held while they are looked at, so that packing one
+    // never keeps another thread from making or dropping textures.
+    std::vector<d3d::Texture*> textures;
+    {
+        std::lock_guard<std::mutex> all(mShared->texturesMutex);
+        textures.reserve(mShared->managedTextures.size());
+        for (d3d::Texture* t : mShared->managedTextures)
+            if (t->TryAddRef())
+                textures.push_back(t);
+    }
     size_t packed = 0;
     bool moved = false;
-    for (d3d::Texture* t : mShared->managedTextures) {
+    for (d3d::Texture* t : textures) {
         // One being written is looked at again at the next present.
         std::unique_lock<std::mutex> lock(t->Data().mutex, std::try_to_lock);
         if (!lock.owns_lock() || t->Data().locks > 0 || t->Store() == d3d::PixelStore::kBackend)
@@ -208,7 +217,8 @@ void Device::Settle()
         if (!t->Pack())
             std::fprintf(stderr, "A texture could not be packed; it stays as it is.\n");
     }
-    all.unlock();
+    for (d3d::Texture* t : textures)
+        t->Release();
     // What loading, uploading and the rasteriser's work left freed in the
     // heap goes back to the system once pictures have changed hands, or
     // when it has grown large, at most every few seconds: the heap keeps
