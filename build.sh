@@ -22,7 +22,7 @@ case "$mode" in
     *) echo "usage: $0 run [ARGS...] | test | asan | tsan | fuzz [SECONDS] [TARGET...]" >&2; exit 2 ;;
 esac
 
-packages=(g++ cmake make pkg-config
+packages=(g++ cmake make ninja-build pkg-config
     libboost-dev libboost-thread-dev libboost-serialization-dev
     libluabind-dev liblua5.2-dev libsdl2-dev libx11-dev libjpeg-dev
     libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
@@ -49,15 +49,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# New build folders use Ninja, which starts a library's users' compiles
+# before the library is linked; a folder made with another generator keeps it.
+generator() {
+    [ -f "$1/CMakeCache.txt" ] || echo "-GNinja"
+}
 if [ "$mode" = fuzz ]; then
     seconds=${1:-60}
     [ $# -gt 0 ] && shift
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZOV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    CC=clang CXX=clang++ cmake $(generator build-fuzz) -S . -B build-fuzz -DZOV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build-fuzz -j"$jobs"
     exec fuzz/run.sh build-fuzz "$seconds" "$@"
 fi
 
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOV_SANITIZE="$sanitize" -DZOV_WERROR="${ZOV_WERROR:-OFF}"
+cmake $(generator "$dir") -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOV_SANITIZE="$sanitize" -DZOV_WERROR="${ZOV_WERROR:-OFF}"
 cmake --build "$dir" -j"$jobs"
 
 if [ "$mode" = run ]; then

@@ -32,3 +32,11 @@ endif()
 if(ZOV_WERROR)
   add_compile_options(-Werror)
 endif()
+
+# zov_unity_build(target): the target's sources compile in batches, each
+# batch one translation unit, so that the headers they share (GoogleTest,
+# Boost, the engine's) are instantiated and compiled once a batch rather
+# than once a file.
+function(zov_unity_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+endfunction()

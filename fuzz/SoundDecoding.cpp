@@ -13,8 +13,9 @@ namespace fuzz {
 
 namespace {
 
-// Enough for a few seconds: a tiny file may claim hours.
-const size_t kMaxFrames = 1 << 18;
+// Enough for every decoding path (a tiny file may claim hours); more only
+// slows each input.
+const size_t kMaxFrames = 1 << 15;
 
 size_t ReadAll(plat::audio::Decoder& decoder, std::vector<float>& out)
 {

@@ -14,6 +14,11 @@
 
 namespace {
 
+// A large picture takes the small ones' paths, only slower, and a cube's
+// faces are as wide as the picture's longer side: beyond it the executions
+// a second fall to a few dozen.
+const UINT kMaxSide = 256;
+
 void EngineTexture(const uint8_t* data, size_t size)
 {
     zov::Texture texture;
@@ -59,6 +64,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    D3DXIMAGE_INFO info = {};
+    if (D3DXGetImageInfoFromFileInMemory(data, static_cast<UINT>(size), &info) >= 0 &&
+        (info.Width > kMaxSide || info.Height > kMaxSide || info.Depth > kMaxSide))
+        return 0;
     EngineTexture(data, size);
     FittedTexture(data, size);
     CubeTexture(data, size);

@@ -6,7 +6,8 @@
 # starts from the committed seeds (fuzz/corpus/<target>) and the generated
 # ones (BUILD_DIR/seeds/<target>); a crash, leak or time-out is saved in
 # BUILD_DIR/findings/<target>/. The exit status is 1 when any target found
-# something. ZOV_FUZZ_FLAGS adds libFuzzer flags (e.g. "-workers=2 -jobs=2").
+# something. ZOV_FUZZ_FLAGS adds libFuzzer flags (e.g. "-workers=2 -jobs=2");
+# ZOV_FUZZ_JOBS sets how many targets run at once (default: the processors).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: $0 BUILD_DIR SECONDS [TARGET...]}
@@ -29,7 +30,8 @@ rm -rf "$build/seeds"
 # The game's shipped files are seeds of their parsers too: copied, since a
 # file given to libFuzzer is run alone instead of seeding. Sounds come from
 # a built game folder (ZOV_GAME_DIR, else build/game/), when there is one;
-# of the long music files only the first 32 KB.
+# of the long music files only the first 8 KB, the stream's headers and its
+# first packets (more only slows each input).
 content="$here/../content"
 game=${ZOV_GAME_DIR:-$here/../build/game}
 ship() {
@@ -50,39 +52,63 @@ if [ -d "$game/sounds" ]; then
 fi
 if [ -d "$game/music" ]; then
     for file in "$game"/music/*.ogg; do
-        [ -f "$file" ] && head -c 32768 "$file" > "$build/seeds/ogg/shipped_$(basename "$file")"
+        [ -f "$file" ] && head -c 8192 "$file" > "$build/seeds/ogg/shipped_$(basename "$file")"
     done
 fi
 
 # Leaks inside the libraries we call are suppressed by library (lsan.supp).
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-failed=()
-for target in "${targets[@]}"; do
-    program="$build/fuzz/${target}_fuzzer"
-    if [ ! -x "$program" ]; then
-        echo "fuzz: no target $target ($program)" >&2
-        failed+=("$target")
-        continue
-    fi
-    corpus="$build/corpus/$target"
-    findings="$build/findings/$target"
+# fuzz_one TARGET: one target's run, its output in findings/TARGET.log and
+# its exit status in findings/TARGET.status.
+fuzz_one() {
+    local target=$1
+    local program="$build/fuzz/${target}_fuzzer"
+    local corpus="$build/corpus/$target"
+    local findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"
-    seeds=()
+    local seeds=()
     [ -d "$here/corpus/$target" ] && seeds+=("$here/corpus/$target")
     [ -d "$build/seeds/$target" ] && seeds+=("$build/seeds/$target")
     # The game's own effects are seeds of the effect file too.
     [ "$target" = effect ] && seeds+=("$here/../content/fx/dx8")
-    flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    local flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$findings/")
     [ -f "$here/dict/$target.dict" ] && flags+=(-dict="$here/dict/$target.dict")
-    echo "=== fuzz $target for ${seconds}s"
+    local status=0
     # shellcheck disable=SC2086
-    if ! "$program" "${flags[@]}" ${ZOV_FUZZ_FLAGS:-} "$corpus" "${seeds[@]}" > "$build/findings/$target.log" 2>&1; then
+    "$program" "${flags[@]}" ${ZOV_FUZZ_FLAGS:-} "$corpus" "${seeds[@]}" > "$build/findings/$target.log" 2>&1 || status=$?
+    echo $status > "$build/findings/$target.status"
+}
+
+# Each target is one process: as many run side by side as there are
+# processors (ZOV_FUZZ_JOBS, else nproc), each for the whole time given.
+parallel=${ZOV_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}
+failed=()
+mkdir -p "$build/findings"
+for target in "${targets[@]}"; do
+    rm -f "$build/findings/$target.status"
+    if [ ! -x "$build/fuzz/${target}_fuzzer" ]; then
+        echo "fuzz: no target $target ($build/fuzz/${target}_fuzzer)" >&2
         failed+=("$target")
-        echo "fuzz: $target found something; see $build/findings/$target.log and $findings/" >&2
+        continue
+    fi
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n
+    done
+    echo "=== fuzz $target for ${seconds}s"
+    fuzz_one "$target" &
+done
+wait
+
+for target in "${targets[@]}"; do
+    [ -f "$build/findings/$target.status" ] || continue
+    if [ "$(cat "$build/findings/$target.status")" != 0 ]; then
+        failed+=("$target")
+        echo "fuzz: $target found something; see $build/findings/$target.log and $build/findings/$target/" >&2
         tail -n 40 "$build/findings/$target.log" >&2
     fi
+    echo "--- $target"
     grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$build/findings/$target.log" | tail -n 2
 done
 

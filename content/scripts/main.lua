@@ -1,4 +1,4 @@
--- The map screen: its two buttons light under the pointer and darken while
+-- The map screen: its buttons light under the pointer and darken while
 -- pressed; play starts the chosen stage, menu goes back; "New game" gives
 -- up the mode's progress and starts again at the first town.
 function GameMapButtonLook(control, look)
@@ -21,7 +21,12 @@ function OnMouseLButtonUp_gm_menu_button(control)
     gApplication:activate_game_state(EGS_MAIN_MENU)
 end
 
-function OnMouseLButtonUp_gm_new_game_label(control)
+function OnMouseOn_gm_new_game_button(control) GameMapButtonLook(control, 1) end
+function OnMouseOut_gm_new_game_button(control) GameMapButtonLook(control, 0) end
+function OnMouseLButtonDown_gm_new_game_button(control) GameMapButtonLook(control, 2) end
+function OnMouseLButtonUp_gm_new_game_button(control)
+    -- The button goes with the progress it gives up; it comes back unlit.
+    GameMapButtonLook(control, 0)
     gGameMap:reset_game()
 end
 
@@ -165,7 +170,8 @@ local function SetMenuLabel(name, key)
     end
 end
 
--- Frames of a button sprite: 0 normal, 1 under the pointer, 2 pressed or chosen.
+-- Frames of a button sprite: 0 normal, 1 under the pointer, 2 pressed, and
+-- for the buttons that stand for a choice 3, the current one.
 local menu_chosen_buttons = {}
 
 local function MenuButton(name, action)
@@ -197,7 +203,7 @@ local function ChooseMenuButton(name, chosen)
     local button = MenuControl(name)
     if button then
         if chosen then
-            button:downcast().cur_shader = 2
+            button:downcast().cur_shader = 3
         else
             button:downcast().cur_shader = 0
         end
@@ -393,7 +399,31 @@ function OnTextEntered_mm_new_player_edit()
     AddTypedPlayer()
 end
 
--- Options: the volumes in tenths, full screen and the help windows.
+-- Options: the volumes in tenths, the screen size, full screen and the help
+-- windows.
+
+-- The screen sizes in the order of their buttons, as the options class
+-- names them. A size the display cannot show is greyed, takes no press and
+-- is marked so under its button.
+local screen_modes = {"ESR_800X600", "ESR_1024X768", "ESR_1280X1024"}
+local unavailable_frame = 4
+
+local function ShowScreenModes()
+    for k, mode_name in ipairs(screen_modes) do
+        local mode = GameOptions[mode_name]
+        local name = "mm_options_mode_" .. k
+        local available = gGameOptions:can_support_screen_resolution(mode)
+        MenuControl(name).active = available
+        MenuControl(name .. "_unavailable").render = not available
+        if available then
+            ChooseMenuButton(name, gGameOptions.screen_resolution == mode)
+        else
+            ChooseMenuButton(name, false)
+            MenuControl(name):downcast().cur_shader = unavailable_frame
+        end
+    end
+end
+
 local function ShowOptions()
     MenuControl("mm_options_music_value"):downcast().text =
         string.format("%d%%", math.floor(gGameOptions.music_volume * 100 + 0.5))
@@ -409,6 +439,7 @@ local function ShowOptions()
     else
         SetMenuLabel("mm_options_helps_button_label", "UI_helps_off")
     end
+    ShowScreenModes()
 end
 
 local function StepVolume(volume, step)
@@ -439,6 +470,15 @@ MenuButton("mm_options_sound_up", function()
     gGameOptions.sound_volume = StepVolume(gGameOptions.sound_volume, 1)
     ShowOptions()
 end)
+for k, mode_name in ipairs(screen_modes) do
+    MenuButton("mm_options_mode_" .. k, function()
+        local mode = GameOptions[mode_name]
+        if gGameOptions.screen_resolution ~= mode then
+            gGameOptions.screen_resolution = mode
+        end
+        ShowOptions()
+    end)
+end
 MenuButton("mm_options_fullscreen_button", function()
     gGameOptions.fullscreen = not gGameOptions.fullscreen
     ShowOptions()
@@ -525,7 +565,13 @@ function ShowHelpDelayed(type)
     if gPlayerInfo == nil or gPlayerInfo:is_help_message_shown(type) or HelpQueued(type) then
         return
     end
-    table.insert(help_queue, type)
+    if type == EHMT_BASIC_MOVE then
+        -- The first stage's eggs, runes among them, ask before the stage
+        -- does: a new player still reads about the move first.
+        table.insert(help_queue, 1, type)
+    else
+        table.insert(help_queue, type)
+    end
     wait_for_help_window = true
     if help_machine == nil then
         help_machine = SM_Run(HelpStates, 0)

@@ -37,22 +37,37 @@ std::string Format(const char* format, va_list args)
 Log::Log(const std::string& path) : mPath(path)
 {
     FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "w+");
-    if (!f)
-        return;
+    if (!f) {
+        std::fprintf(stderr, "Can't open the log file %s: the log goes to the error output\n", mPath.c_str());
+        f = stderr;
+    }
     SYSTEMTIME t;
     GetLocalTime(&t);
     std::fprintf(f, "Log started on %02d:%02d:%02d at %02d/%02d/%02d\n\n", t.wHour, t.wMinute, t.wSecond, t.wMonth,
                  t.wDay, t.wYear % 100);
-    std::fclose(f);
+    Close(f);
 }
 
 Log::~Log()
 {
-    FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "a+");
-    if (!f)
-        return;
+    FILE* f = OpenForAppending();
     std::fputs("\nEnd of log.", f);
-    std::fclose(f);
+    Close(f);
+}
+
+FILE* Log::OpenForAppending() const
+{
+    // A line the file does not take still reaches whoever runs the program.
+    FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "a+");
+    return f ? f : stderr;
+}
+
+void Log::Close(FILE* f)
+{
+    if (f == stderr)
+        std::fflush(f);
+    else
+        std::fclose(f);
 }
 
 void Log::Print(const int& level, const std::string& text)
@@ -61,14 +76,12 @@ void Log::Print(const int& level, const std::string& text)
     std::string body = Prefix(level);
     body += text;
     body += "\n";
-    FILE* f = std::fopen(plat::HostPath(mPath).c_str(), "a+");
-    if (!f)
-        return;
+    FILE* f = OpenForAppending();
     SYSTEMTIME t;
     GetLocalTime(&t);
     std::fprintf(f, "[%02d/%02d/%02d %02d:%02d:%02d.%03d]  %s", t.wMonth, t.wDay, t.wYear % 100, t.wHour,
                  t.wMinute, t.wSecond, t.wMilliseconds, body.c_str());
-    std::fclose(f);
+    Close(f);
 }
 
 #define ZOV_LOG_ENTRY(name, level)                                                                                \

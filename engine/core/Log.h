@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace zov {
@@ -10,7 +11,8 @@ enum ELogLevel { LL_CRITICAL = 0, LL_ERROR = 1, LL_WARNING = 2, LL_INFO = 3 };
 // The log file: opened and closed for every line, so that a crash loses
 // nothing already written. The path is written as the engine writes paths
 // (backslashes between folders) and opened directly, not through the file
-// system.
+// system. Whatever the file does not take (it can't be made or opened) goes
+// to the error output in the same form.
 class Log {
 public:
     explicit Log(const std::string& path);
@@ -21,6 +23,10 @@ public:
     const std::string& GetPath() const { return mPath; }
 
 private:
+    // The file, or the error output when the file does not open.
+    FILE* OpenForAppending() const;
+    static void Close(FILE* f);
+
     std::string mPath;
 };
 

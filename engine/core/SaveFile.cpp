@@ -53,10 +53,15 @@ bool WriteFile(plat::File& file, const std::string& temporary, const std::string
 
 } // namespace
 
+std::string SaveTemporaryPath(const std::string& path)
+{
+    return path + ".tmp";
+}
+
 SaveFileResult SaveArchiveFile(const std::string& path, const std::string& what,
                                const std::function<void(SaveOArchive&)>& write)
 {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = SaveTemporaryPath(path);
     plat::File file;
     if (!file.Open(temporary, plat::File::WriteNew)) {
         LogError("Can't save %s, reason: can't open %s", what.c_str(), temporary.c_str());

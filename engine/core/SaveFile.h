@@ -24,6 +24,9 @@ enum class SaveFileResult {
 [[nodiscard]] SaveFileResult SaveArchiveFile(const std::string& path, const std::string& what,
                                              const std::function<void(SaveOArchive&)>& write);
 
+// The temporary that a save of path is written to before it replaces path.
+std::string SaveTemporaryPath(const std::string& path);
+
 // Reads a save file: nothing happens when it does not open. Otherwise logs
 // "Loading <what> from file <path>" and hands the archive to read; an error
 // is logged as "Can't load <what>, reason: <text>" (the archive error's

@@ -73,10 +73,15 @@ bool GetStageMapping(const boost::shared_ptr<Shader>& shader, const boost::share
     return mapping.animated || mapping.transformed;
 }
 
-// A capacity from a console variable: never below 0.
-int32_t Capacity(const Var* var)
+// A capacity from a console variable: never below 0, and not above limit
+// (a warning says why).
+int32_t Capacity(const Var* var, const char* name, int32_t limit, const char* why)
 {
-    return var ? std::max(0, var->GetInt()) : 1024;
+    const int32_t value = var ? std::max(0, var->GetInt()) : 1024;
+    if (value <= limit)
+        return value;
+    LogWarning("%s %d is above %d, %s; using %d", name, value, limit, why, limit);
+    return limit;
 }
 
 // Toward zero; also for corners far off screen, where a conversion to int
@@ -107,15 +112,11 @@ DrawTools::~DrawTools()
 
 void DrawTools::Init()
 {
-    mMaxLines = Capacity(r_maxlines);
-    mMaxTris = Capacity(r_maxtris);
-    mMaxSprites = Capacity(r_maxsprites);
+    mMaxLines = Capacity(r_maxlines, "r_maxlines", kMaxLines, "the most the batched drawing holds");
+    mMaxTris = Capacity(r_maxtris, "r_maxtris", kMaxTris, "the most the batched drawing holds");
     // Quad corners are 16-bit indices: 4 x 16384 vertices reach 65535.
-    if (mMaxSprites > kMaxSprites) {
-        LogWarning("r_maxsprites %d is above %d, the most 16-bit quad indices reach; using %d", mMaxSprites,
-                   kMaxSprites, kMaxSprites);
-        mMaxSprites = kMaxSprites;
-    }
+    mMaxSprites = Capacity(r_maxsprites, "r_maxsprites", kMaxSprites, "the most 16-bit quad indices reach");
+    // Within int32_t: the limits keep six times the largest below 2^31.
     mMaxTriVertices = 4 * mMaxTris;
     mMaxSpriteVertices = 4 * mMaxSprites;
     mMaxRuns = mMaxSprites + mMaxTris;
@@ -129,11 +130,11 @@ void DrawTools::Init()
     mLineCount = mTriCount = mTriBatchCount = mSpriteCount = mSpriteBatchCount = mRunCount = 0;
 
     // Without a buffer its batches are not drawn; drawing goes on.
-    if (Failed(mTriBuffer.Create(sizeof(TriVertex), 6 * mMaxTris, kTriFvf, true, 0)))
+    if (Failed(mTriBuffer.Create(sizeof(TriVertex), 6u * static_cast<unsigned>(mMaxTris), kTriFvf, true, 0)))
         LogError("Can't create the triangle vertex buffer of the batched drawing");
     if (Failed(mSpriteBuffer.Create(sizeof(SpriteVertex), mMaxSpriteVertices, kSpriteFvf, true, 0)))
         LogError("Can't create the sprite vertex buffer of the batched drawing");
-    if (Failed(mQuadIndices.Create(false, 6 * mMaxSprites, false)))
+    if (Failed(mQuadIndices.Create(false, 6u * static_cast<unsigned>(mMaxSprites), false)))
         LogError("Can't create the quad index buffer of the batched drawing");
     if (mMaxSprites > 0) {
         if (uint16_t* indices = static_cast<uint16_t*>(mQuadIndices.Lock(0, 6 * mMaxSprites, false))) {

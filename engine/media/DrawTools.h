@@ -62,6 +62,11 @@ public:
 
     // The most quads the 16-bit quad indices reach.
     static constexpr int32_t kMaxSprites = 16384;
+    // Far beyond any frame's need, and within the 0xFFFFF primitives one
+    // draw call takes (all lines go in one call, a triangle batch in one);
+    // config.ini values above them are lowered with a warning.
+    static constexpr int32_t kMaxLines = 1 << 20;
+    static constexpr int32_t kMaxTris = 1 << 18;
 
     // Glyph callback of PushDraw2DText: one sprite per glyph.
     struct TextGlyphSink {
@@ -126,6 +131,8 @@ public:
     const TriVertex* GetTriVertices() const { return mTris.data(); }
     const SpriteVertex* GetSpriteVertices() const { return mSprites.data(); }
     int32_t GetMaxSprites() const { return mMaxSprites; }
+    int32_t GetMaxTris() const { return mMaxTris; }
+    int32_t GetMaxLines() const { return mMaxLines; }
     VertexBuffer& GetTriBuffer() { return mTriBuffer; }
     VertexBuffer& GetSpriteBuffer() { return mSpriteBuffer; }
     IndexBuffer& GetQuadIndices() { return mQuadIndices; }

@@ -62,9 +62,9 @@ const char* const k2DEffects[] = {"2d_alpha_sprite", "2d_alpha_sprite_add", "2d_
 } // namespace
 
 Application::Application()
-    : mPaused(false), mPausedBeforeDeactivation(false), mDeactivated(false), mDataFolderMade(false), mLanguage("no_locale"),
-      mTextureCacheNeedsPacking(true), mVideoCaptureStep(0), mVideoFrameCounter(0), mLastMouseTime(0),
-      mCursorEffectEnabled(false), mLoading(true)
+    : mPaused(false), mPausedBeforeDeactivation(false), mDeactivated(false), mDataFolderMade(false),
+      mDataFolderWritable(true), mLanguage("no_locale"), mTextureCacheNeedsPacking(true), mVideoCaptureStep(0),
+      mVideoFrameCounter(0), mLastMouseTime(0), mCursorEffectEnabled(false), mLoading(true)
 {
 }
 
@@ -89,6 +89,11 @@ zov::Result Application::Start(const std::string& className, const std::string& 
     if (!mDataFolderMade)
         zov::LogWarning("Can't make the data folder: the log, options, profiles and texture cache go to the "
                         "working folder");
+    RemoveStaleSaveTemporaries(mDataFolder);
+    mDataFolderWritable = CanWriteFolder(mDataFolder);
+    if (!mDataFolderWritable)
+        zov::LogWarning("Can't write in the data folder %s: progress, settings and scores won't be kept",
+                        mDataFolder.c_str());
 
     if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource)))
         SetClassLongPtrW(mWindow, GCLP_HICON, reinterpret_cast<intptr_t>(icon));
@@ -119,10 +124,7 @@ zov::Result Application::Start(const std::string& className, const std::string& 
     // Put back as it was, without a change message.
     zov::g_log_level->SetValue(logLevel);
 
-    mLoadingThread.reset(new std::thread([this] {
-        plat::PrepareThreadForCrashReport();
-        PrecacheLoop();
-    }));
+    StartLoadingThread();
 
     mHighscores = boost::make_shared<Highscores>(mDataFolder);
 
@@ -293,8 +295,18 @@ void Application::LoadLoadingScreen()
     mLogo = logo;
 }
 
+void Application::StartLoadingThread()
+{
+    mLoadingThread.reset(new std::thread([this] {
+        plat::PrepareThreadForCrashReport();
+        PrecacheLoop();
+    }));
+}
+
 void Application::StopLoadingThread()
 {
+    // The stop flag also ends the start script (its interrupt watches it).
+
     mTasks.Stop();
     if (mLoadingThread && mLoadingThread->joinable())
         mLoadingThread->join();

@@ -51,6 +51,9 @@ public:
 
     // The per-user data folder, without a trailing backslash.
     const std::string& GetDataFolder() const { return mDataFolder; }
+    // False when nothing can be written in the data folder: no progress,
+    // settings or scores outlive the run, and the player is told so.
+    bool CanKeepPlayerData() const { return mDataFolderWritable; }
     const std::string& GetLanguage() const { return mLanguage; }
     const boost::shared_ptr<GameOptions>& GetOptions() const { return mOptions; }
     boost::shared_ptr<Highscores> GetHighscores() const { return mHighscores; }
@@ -89,6 +92,9 @@ private:
     void LoadMessagesBook();
     void ExecuteMainScript();
     void PackTextureCache();
+    void StartLoadingThread();
+    // Asks the loading thread to stop, a start script that runs included,
+    // and waits for it.
     void StopLoadingThread();
     // Loading has ended when the list holds more than ten tasks, all done,
     // the loading thread has ended and the logo screen lets go.
@@ -128,6 +134,7 @@ private:
     bool mDeactivated;
     std::string mDataFolder;
     bool mDataFolderMade;
+    bool mDataFolderWritable;
     std::string mLanguage;
     bool mTextureCacheNeedsPacking;
     boost::shared_ptr<zov::Pack> mTextureCachePack;

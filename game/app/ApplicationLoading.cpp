@@ -17,6 +17,7 @@
 #include "engine/core/BooksManager.h"
 #include "engine/core/EngineVars.h"
 #include "engine/core/Log.h"
+#include "engine/core/LuaInterrupt.h"
 #include "engine/core/LuaScript.h"
 #include "engine/core/MessagesBook.h"
 #include "engine/core/Pack.h"
@@ -97,12 +98,17 @@ void Application::ExecuteMainScript()
         zov::LogError("No Lua state: the start script does not run");
         return;
     }
+    // A script that never ends must not keep a closing game from ending.
+    zov::LuaInterrupt interrupt(state, mTasks.GetStopFlag());
     DoBuffer(state, kMainScriptChunk, sizeof kMainScriptChunk - 1, kMainScriptChunk);
+    if (interrupt.Fired())
+        zov::LogWarning("The start script was stopped: the game is closing");
 }
 
 void Application::PackTextureCache()
 {
-    if (!mTextureCacheNeedsPacking)
+    // A data folder that takes no file takes no pack either (the start said so).
+    if (!mTextureCacheNeedsPacking || !mDataFolderWritable)
         return;
     const std::string base = mDataFolder + "\\texture_cache_" + mLanguage;
     const std::string folder = base + "\\";

@@ -1,10 +1,12 @@
 #include "game/app/CrashReport.h"
+#include "game/app/DataFolder.h"
 
 #include "engine/core/Cmd.h"
 
 #include "platform/host/CrashReport.h"
 
 #include <cstdio>
+#include <iterator>
 
 const char* const kCrashReportArgument = "--crash-report";
 
@@ -13,7 +15,8 @@ void ArmCrashReport(const std::string& dataFolder)
     plat::CrashReportSetup setup;
     setup.dataFolder = dataFolder;
     setup.logFile = dataFolder + "\\quenmoor.log";
-    setup.copiedFiles = {"quenmoor.log", "highscores.dat", "options.dat", "profiles.dat"};
+    setup.copiedFiles = {"quenmoor.log"};
+    setup.copiedFiles.insert(setup.copiedFiles.end(), std::begin(kSaveFiles), std::end(kSaveFiles));
     const std::string program = plat::CurrentProgramPath();
     if (!program.empty())
         setup.dialog = {program, kCrashReportArgument};

@@ -171,14 +171,7 @@ private:
         zov::Viewport::Instance()->SetSize(mRepository.GetDesignWidth(), mRepository.GetDesignHeight());
         (void)zov::Render::Instance()->SetVideoMode(false, mRepository.GetDesignWidth(),
                                                     mRepository.GetDesignHeight(), nullptr, nullptr);
-        const std::pair<const char*, const wchar_t*> labels[] = {
-            {"crash_caption", mTexts->caption},    {"crash_intro", mTexts->intro},
-            {"crash_describe", mTexts->describe},  {"crash_name_label", mTexts->name},
-            {"crash_email_label", mTexts->email},  {"crash_dont_send_label", mTexts->dontSend},
-            {"crash_send_label", mTexts->send},    {"crash_wait", mTexts->wait}};
-        for (const auto& label : labels)
-            if (auto control = boost::dynamic_pointer_cast<zov::UILabel>(mRepository.GetControl(label.first)))
-                control->SetText(label.second);
+        SetCrashReportLabels(mRepository, *mTexts);
         const std::pair<const char*, size_t> edits[] = {{"crash_description", CrashReportSender::kDescriptionChars},
                                                         {"crash_name", CrashReportSender::kNameChars},
                                                         {"crash_email", CrashReportSender::kEmailChars}};
@@ -241,6 +234,13 @@ private:
 DialogApplication* g_dialog = nullptr;
 
 } // namespace
+
+void SetCrashReportLabels(const zov::UIRepository& repository, const CrashReportTexts& texts)
+{
+    for (const auto& label : texts.Labels())
+        if (auto control = boost::dynamic_pointer_cast<zov::UILabel>(repository.GetControl(label.first)))
+            control->SetText(label.second);
+}
 
 int RunCrashReportDialog(const std::string& folder)
 {

@@ -23,7 +23,8 @@ const CrashReportTexts& CrashReportTexts::English()
         L"Can't send error report. Can't connect to the server.",
         L"Error report was not been sent",
         L"Error report was not been sent. You can send it manually to email address ",
-        L". Please attach all files from the folder"};
+        L". Please attach all files from the folder",
+        L"OK"};
     return texts;
 }
 
@@ -43,7 +44,8 @@ const CrashReportTexts& CrashReportTexts::Russian()
         L"Невозможно отправить данные об ошибке. Невозможно соединиться с сервером.",
         L"Данные об ошибке не отправлены",
         L"Данные не были отправлены. Вы можете отправить их позже по адресу '",
-        L"'. Необходимо прикрепить к письму все файлы из папки"};
+        L"'. Необходимо прикрепить к письму все файлы из папки",
+        L"ОК"};
     return texts;
 }
 
@@ -56,6 +58,13 @@ const CrashReportTexts& CrashReportTexts::ForLanguage(const std::string& languag
                          language.find("\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9") != std::string::npos ||
                          language.find("\xd1\x80\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9") != std::string::npos;
     return russian ? Russian() : English();
+}
+
+std::vector<std::pair<const char*, const wchar_t*>> CrashReportTexts::Labels() const
+{
+    return {{"crash_caption", caption}, {"crash_intro", intro},       {"crash_describe", describe},
+            {"crash_name_label", name}, {"crash_email_label", email}, {"crash_dont_send_label", dontSend},
+            {"crash_send_label", send}, {"crash_wait", wait},         {"crash_box_ok_label", ok}};
 }
 
 std::wstring CrashReportTexts::NotSentMessage(const std::string& mailbox, const std::string& folder) const

@@ -59,6 +59,23 @@ void PlayerProfile::GameModeData::Clear()
     unseen_diary_note_index = 0;
 }
 
+bool PlayerProfile::GameModeData::AdvanceStage()
+{
+    if (location == kLastLocation && stage == kLastStage)
+        return false;
+    if (++stage > kLastStage) {
+        stage = 0;
+        ++location;
+    }
+    if (location > reached_location) {
+        reached_location = location;
+        reached_stage = stage;
+    } else if (location == reached_location && stage > reached_stage) {
+        reached_stage = stage;
+    }
+    return true;
+}
+
 PlayerProfile::PlayerProfile() : PlayerProfile(0)
 {
 }

@@ -32,9 +32,15 @@ public:
         int reached_diary_note_index; // notes unlocked
         int unseen_diary_note_index;  // the first note not yet read
 
+        static constexpr int kLastLocation = 8;
+        static constexpr int kLastStage = 4; // a location's city
+
         GameModeData();
         // Every count, progress, index and flag back to 0 or false.
         void Clear();
+        // The next stage, the reached pair raised with it; false at the last
+        // city, where nothing changes.
+        bool AdvanceStage();
 
         template <class Archive>
         void serialize(Archive& ar, const unsigned int)
@@ -116,9 +122,15 @@ private:
         if (Archive::is_loading::value && NameUnits(player_name) > kMaxNameUnits)
             ThrowCorrupted();
         ar& boost::serialization::make_nvp("game_modes", game_modes);
-        ar& boost::serialization::make_nvp("game_mode", game_mode);
-        if (Archive::is_loading::value && (game_mode < 0 || game_mode >= EGMT_MAX_MODES))
-            ThrowCorrupted();
+        // Read as a number and checked before it becomes a mode: a number
+        // outside the enumeration must never be stored in one.
+        int mode = game_mode;
+        ar& boost::serialization::make_nvp("game_mode", mode);
+        if (Archive::is_loading::value) {
+            if (mode < 0 || mode >= EGMT_MAX_MODES)
+                ThrowCorrupted();
+            game_mode = static_cast<EGameModeType>(mode);
+        }
         ar& boost::serialization::make_nvp("trophies", trophies);
         ar& boost::serialization::make_nvp("shown_help_messages", shown_help_messages);
     }

@@ -25,6 +25,8 @@ public:
     void Loop();
     // Asks the loop to stop before its next task.
     void Stop() { mStop = true; }
+    // Set by Stop: a task that runs on (a script) may watch it.
+    const std::atomic<bool>& GetStopFlag() const { return mStop; }
 
     uint32_t GetCount() const { return mCount; }
     uint32_t GetDone() const { return mDone; }

@@ -155,6 +155,9 @@ void GameProcess::GameField::StartStage(const LocationConfig::StageConfig& stage
 {
     mTurnCount = 0;
     ClearLinks();
+    // Hits held by a shuffle of the last stage's field are not this one's.
+    mHeldMarks.clear();
+    mShuffleTime = 0;
     SetStageConfig(stage);
     // The fill sees only this stage's eggs.
     for (CellPtr& cell : mCells)

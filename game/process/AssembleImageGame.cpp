@@ -34,6 +34,8 @@ const char* const kEdgeSparks = "resources\\effects\\fx_edge_combine.ps";
 const uint32_t kPlayRandomVariant = 1;
 // Within this of a side of the unit square counts as on it.
 const float kBorder = 0.001f;
+// Pieces tile the picture when their areas make the unit square within this.
+const double kTiling = 1e-4;
 
 float Unit()
 {
@@ -48,6 +50,40 @@ bool IsCorner(float u, float v)
 bool IsFinite(float f)
 {
     return std::isfinite(f);
+}
+
+// Twice the signed area of the triangle (a, b, c) in the unit square.
+double Cross(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// The piece's area in the unit square when it holds its site, else -1: the
+// fan from the site covers the outline exactly when the site lies inside.
+double AreaHoldingSite(const std::vector<OutlinePoint>& outline, const zov::Vec2& site)
+{
+    double area = 0.0, fan = 0.0;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const OutlinePoint& p = outline[k];
+        const OutlinePoint& q = outline[(k + 1) % outline.size()];
+        area += Cross(0.0, 0.0, p.u, p.v, q.u, q.v);
+        fan += std::fabs(Cross(site.x, site.y, p.u, p.v, q.u, q.v));
+    }
+    area = std::fabs(area);
+    return std::fabs(fan - area) <= kTiling ? area / 2.0 : -1.0;
+}
+
+// Whether the outlines each hold their site and together make the picture.
+bool TilesPicture(const std::vector<std::vector<OutlinePoint>>& outlines, const std::vector<zov::Vec2>& sites)
+{
+    double area = 0.0;
+    for (size_t j = 0; j < outlines.size(); ++j) {
+        const double piece = AreaHoldingSite(outlines[j], sites[j]);
+        if (piece < 0.0)
+            return false;
+        area += piece;
+    }
+    return std::fabs(area - 1.0) <= kTiling;
 }
 
 } // namespace
@@ -153,11 +189,10 @@ bool AssembleImageGame::TryCut(int n)
     std::vector<std::vector<int>> cells;
     VoronoiDiagram(sites, edges, cells);
 
+    std::vector<std::vector<OutlinePoint>> outlines(n);
     int corners = 0;
-    mPieces.reserve(n);
     for (int j = 0; j < n; ++j) {
-        std::vector<OutlinePoint> outline;
-        outline.reserve(cells[j].size());
+        outlines[j].reserve(cells[j].size());
         for (int k : cells[j]) {
             const VoronoiEdge& e = edges[k];
             const float u = e.siteA == j ? e.startX : e.endX;
@@ -170,13 +205,22 @@ bool AssembleImageGame::TryCut(int n)
             if (!IsFinite(u) || !IsFinite(v) || u < -kBorder || u > 1.0f + kBorder || v < -kBorder ||
                 v > 1.0f + kBorder)
                 return false;
-            outline.push_back(OutlinePoint{(u - sites[j].x) * kWidth, (v - sites[j].y) * kHeight, u, v, true});
+            outlines[j].push_back(OutlinePoint{(u - sites[j].x) * kWidth, (v - sites[j].y) * kHeight, u, v, true});
             if (IsCorner(u, v))
                 ++corners;
         }
+    }
+    // Tested before any piece is built: most cuts of a few pieces fail here.
+    // Four corners are not proof: a dividing line ending near a corner counts
+    // as one, while a side no line crosses is left to no piece.
+    if (corners != 4 || !TilesPicture(outlines, sites))
+        return false;
+
+    mPieces.reserve(n);
+    for (int j = 0; j < n; ++j) {
         const zov::Vec2 home((sites[j].x - 0.5f) * kWidth + frame.width / 2,
                              (sites[j].y - 0.5f) * kHeight + frame.height / 2);
-        mPieces.emplace_back(home, outline, mMaskShader, mStripShader);
+        mPieces.emplace_back(home, outlines[j], mMaskShader, mStripShader);
         if (mPieces.back().GetWidth() > kWidth || mPieces.back().GetHeight() > kHeight)
             return false;
     }
@@ -192,7 +236,7 @@ bool AssembleImageGame::TryCut(int n)
     for (const Piece& piece : mPieces)
         if (!piece.IsConvex())
             return false;
-    return corners == 4;
+    return true;
 }
 
 void AssembleImageGame::Scatter()

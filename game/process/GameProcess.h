@@ -126,6 +126,9 @@ public:
     // Stage chores.
     void StopStageEffects();
     void UpdateFieldFrame();
+    // The centre of the field's placeholder in viewport units, where the
+    // labels about the whole field are shown; the screen's centre without one.
+    [[nodiscard]] zov::Vec2 FieldLabelCentre() const;
     void ResetComposites();
     void HideHelpWindow();
 
@@ -366,7 +369,17 @@ private:
     void UpdateFieldAndScore(uint32_t dt);
     void UpdateDiaryGlow();
     void CreateCaptionSparkles();
-    void ShowStageBonusLabel(const char* key, int value, float y, float size, uint32_t totalTime);
+    // dy: below the field's centre, in viewport units.
+    void ShowStageBonusLabel(const char* key, int value, float dy, float size, uint32_t totalTime);
+    // The stage's bonus: its own part, and with the best combo and group.
+    int StageBonus() const;
+    int StageBonusTotal() const;
+    // The goal is met and the field at rest: the stage end begins.
+    void CompleteStage();
+    // The profile takes the score and the next stage together and is saved:
+    // a close at any moment then neither replays a counted stage nor loses
+    // a won one.
+    void BankProgress(float score);
     void SendDelivery(const BonusDelivery& delivery);
     void StartRuneTrail(const GameFieldCell& cell, EGameBonusType kind);
     // A non-boolean "wait_for_help_window" is reported once.

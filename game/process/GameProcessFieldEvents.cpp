@@ -5,13 +5,11 @@
 // bonus deliveries.
 #include "game/process/GameProcess.h"
 
-#include "game/app/PlayerProfile.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
 #include "game/field/GameField.h"
 #include "game/field/GameFieldCell.h"
 #include "game/field/GameNames.h"
-#include "game/process/CurrentProfile.h"
 #include "game/process/HudGeometry.h"
 #include "game/process/MessageFormat.h"
 #include "game/process/PlayerInfo.h"
@@ -202,9 +200,7 @@ void GameProcess::AddGameBonus(EGameBonusType kind)
         button.mCountLabel->SetRender(true);
         button.mCountLabel->SetText(std::to_wstring(owned + 1));
     }
-    mPlayerInfo->mGameBonuses[kind] = owned + 1;
-    if (PlayerProfile* profile = CurrentPlayerProfile())
-        profile->GetCurrentModeData().bonuses_count[kind] = owned + 1;
+    mPlayerInfo->SetGameBonuses(kind, owned + 1);
     PlaySample(mAddGameBonusSample);
 }
 
@@ -276,7 +272,7 @@ void GameProcess::OnNoMoves()
 {
     EffectParams params;
     params["text"] = zov::BooksManager::Instance()->GetEntry("GP_no_moves").mText;
-    params["position"] = zov::Vec2(398.0f, 240.0f);
+    params["position"] = FieldLabelCentre();
     params["size"] = 1.2f;
     params["total_time"] = static_cast<uint32_t>(30000);
     StartEffect("fx_bonus_label", params);

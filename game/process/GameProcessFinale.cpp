@@ -7,8 +7,10 @@
 #include "game/app/Highscores.h"
 #include "game/app/MusicManager.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ProfileManager.h"
 #include "game/app/StateManager.h"
 #include "game/process/CurrentProfile.h"
+#include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -53,15 +55,19 @@ void GameProcess::DiaryClose()
     PlayerProfile* profile = CurrentPlayerProfile();
     PlayerProfile::GameModeData& data = profile->GetCurrentModeData();
     // A mode completed again without a reset in between enters no new score.
+    // The profile still holds the score the last stage began with: the
+    // game's whole score is the play screen's.
     if (!data.game_completed) {
         const boost::shared_ptr<Highscores> highscores = Application::Instance()->GetHighscores();
         if (highscores)
-            highscores->AddScore(profile->player_name, data.score, static_cast<int>(profile->game_mode));
+            highscores->AddScore(profile->player_name, PlayerInfo::SaturatedScore(mPlayerInfo->mScore),
+                                 static_cast<int>(profile->game_mode));
         else
             zov::LogWarning("GameProcess: no high-score table, the final score is not entered");
     }
     data.Clear();
     data.game_completed = true;
-    // The profiles file is written by the map and at shut-down.
+    // Saved with the score entered, so that no close replays a finished game.
+    ProfileManager::Instance()->SaveProfiles();
     StateManager::Instance()->RequestState(EGS_MAIN_MENU, 1);
 }

@@ -11,12 +11,14 @@
 #include "game/process/AssembleImageGame.h"
 #include "game/process/CurrentProfile.h"
 #include "game/process/GameProcessBindings.h"
+#include "game/process/HudGeometry.h"
 #include "game/process/MessageFormat.h"
 #include "game/process/PlayerInfo.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/LuaCall.h"
 #include "engine/media/Shader.h"
+#include "engine/media/Viewport.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
 #include "engine/ui/UIRepository.h"
@@ -176,6 +178,16 @@ void GameProcess::UpdateFieldFrame()
 {
     if (mField)
         mField->SetFrame(mFieldDummy);
+    mPlayerInfo->mLabelCentre = FieldLabelCentre();
+}
+
+zov::Vec2 GameProcess::FieldLabelCentre() const
+{
+    if (mFieldDummy)
+        return hud::CentreInViewport(*mFieldDummy);
+    const zov::Viewport* viewport = zov::Viewport::Instance();
+    return zov::Vec2(static_cast<float>(viewport->GetWidth()) * 0.5f,
+                     static_cast<float>(viewport->GetHeight()) * 0.5f);
 }
 
 void GameProcess::ResetComposites()

@@ -176,12 +176,13 @@ void GameProcess::EndBonusLevel()
     const LocationConfig::BonusLevelConfig& board = mLocationConfig.bonus_level;
     const int score = BonusLevelEndScore(mLocation, mBonusLevel->GetRemaining(), board.rows * board.columns);
     mPlayerInfo->mScore += static_cast<float>(score);
-    if (PlayerProfile* profile = CurrentPlayerProfile())
-        profile->GetCurrentModeData().score = PlayerInfo::SaturatedScore(mPlayerInfo->mScore);
+    // The game's end is banked when the last diary note closes.
     if (mLocation >= kLocations - 1) {
         CheckGameComplete();
         return;
     }
+    // The location's last stage, its picture and its board, banked as one.
+    BankProgress(mPlayerInfo->mScore);
     // Kept only when no other request is pending.
     StateManager::Instance()->RequestState(EGS_GAME_MAP, 0);
 }

@@ -56,13 +56,16 @@ bool GameProcess::OnMouse(float x, float y, unsigned message, WPARAM wParam)
         (void)mHelpWindow->OnMouse(p.x - ox, p.y, message, wparam);
         return false;
     }
+    // The open diary pauses the game and lies over the field: its buttons'
+    // clicks reach neither the field nor a picked game bonus.
+    if (Application::Instance()->IsPaused())
+        return false;
     if (mState == EGPS_GAME_BONUS_TARGET) {
-        // Also while paused: the pick is finished or cancelled.
         if (message == WM_LBUTTONDOWN) {
             const EGameBonusType kind = mSelectedGameBonus;
             if (!mField || kind < 0 || kind >= MAX_GAME_BONUSES || !mField->ApplyGameBonus(x, y, kind))
                 return false;
-            mPlayerInfo->mGameBonuses[kind] -= 1;
+            mPlayerInfo->SetGameBonuses(kind, mPlayerInfo->mGameBonuses[kind] - 1);
             UpdateGameBonusLabels();
             mState = EGPS_PLAY;
             (void)zov::Audio::Instance()->PlaySample(mGameBonusButtons[kind].mSample, 1);
@@ -76,8 +79,6 @@ bool GameProcess::OnMouse(float x, float y, unsigned message, WPARAM wParam)
         }
         return false;
     }
-    if (Application::Instance()->IsPaused())
-        return false;
     switch (mState) {
     case EGPS_PLAY: return mField->OnMouse(x, y, message, wparam);
     case EGPS_BONUS_LEVEL: {

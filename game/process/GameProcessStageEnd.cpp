@@ -4,6 +4,8 @@
 #include "game/process/GameProcess.h"
 
 #include "game/app/Application.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/ProfileManager.h"
 #include "game/app/StateManager.h"
 #include "game/effects/Effect.h"
 #include "game/effects/EffectsManager.h"
@@ -35,8 +37,11 @@ constexpr uint32_t kTotalLabel = 45000;
 constexpr uint32_t kStageLeaves = 75000;
 // Every stage bonus label is gone at 8.0 s.
 constexpr uint32_t kLabelsEnd = 80000;
-// The bonus labels' column and first row.
-constexpr float kLabelX = 398.0f;
+// The bonus labels' rows, below the field's centre; the total comes last.
+constexpr float kStageRow = -75.0f;
+constexpr float kComboRow = -25.0f;
+constexpr float kEggsRow = 25.0f;
+constexpr float kTotalRow = 75.0f;
 
 // The big-gate intros.
 constexpr uint32_t kGateOpens = 5000;
@@ -68,20 +73,50 @@ void PlayFadingGateClose(const boost::shared_ptr<const zov::Sample>& sample)
 
 } // namespace
 
+int GameProcess::StageBonus() const
+{
+    return 1100 + 1000 * mLocation + 100 * mStage;
+}
+
+int GameProcess::StageBonusTotal() const
+{
+    return StageBonus() + 100 * mPlayerInfo->mMaxMultiplier + 100 * mPlayerInfo->mMaxGroup;
+}
+
+void GameProcess::CompleteStage()
+{
+    mState = EGPS_STAGE_COMPLETE;
+    // The bonus is counted on screen from 1.5 s, but the stage is won now. A
+    // location's last stage is banked with its bonus level.
+    if (mStage < static_cast<int>(mLocationConfig.stages.size()) - 1)
+        BankProgress(mPlayerInfo->mScore + static_cast<float>(StageBonusTotal()));
+}
+
+void GameProcess::BankProgress(float score)
+{
+    PlayerProfile* profile = CurrentPlayerProfile();
+    if (!profile)
+        return;
+    PlayerProfile::GameModeData& data = profile->GetCurrentModeData();
+    data.score = PlayerInfo::SaturatedScore(score);
+    (void)data.AdvanceStage();
+    ProfileManager::Instance()->SaveProfiles();
+}
+
 void GameProcess::UpdateStageComplete(uint32_t dt)
 {
     mField->Update(dt);
     mPlayerInfo->Update(dt);
     const uint32_t t = mStateTime;
-    const int stageBonus = 1100 + 1000 * mLocation + 100 * mStage;
-    const int total = stageBonus + 100 * mPlayerInfo->mMaxMultiplier + 100 * mPlayerInfo->mMaxGroup;
+    const int stageBonus = StageBonus();
+    const int total = StageBonusTotal();
 
     if (timeline::IsFirstUpdate(t, dt))
         PlaySample(mGateCloseSample);
     const bool midway = t > kBonusAdded && t < kStageLeaves;
     if (midway && timeline::PassesMark(t, dt, kBonusAdded)) {
         mPlayerInfo->AddScore(static_cast<float>(total));
-        ShowStageBonusLabel("GP_stage_bonus", stageBonus, 165.0f, 0.8f, kLabelsEnd - kBonusAdded);
+        ShowStageBonusLabel("GP_stage_bonus", stageBonus, kStageRow, 0.8f, kLabelsEnd - kBonusAdded);
         if (CurrentGameMode() == EGMT_ARCADE && mArcadeBar) {
             const boost::shared_ptr<Effect> burn = EffectsManager::Instance()->Create("fx_particle_system");
             if (burn) {
@@ -110,11 +145,12 @@ void GameProcess::UpdateStageComplete(uint32_t dt)
             mArcadeBar->SetProgressValue(0.0f);
     }
     if (midway && timeline::PassesMark(t, dt, kComboLabel))
-        ShowStageBonusLabel("GP_combo_bonus", mPlayerInfo->mMaxMultiplier, 215.0f, 0.8f, kLabelsEnd - kComboLabel);
+        ShowStageBonusLabel("GP_combo_bonus", mPlayerInfo->mMaxMultiplier, kComboRow, 0.8f,
+                            kLabelsEnd - kComboLabel);
     if (midway && timeline::PassesMark(t, dt, kEggsLabel))
-        ShowStageBonusLabel("GP_eggs_bonus", mPlayerInfo->mMaxGroup, 265.0f, 0.8f, kLabelsEnd - kEggsLabel);
+        ShowStageBonusLabel("GP_eggs_bonus", mPlayerInfo->mMaxGroup, kEggsRow, 0.8f, kLabelsEnd - kEggsLabel);
     if (midway && timeline::PassesMark(t, dt, kTotalLabel))
-        ShowStageBonusLabel("GP_total_bonus", total, 315.0f, 1.0f, kLabelsEnd - kTotalLabel);
+        ShowStageBonusLabel("GP_total_bonus", total, kTotalRow, 1.0f, kLabelsEnd - kTotalLabel);
     if (timeline::IsPast(t, kStageLeaves) && mHelpCooldown <= 0 && mEndPending) {
         mEndPending = false;
         const int stages = static_cast<int>(mLocationConfig.stages.size());
@@ -126,14 +162,14 @@ void GameProcess::UpdateStageComplete(uint32_t dt)
     UpdateProgress(dt);
 }
 
-void GameProcess::ShowStageBonusLabel(const char* key, int value, float y, float size, uint32_t totalTime)
+void GameProcess::ShowStageBonusLabel(const char* key, int value, float dy, float size, uint32_t totalTime)
 {
     const boost::shared_ptr<Effect> label = EffectsManager::Instance()->Create("fx_bonus_label");
     if (!label)
         return;
     EffectParams params;
     params["text"] = BookMessage(key, {value});
-    params["position"] = zov::Vec2(kLabelX, y);
+    params["position"] = FieldLabelCentre() + zov::Vec2(0.0f, dy);
     params["size"] = size;
     params["total_time"] = totalTime;
     label->Init(params);

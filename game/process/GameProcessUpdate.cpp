@@ -154,7 +154,7 @@ void GameProcess::UpdatePlay(uint32_t dt)
 {
     UpdateFieldAndScore(dt);
     if (mPlayerInfo->mStageComplete && mField->GetState() == EFS_IDLE) {
-        mState = EGPS_STAGE_COMPLETE;
+        CompleteStage();
         const LocationConfig::StageConfig* stage = GetStageConfig();
         if (stage && mStageTime < stage->stage_time)
             RequestHelpMessage(static_cast<EHelpMessageType>(EHMT_TROPHY_FIRST + 7));
@@ -197,7 +197,7 @@ void GameProcess::UpdateGameBonusTarget(uint32_t dt)
     if (mPlayerInfo->mStageComplete && mField->GetState() == EFS_IDLE) {
         // The pick is dropped; no speed trophy from here.
         mSelectedGameBonus = MAX_GAME_BONUSES;
-        mState = EGPS_STAGE_COMPLETE;
+        CompleteStage();
     } else if (!mDeliveries.empty()) {
         mState = EGPS_BONUS_DELIVERY;
     }

@@ -31,8 +31,10 @@ constexpr int kComboMaxSteps = 10;
 // A turn of more cascades than this earns a praise label.
 constexpr int kPraiseMultiplier = 4;
 
-// The centre of the play area in interface units from the top left.
-const zov::Vec2 kLabelCentre(398.0f, 240.0f);
+// Until the play screen gives the field's centre: the middle of a 640 x 480 screen.
+const zov::Vec2 kScreenCentre(320.0f, 240.0f);
+// A group label above the centre before the first group.
+const zov::Vec2 kFirstLabelOffset(0.0f, -40.0f);
 
 void LaunchLabel(const char* name, const std::wstring& text, const zov::Vec2& position, float size,
                  uint32_t totalTime, bool* shown = nullptr)
@@ -56,8 +58,9 @@ void LaunchLabel(const char* name, const std::wstring& text, const zov::Vec2& po
 
 GameProcess::PlayerInfo::PlayerInfo()
     : mArcadeTarget(100.0f), mArcadeProgress(0.0f), mArcadeShown(0.0f), mArcadeDecreaseSpeed(0.0f), mScore(0.0f),
-      mShownScore(0.0f), mMultiplier(1), mLastLabelPos(398.0f, 200.0f), mStageComplete(false), mGoodBonuses(0),
-      mPowerBonuses(0), mMaxMultiplier(0), mMaxGroup(0)
+      mShownScore(0.0f), mMultiplier(1), mLastLabelPos(kScreenCentre + kFirstLabelOffset),
+      mLabelCentre(kScreenCentre), mStageComplete(false), mGoodBonuses(0), mPowerBonuses(0), mMaxMultiplier(0),
+      mMaxGroup(0)
 {
     for (EggQuota& quota : mEggQuotas)
         quota = EggQuota{1, 0, 0.0f};
@@ -104,6 +107,15 @@ void GameProcess::PlayerInfo::RestoreGameBonuses(const LocationConfig::StageConf
         mGameBonuses[k] = data.bonuses_count[k];
         mRunes[k] = RunesFromProgress(data.bonuses_progress[k], RuneThreshold(stage, k));
     }
+}
+
+void GameProcess::PlayerInfo::SetGameBonuses(EGameBonusType kind, int count)
+{
+    if (kind < 0 || kind >= MAX_GAME_BONUSES)
+        return;
+    mGameBonuses[kind] = count;
+    if (PlayerProfile* profile = CurrentPlayerProfile())
+        profile->GetCurrentModeData().bonuses_count[kind] = count;
 }
 
 void GameProcess::PlayerInfo::Update(uint32_t dt)
@@ -178,7 +190,6 @@ void GameProcess::PlayerInfo::UpdateShownScore(uint32_t dt)
 void GameProcess::PlayerInfo::AddScore(const float& points)
 {
     mScore += points;
-    WriteProfileScore();
 }
 
 void GameProcess::PlayerInfo::OnCellDestroyed(const GameFieldCell*)
@@ -211,9 +222,9 @@ void GameProcess::PlayerInfo::OnCascade()
     }
     ++mMultiplier;
     // Half way between the last group's label, moved by up to 100 units,
-    // and the centre of the play area.
+    // and the field's centre.
     const zov::Vec2 u = zov::RandomVec2().GetNormalized();
-    const zov::Vec2 position = (mLastLabelPos + u * 100.0f) * 0.5f + kLabelCentre * 0.5f;
+    const zov::Vec2 position = (mLastLabelPos + u * 100.0f) * 0.5f + mLabelCentre * 0.5f;
     LaunchLabel("fx_score_label", BookMessage("GP_combo", {mMultiplier}), position, 0.7f, 10000);
 }
 
@@ -221,7 +232,7 @@ void GameProcess::PlayerInfo::OnTurnEnded()
 {
     if (mMultiplier > kPraiseMultiplier) {
         const std::string key = "GP_happy_text" + std::to_string(plat::rand() % 3);
-        LaunchLabel("fx_bonus_label", BookMessage(key, {}), kLabelCentre, 1.0f, 30000);
+        LaunchLabel("fx_bonus_label", BookMessage(key, {}), mLabelCentre, 1.0f, 30000);
         (void)zov::Audio::Instance()->PlaySample(mBonusLabelSample, 1);
     }
     mMaxMultiplier = std::max(mMaxMultiplier, mMultiplier);
@@ -232,7 +243,6 @@ void GameProcess::PlayerInfo::OnBonusGroupDestroyed(int size, float x, float y)
 {
     const int points = BonusGroupPoints(size);
     mScore += static_cast<float>(points);
-    WriteProfileScore();
     ShowScoreLabel(points, x, y);
 }
 
@@ -360,10 +370,4 @@ int GameProcess::PlayerInfo::RuneThreshold(const LocationConfig::StageConfig& st
     case EGBT_SHUFFLE: return stage.game_bonus_shuffle_progress;
     default: return stage.game_bonus_magic_dust_progress;
     }
-}
-
-void GameProcess::PlayerInfo::WriteProfileScore() const
-{
-    if (PlayerProfile* profile = CurrentPlayerProfile())
-        profile->GetCurrentModeData().score = SaturatedScore(mScore);
 }

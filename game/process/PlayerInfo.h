@@ -24,8 +24,9 @@ class Sample;
 // the score and the score shown, the combo multiplier, the stage's progress
 // (one draining bar in arcade mode, a quota per egg kind in classic mode),
 // the runes and game bonuses, the good and power bonuses earned by cascades
-// and the help messages already shown. One object serves every stage; its
-// totals are mirrored into the current profile.
+// and the help messages already shown. One object serves every stage; the
+// game bonuses and help bits are mirrored into the current profile, the
+// score is banked there by the play screen with the stage it belongs to.
 class GameProcess::PlayerInfo : private boost::noncopyable {
 public:
     struct EggQuota {
@@ -59,6 +60,9 @@ public:
     // Game bonuses from the profile and runes from its stored fraction of
     // the threshold, converted to the new stage's thresholds.
     void RestoreGameBonuses(const LocationConfig::StageConfig& stage);
+    // The count of game bonus k, mirrored into the profile, which carries it
+    // to the next stage and over a restart.
+    void SetGameBonuses(EGameBonusType kind, int count);
     // Progress of the profile's mode, then the shown score.
     void Update(uint32_t dt);
     void AddScore(const float& points);
@@ -105,6 +109,9 @@ public:
     float mShownScore;
     int mMultiplier;
     zov::Vec2 mLastLabelPos; // interface units from the top left
+    // The field's centre, which combo and praise labels are drawn to; the
+    // play screen sets it with the field's frame.
+    zov::Vec2 mLabelCentre;
     int mGameBonuses[MAX_GAME_BONUSES];
     bool mStageComplete;
     std::bitset<kHelpMessageBits> mShownHelpMessages;
@@ -120,7 +127,6 @@ private:
     void UpdateArcade(uint32_t dt);
     void UpdateClassic(uint32_t dt);
     void UpdateShownScore(uint32_t dt);
-    void WriteProfileScore() const;
     // The group's points as a score label near (x, y); true when shown.
     bool ShowScoreLabel(int points, float x, float y);
 };

@@ -17,30 +17,15 @@
 
 namespace {
 
-constexpr const char* kPointFile = "config\\game_map.config";
-
-// The points are drawn in a 1280 x 1024 picture and shown on 640 x 480 units.
-constexpr float kPictureWidth = 1280.0f;
-constexpr float kPictureHeight = 1024.0f;
-constexpr float kMapWidth = 640.0f;
-constexpr float kMapHeight = 480.0f;
-
 constexpr uint32_t kMusicFade = 20000;
 enum { kMenuTrack = 0, kMapTrack = 1 };
 
 } // namespace
 
 GameMap::GameMap()
-    : ScriptResource("GameMap"), mSubState(EGMS_FROM_OTHER), mTime(0), mCitySize(20.0f, 18.75f),
-      mTownSize(10.0f, 9.375f), mHasMouse(false), mMouseX(0.0f), mMouseY(0.0f)
+    : mSubState(EGMS_FROM_OTHER), mTime(0), mCitySize(20.0f, 18.75f), mTownSize(10.0f, 9.375f), mHasMouse(false),
+      mMouseX(0.0f), mMouseY(0.0f)
 {
-    typedef const std::string& Text;
-    RegisterKeyword("game_map", &Nothing);
-    RegisterKeyword("{", &Nothing);
-    // The kind of a point follows from its place in the list, not its word.
-    RegisterKeyword("city", [this](unsigned int& pos, Text text) { return ReadPoint(pos, text); });
-    RegisterKeyword("town", [this](unsigned int& pos, Text text) { return ReadPoint(pos, text); });
-    RegisterKeyword("}", [this](unsigned int& pos, Text text) { return Stop(pos, text); });
     for (int i = 0; i < EPS_COUNT; ++i)
         mShaders[i] = zov::g_shaderCache.Get(kShaderFiles[i]);
     SetGameMapGlobal(this);
@@ -48,21 +33,6 @@ GameMap::GameMap()
 
 GameMap::~GameMap()
 {
-}
-
-zov::Result GameMap::OnParseBegin()
-{
-    mPoints.clear();
-    return zov::ZOV_OK;
-}
-
-long GameMap::ReadPoint(unsigned int& pos, const std::string& text)
-{
-    float x = 0.0f, y = 0.0f;
-    (void)zov::StringToFloat(x, pos, text);
-    (void)zov::StringToFloat(y, pos, text);
-    mPoints.push_back(zov::Vec2(x * kMapWidth / kPictureWidth, y * kMapHeight / kPictureHeight));
-    return zov::ZOV_OK;
 }
 
 int GameMap::Init()
@@ -79,11 +49,11 @@ int GameMap::Init()
     mNewGameLabel = repository.GetControl("gm_new_game_label");
     mPostRender = repository.GetControl("gm_post_render");
 
-    const zov::Result result = LoadFile(kPointFile);
+    const zov::Result result = LoadFile(kFileName);
     if (zov::Failed(result))
-        zov::LogError("Can't load the map's points from %s", kPointFile);
+        zov::LogError("Can't load the map's points from %s", kFileName);
     else if (mPoints.size() != static_cast<size_t>((kLastLocation + 1) * kStagesPerLocation))
-        zov::LogWarning("%s holds %d points; the map has %d", kPointFile, static_cast<int>(mPoints.size()),
+        zov::LogWarning("%s holds %d points; the map has %d", kFileName, static_cast<int>(mPoints.size()),
                         (kLastLocation + 1) * kStagesPerLocation);
     return result;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "game/app/GameState.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/PrecacheTask.h"
+#include "game/screens/GameMapPoints.h"
 
-#include "engine/core/ScriptResource.h"
 #include "engine/core/Vec2.h"
 #include "engine/ui/UIInterface.h"
 
@@ -22,14 +23,14 @@ class UIRepository;
 // The map screen: the nine locations' towns and cities, which of them the
 // player has reached, the choice of the next stage, and the slide to and
 // from the play screen. The point file "config\game_map.config" is read by
-// the object itself.
+// the object itself (its text-script part: GameMapPoints.cpp).
 //
-// Object, point file, entering and the switch rules: GameMap.cpp; the
+// Object, entering and the switch rules: GameMap.cpp; the
 // sub-state clock: GameMapUpdate.cpp; drawing: GameMapRender.cpp; stage
 // moves and their effect: GameMapStages.cpp; input and developer events:
 // GameMapInput.cpp; the preload list and repository: GameMapPreload.cpp;
 // script class: GameMapBindings.cpp.
-class GameMap final : public GameState, public zov::ScriptResource {
+class GameMap final : public GameState, public GameMapPoints {
 public:
     enum ESubState {
         EGMS_IDLE = 0,
@@ -60,8 +61,8 @@ public:
         "textures\\system\\white_alpha.shader",
     };
     static constexpr int kStagesPerLocation = 5;
-    static constexpr int kCityStage = 4;
-    static constexpr int kLastLocation = 8;
+    static constexpr int kCityStage = PlayerProfile::GameModeData::kLastStage;
+    static constexpr int kLastLocation = PlayerProfile::GameModeData::kLastLocation;
     // Slides and fades run this long.
     static constexpr uint32_t kTransitionTime = 20000;
 
@@ -87,6 +88,8 @@ public:
 
     void NextStage();
     void PrevStage();
+    // Back from a stage: the play screen has moved the profile on already.
+    void MarkStageFromPlay();
     void ShowStageEffect();
 
     // Script class "GameMap".
@@ -105,13 +108,10 @@ public:
     // Read by tests and tools.
     int GetSubState() const { return mSubState; }
     uint32_t GetTime() const { return mTime; }
-    const std::vector<zov::Vec2>& GetPoints() const { return mPoints; }
     // The point a press at viewport units (from the top-left corner) picks, or -1.
     int PickPoint(float x, float y) const;
 
 private:
-    zov::Result OnParseBegin() override;
-    long ReadPoint(unsigned int& pos, const std::string& text);
     // The whole back buffer per interface unit, on each axis.
     zov::Vec2 PixelsPerUnit() const;
     // The last pointer position a mouse message gave, in centred units.
@@ -123,7 +123,6 @@ private:
     int mSubState;
     uint32_t mTime;
     zov::UIInterface mInterface;
-    std::vector<zov::Vec2> mPoints; // interface units from the top-left corner
     zov::Vec2 mCitySize;
     zov::Vec2 mTownSize;
     boost::shared_ptr<zov::Shader> mShaders[EPS_COUNT];

@@ -18,6 +18,10 @@
 namespace {
 
 const zov::ARGB kWhite(0xFFFFFFFFu);
+// The current point marks where the player stands: drawn larger than the
+// others so that it reads at a glance. Its hit area keeps the point's size.
+constexpr float kCurrentTownScale = 2.4f;
+constexpr float kCurrentCityScale = 1.5f;
 
 } // namespace
 
@@ -104,9 +108,13 @@ void GameMap::DrawPoints(float offset)
     for (size_t i = 0; i < mPoints.size(); ++i) {
         const int location = static_cast<int>(i) / kStagesPerLocation;
         const int stage = static_cast<int>(i) % kStagesPerLocation;
-        const zov::Vec2& size = stage == kCityStage ? mCitySize : mTownSize;
         const EPointShader shader =
             PointShader(location, stage, data.location, data.stage, data.reached_location, data.reached_stage);
+        zov::Vec2 size = stage == kCityStage ? mCitySize : mTownSize;
+        if (shader == EPS_TOWN_CURRENT)
+            size = size * kCurrentTownScale;
+        else if (shader == EPS_CITY_CURRENT)
+            size = size * kCurrentCityScale;
         draw.PushDraw2DSprite((mPoints[i].x + offset) * scale.x, mPoints[i].y * scale.y, size.x * scale.x,
                               size.y * scale.y, 0, kWhite, mShaders[shader], none, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
                               1.0f, false);

@@ -33,19 +33,14 @@ void GameMap::SetLabelShown(bool shown)
 void GameMap::NextStage()
 {
     SetLabelShown(true);
-    PlayerProfile::GameModeData& data = ModeData();
-    if (data.location == kLastLocation && data.stage == kCityStage)
-        return; // the last city: nowhere further to go
-    if (++data.stage > kCityStage) {
-        data.stage = 0;
-        ++data.location;
-    }
-    if (data.location > data.reached_location) {
-        data.reached_location = data.location;
-        data.reached_stage = data.stage;
-    } else if (data.location == data.reached_location && data.stage > data.reached_stage) {
-        data.reached_stage = data.stage;
-    }
+    // The last city: nowhere further to go.
+    if (ModeData().AdvanceStage())
+        ShowStageEffect();
+}
+
+void GameMap::MarkStageFromPlay()
+{
+    SetLabelShown(true);
     ShowStageEffect();
 }
 

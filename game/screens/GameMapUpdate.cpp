@@ -19,7 +19,7 @@ void GameMap::Update(uint32_t dt)
     case EGMS_FROM_PLAY:
         if (mTime > kTransitionTime) {
             mSubState = EGMS_IDLE;
-            NextStage();
+            MarkStageFromPlay();
             ProfileManager::Instance()->SaveProfiles();
             // The play screen's interface is only brought up to date once the slide is over.
             if (const boost::shared_ptr<GameState> play = PlayScreen())

@@ -118,6 +118,12 @@ int MainMenu::Init()
         mCursor->SetRender(false);
     mInterface.mRoot = mAll;
     mInterface.mCursor = mCursor;
+    // Said where the player looks first, for the whole run.
+    const Control note = Find("mm_nothing_kept_label");
+    if (note && !Application::Instance()->CanKeepPlayerData()) {
+        note->SetRender(true);
+        zov::LogInfo("The menu tells the player that nothing will be kept");
+    }
     return 0;
 }
 

@@ -183,6 +183,9 @@ private:
 
     Cloud mClouds[kClouds];
     boost::shared_ptr<Effect> mSceneEffects[kSceneEffects];
+    // The back buffer's pixels per unit the scene effects were placed for: a
+    // new screen size moves them to their places again.
+    zov::Vec2 mScenePixels;
 
     boost::shared_ptr<zov::Shader> mLandPicture;
     boost::shared_ptr<zov::Shader> mFightPicture;

@@ -22,6 +22,12 @@ const zov::ARGB kWhite(0xFFFFFFFFu);
 const zov::Vec2 kNoOffset(0.0f, 0.0f);
 const zov::Vec2 kUnitScale(1.0f, 1.0f);
 const float kTableScale = 0.4f;
+// The table's columns, in interface units from the left: the ranks end a
+// little before the names, so that "10." stays clear of its name, and the
+// scores end at the right.
+const float kRankEnd = 188.0f;
+const float kNameX = 194.0f;
+const float kScoreEnd = 470.0f;
 
 std::wstring Number(const char* format, int n)
 {
@@ -55,11 +61,14 @@ void MainMenu::RenderHighscores()
     const Highscores::Table& table = highscores->GetTable(mHighscoresMode);
     for (int i = 0; i < Highscores::kEntries; ++i) {
         const float y = (70.0f + 24.0f * static_cast<float>(i + 1)) * sy;
-        Text(font, 170.0f * sx, y, kTableScale * sx, kTableScale * sy, Number("%d.", i + 1), kWhite);
-        Text(font, 194.0f * sx, y, kTableScale * sx, kTableScale * sy, table[i].player_name, kWhite);
+        const std::wstring rank = Number("%d.", i + 1);
+        const float rankWidth = TextSize(font, rank).x;
+        Text(font, (kRankEnd - kTableScale * rankWidth) * sx, y, kTableScale * sx, kTableScale * sy, rank, kWhite);
+        Text(font, kNameX * sx, y, kTableScale * sx, kTableScale * sy, table[i].player_name, kWhite);
         const std::wstring score = Number("%d", table[i].score);
-        const float w = TextSize(font, score).x;
-        Text(font, (470.0f - kTableScale * w) * sx, y, kTableScale * sx, kTableScale * sy, score, kWhite);
+        const float scoreWidth = TextSize(font, score).x;
+        Text(font, (kScoreEnd - kTableScale * scoreWidth) * sx, y, kTableScale * sx, kTableScale * sy, score,
+             kWhite);
     }
 }
 

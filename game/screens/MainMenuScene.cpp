@@ -106,6 +106,7 @@ void MainMenu::CreateSceneEffects()
         mSceneEffects[slot]->Init(params);
         mSceneEffects[slot]->SetParams(params);
     }
+    mScenePixels = zov::Vec2(PixelsX(), PixelsY());
 }
 
 void MainMenu::SceneStep(uint32_t dt)
@@ -117,6 +118,8 @@ void MainMenu::SceneStep(uint32_t dt)
         cloud.y = kCloudFieldHalfHeight -
                   std::fmod(kCloudFieldHalfHeight - (cloud.y + cloud.vy * c), 2.0f * kCloudFieldHalfHeight);
     }
+    if (PixelsX() != mScenePixels.x || PixelsY() != mScenePixels.y)
+        UpdateSceneEffects();
     for (const boost::shared_ptr<Effect>& effect : mSceneEffects)
         if (effect)
             (void)effect->Update(dt);
@@ -133,6 +136,7 @@ void MainMenu::UpdateSceneEffects()
         params["scaler"] = zoom;
         mSceneEffects[slot]->SetParams(params);
     }
+    mScenePixels = zov::Vec2(PixelsX(), PixelsY());
 }
 
 // The intro rises along a quarter sine from 20000 to 120000; every other

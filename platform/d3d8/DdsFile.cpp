@@ -143,13 +143,13 @@ bool IsDds(const uint8_t* data, size_t size)
 namespace {
 
 // What the header says, before any surface is read.
-struct Header {
+struct DdsHeader {
     Layout layout;
     bool masked; // a layout the device does not keep, converted when read
     bool alpha;
 };
 
-bool ParseHeader(const uint8_t* data, size_t size, DdsImage& image, Header& header, std::string& error)
+bool ParseHeader(const uint8_t* data, size_t size, DdsImage& image, DdsHeader& header, std::string& error)
 {
     image = DdsImage();
     if (size < kHeaderBytes || !IsDds(data, size)) {
@@ -205,13 +205,13 @@ bool ParseHeader(const uint8_t* data, size_t size, DdsImage& image, Header& head
 
 bool ReadDdsHeader(const uint8_t* data, size_t size, DdsImage& image, std::string& error)
 {
-    Header header;
+    DdsHeader header;
     return ParseHeader(data, size, image, header, error);
 }
 
 bool ReadDds(const uint8_t* data, size_t size, DdsImage& image, std::string& error)
 {
-    Header header;
+    DdsHeader header;
     if (!ParseHeader(data, size, image, header, error))
         return false;
     const Layout& layout = header.layout;

@@ -105,6 +105,8 @@ public:
         mOverflow = false;
         mAccumulated[0] = mAccumulated[1] = mAccumulated[2] = 0;
         std::memset(mPressedSinceRead, 0, sizeof(mPressedSinceRead));
+        std::memset(mReleasedSinceRead, 0, sizeof(mReleasedSinceRead));
+        std::memset(mLastRead, 0, sizeof(mLastRead));
         if (Exclusive())
             plat::detail::SetRelativeMouse(true);
         return DI_OK;
@@ -129,18 +131,17 @@ public:
         if (mFormat == &c_dfDIKeyboard) {
             BYTE* keys = static_cast<BYTE*>(data);
             for (int i = 0; i < 256; ++i)
-                keys[i] = W().keys[i] | mPressedSinceRead[i];
+                keys[i] = ReadButton(i, W().keys[i]);
         } else {
             DIMOUSESTATE state;
             state.lX = mAccumulated[0];
             state.lY = mAccumulated[1];
             state.lZ = mAccumulated[2];
             for (int i = 0; i < 4; ++i)
-                state.rgbButtons[i] = W().buttons[i] | mPressedSinceRead[i];
+                state.rgbButtons[i] = ReadButton(i, W().buttons[i]);
             mAccumulated[0] = mAccumulated[1] = mAccumulated[2] = 0;
             std::memcpy(data, &state, sizeof(state));
         }
-        std::memset(mPressedSinceRead, 0, sizeof(mPressedSinceRead));
         return DI_OK;
     }
 
@@ -197,6 +198,12 @@ public:
             mPressedSinceRead[index] = 0x80;
     }
 
+    void Released(int index)
+    {
+        if (mAcquired)
+            mReleasedSinceRead[index] = 1;
+    }
+
     void Accumulate(int axis, long amount)
     {
         if (mAcquired)
@@ -214,6 +221,23 @@ private:
     }
 
     bool Exclusive() const { return mKind == Kind::Mouse && (mCooperation & DISCL_EXCLUSIVE); }
+
+    // What one read says of a key or button. A key that read as down and
+    // was released and pressed again since reads as up first and as down
+    // at the next read: slow frames must not swallow the second press.
+    BYTE ReadButton(int index, BYTE now)
+    {
+        BYTE state;
+        if (mLastRead[index] && mReleasedSinceRead[index]) {
+            state = 0; // a later press stays pending in mPressedSinceRead
+        } else {
+            state = now | mPressedSinceRead[index];
+            mPressedSinceRead[index] = 0;
+        }
+        mReleasedSinceRead[index] = 0;
+        mLastRead[index] = state;
+        return state;
+    }
 
     void Drop()
     {
@@ -246,6 +270,8 @@ private:
     std::deque<DIDEVICEOBJECTDATA> mRecords;
     long mAccumulated[3] = {0, 0, 0};
     BYTE mPressedSinceRead[256] = {};
+    BYTE mReleasedSinceRead[256] = {};
+    BYTE mLastRead[256] = {}; // what the last read said of each key or button
 };
 
 class DirectInput : public plat::detail::RefCounted<IDirectInput8A> {
@@ -308,8 +334,7 @@ void KeyEvent(int code, bool down)
         return;
     std::lock_guard<std::recursive_mutex> lock(W().mutex);
     W().keys[code] = down ? 0x80 : 0;
-    if (down)
-        ForEachDevice(Kind::Keyboard, [&](Device& d) { d.Pressed(code); });
+    ForEachDevice(Kind::Keyboard, [&](Device& d) { down ? d.Pressed(code) : d.Released(code); });
 }
 
 void MouseButtonEvent(int button, bool down)
@@ -320,8 +345,7 @@ void MouseButtonEvent(int button, bool down)
     W().buttons[button] = down ? 0x80 : 0;
     ForEachDevice(Kind::Mouse, [&](Device& d) {
         d.Record(DIMOFS_BUTTON0 + button, down ? 0x80 : 0);
-        if (down)
-            d.Pressed(button);
+        down ? d.Pressed(button) : d.Released(button);
     });
 }
 

@@ -127,6 +127,9 @@ private:
     void PresentThroughTargets();
     // After a present: the surface and the path follow a window whose size changed.
     void FollowWindow();
+    // After a reset to a new size on the direct path: the window's buffers
+    // take their new size at a swap.
+    void SettleWindowBuffers();
     // The presented frame, still in the window, copied to the front target.
     void KeepWindowFrame();
     // After a present that kept a copy: compares the window's front buffer

@@ -27,10 +27,23 @@ HRESULT Device::BackendReset(const D3DPRESENT_PARAMETERS& params)
         static_cast<void>(CreateTargets());
         return D3DERR_OUTOFVIDEOMEMORY;
     }
+    if (mDirect &&
+        (mParams.BackBufferWidth != old.BackBufferWidth || mParams.BackBufferHeight != old.BackBufferHeight))
+        SettleWindowBuffers();
     CollectGarbage();
     mShadow.Invalidate();
     SetFixedState();
     return D3D_OK;
+}
+
+void Device::SettleWindowBuffers()
+{
+    // The window's own buffers keep their old size until a swap: the next
+    // frame, drawn straight into them, would show cut to the window's former
+    // size. One swap of the cleared back buffer (a black moment in place of
+    // a cut frame) gives them the new size, which the next clear fills.
+    SDL_GL_SwapWindow(mSurface);
+    ClearNewBack();
 }
 
 HRESULT Device::BackendPresent()

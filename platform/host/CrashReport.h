@@ -4,9 +4,11 @@
 //
 // The folder "bugreports/bugreport_MMDDYYYY_HHMMSS" (local time of the crash)
 // is made under the working folder, else under the data folder. It receives
-// "screenshot.jpg" (the last frame the device kept a copy of), "minidump.dmp"
-// (the text dump below) and copies of the data folder's files named at
-// arming. Then, with a display, the program named at arming runs with the
+// "minidump.dmp" (the text dump below), "screenshot.jpg" (the last frame the
+// device kept a copy of) and copies of the data folder's files named at
+// arming. Until the dump is in, the folder's name begins with "unfinished_":
+// a report folder always holds its dump, and a second crash before then
+// leaves nothing. Then, with a display, the program named at arming runs with the
 // folder as its last argument and is waited for (the crashed process's
 // window and drawing are unusable); without one, the place is printed to
 // the error output. The place is always written to the log.

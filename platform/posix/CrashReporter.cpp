@@ -5,7 +5,8 @@
 // report and screenshot threads are started at arming and wait on pipes,
 // the handler records the crash into static storage, wakes the report
 // thread and waits for it. The first crash wins: any later fatal signal,
-// the report's own included, ends the process with code 3 at once.
+// the report's own included, ends the process with code 3 at once (taking
+// away a report folder that has no whole dump yet).
 #include "platform/host/CrashReport.h"
 #include "platform/host/Files.h"
 #include "platform/host/Platform.h"
@@ -55,7 +56,9 @@ struct Setup {
     std::vector<std::string> dialog;
     std::vector<char*> dialogArguments; // into dialog, then the folder, then null
     bool display = false;
-    bool crashInReport = false; // tests: a second crash while the report runs
+    // Tests: a second crash while the report runs, 1 right after its folder
+    // is made, 2 once the dump is in; 0 none.
+    int crashInReport = 0;
 };
 
 Setup* g_setup = nullptr;
@@ -67,6 +70,11 @@ int g_done[2] = {-1, -1};
 int g_shotWake[2] = {-1, -1};
 int g_shotDone[2] = {-1, -1};
 char g_folder[kPathSize]; // the report folder, absolute
+// The report is written under a name of its own until its dump is in, so
+// that a second crash meanwhile leaves no report without its dump: the
+// handler removes what is there (nothing but part of the dump).
+std::atomic<bool> g_unfinished{false};
+char g_unfinishedDump[kPathSize];
 // The window system's connection and the thread that uses it (-1: none).
 std::atomic<int> g_displayConnection{-1};
 std::atomic<long> g_displayThread{-1};
@@ -94,8 +102,13 @@ bool Await(int fd, int timeoutMs)
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context)
 {
-    if (g_crashing.exchange(1) != 0)
+    if (g_crashing.exchange(1) != 0) {
+        if (g_unfinished) {
+            unlink(g_unfinishedDump);
+            rmdir(g_folder);
+        }
         _exit(kCrashExitCode);
+    }
     crashframe::Freeze();
     g_record.thread = static_cast<long>(syscall(SYS_gettid));
     crashdump::Capture(g_record, signal, info, context);
@@ -183,7 +196,7 @@ private:
     size_t mSize = 0;
 };
 
-bool MakeFolderIn(const std::string& parent, const char* name, PathText& folder)
+bool MakeFolderIn(const char* parent, const char* name, PathText& folder)
 {
     PathText bugreports;
     bugreports.Add(parent).Add("/bugreports");
@@ -322,6 +335,21 @@ void ReleaseDisplay(const tm& time)
         Log(time, "            ", "The crashed game's window is given up, with the pointer it held");
 }
 
+// Gives the unfinished folder its report's name once the dump is in it.
+// Should that fail, the report stays where it is, under the other name.
+void FinishFolder(const tm& time, const char* parent, const char* name)
+{
+    PathText finished;
+    finished.Add(parent).Add("/bugreports/").Add(name);
+    const bool renamed = rename(g_folder, finished.c_str()) == 0;
+    // Before the folder's name changes here: the handler reads it while set.
+    g_unfinished = false;
+    if (renamed)
+        std::memcpy(g_folder, finished.c_str(), sizeof(g_folder));
+    else
+        Log(time, "[Warning]   ", "Can't give the crash report folder its name");
+}
+
 void RunReport()
 {
     const time_t now = std::time(nullptr);
@@ -330,22 +358,34 @@ void RunReport()
     PathText name;
     name.Add("bugreport_").Number(time.tm_mon + 1, 2).Number(time.tm_mday, 2).Number(time.tm_year + 1900, 4);
     name.Add("_").Number(time.tm_hour, 2).Number(time.tm_min, 2).Number(time.tm_sec, 2);
+    PathText unfinished;
+    unfinished.Add("unfinished_").Add(name.c_str());
     PathText folder;
-    if (!MakeFolderIn(g_setup->workingFolder, name.c_str(), folder)) {
+    const char* parent = g_setup->workingFolder.c_str();
+    if (!MakeFolderIn(parent, unfinished.c_str(), folder)) {
         folder = PathText();
-        if (g_setup->dataFolder.empty() || !MakeFolderIn(g_setup->dataFolder, name.c_str(), folder)) {
+        parent = g_setup->dataFolder.c_str();
+        if (g_setup->dataFolder.empty() || !MakeFolderIn(parent, unfinished.c_str(), folder)) {
             Log(time, "[Error]     ", "Can't make a crash report folder");
             std::fputs("The crash report could not be written anywhere.\n", stderr);
             return;
         }
     }
     std::memcpy(g_folder, folder.c_str(), sizeof(g_folder));
+    PathText dump;
+    dump.Add(folder.c_str()).Add("/minidump.dmp");
+    std::memcpy(g_unfinishedDump, dump.c_str(), sizeof(g_unfinishedDump));
+    g_unfinished = true;
 
-    if (g_setup->crashInReport)
+    if (g_setup->crashInReport == 1)
+        raise(SIGSEGV);
+    // The dump first: it is what a report is for.
+    WriteDump(time);
+    FinishFolder(time, parent, name.c_str());
+    if (g_setup->crashInReport == 2)
         raise(SIGSEGV);
 
     WriteScreenshot(time);
-    WriteDump(time);
     CopyDataFiles();
 
     PathText line;
@@ -451,7 +491,7 @@ CrashArming ArmCrashReport(const CrashReportSetup& setup)
     s->dialogArguments.push_back(nullptr);
     s->display = HasDisplay();
     const char* hook = std::getenv("ZOV_TEST_CRASH_IN_REPORT");
-    s->crashInReport = hook && hook[0] == '1';
+    s->crashInReport = hook ? std::atoi(hook) : 0;
     g_setup = s;
     tzset(); // the report reads the local time without setting it up
 

@@ -1,26 +1,17 @@
 // The shipped play interface holds every control the play screen looks up,
 // each of the class it expects, on a 640 x 480 design.
 #include "support/FileTestUtil.h"
-#include "support/RenderTestUtil.h"
-#include "support/SavedState.h"
+#include "support/ShippedContentFixture.h"
 
-#include "engine/core/Caches.h"
 #include "engine/core/MessagesBook.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Pack.h"
-#include "engine/media/Render.h"
 #include "engine/ui/UIComposite.h"
 #include "engine/ui/UIDummy.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgress.h"
-#include "engine/ui/UIRepository.h"
-
-#include "platform/recording/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -28,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kGame = ZOV_GAME_DIR_FROM_TESTS;
 
 enum Kind { ANY, LABEL, PROGRESS, COMPOSITE };
 
@@ -95,39 +84,18 @@ bool IsOfKind(const boost::shared_ptr<zov::UIObject>& control, Kind kind)
     }
 }
 
-// The recording device with the game folder, its effects and resources.pack,
-// as the game reads its interface files.
-class PlayInterfaceTest : public test::RestoringTest {
+class PlayInterfaceTest : public test::ShippedContentTest {
 protected:
+    PlayInterfaceTest() : ShippedContentTest("play_interface") {}
     void SetUp() override
     {
-        plat::recording::ResetAll();
-        ASSERT_PRED1(zov::Succeeded, test::OpenApplication(app, "play_interface.log", "PlayInterface", "play"));
-        ASSERT_EQ(zov::Render::Instance()->Init(), zov::ZOV_OK);
-        std::string folder = kGame;
-        std::replace(folder.begin(), folder.end(), '/', '\\');
-        zov::FileSystem* fs = zov::FileSystem::Instance();
-        fs->AddSearchPath(folder + "\\", zov::FileSystem::kLowPriority);
-        fs->AddSearchPath(folder + "\\fx\\dx8\\", zov::FileSystem::kLowPriority);
-        boost::shared_ptr<zov::Pack> pack(new zov::Pack);
-        ASSERT_EQ(pack->LoadFile(kGame + "/resources.pack"), zov::ZOV_OK);
-        fs->AddPack(pack);
+        ASSERT_NO_FATAL_FAILURE(ShippedContentTest::SetUp());
         // The game registers its help picture under this type before the
         // file loads; a plain control stands in for it here.
         zov::UIFactory::Instance()->Register("help_image", []() {
             return boost::shared_ptr<zov::UIObject>(new zov::UIDummy);
         });
     }
-    void TearDown() override
-    {
-        repository.Clear();
-        zov::Caches::Instance()->ClearAll();
-        test::CloseApplication(app);
-        plat::recording::ResetAll();
-    }
-
-    zov::Application app;
-    zov::UIRepository repository;
 };
 
 TEST_F(PlayInterfaceTest, EveryControlThePlayScreenLooksUpIsThereWithItsClass)

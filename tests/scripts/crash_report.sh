@@ -98,9 +98,23 @@ abort() { kill -ABRT $pid; }
 crash_run "MainMenu entered" abort
 check_dump "6 SIGABRT" ""
 
-# A second crash while the report is written ends the program at once.
-crash_run "Executing crash.cfg..." true ZOV_TEST_COMMANDS_RUNNING=crash.cfg ZOV_TEST_CRASH_IN_REPORT=1
-[ -e "$report/minidump.dmp" ] && fail "the report went on after its own crash"
+# A second crash while the report is written ends the program at once, and
+# no report folder is left without its dump. Right after the folder was
+# made: nothing at all is left.
+rm -rf bugreports "$datadir/bugreports"
+: > stdout.txt
+start ZOV_TEST_COMMANDS_RUNNING=crash.cfg ZOV_TEST_CRASH_IN_REPORT=1
+wait_line "$log" "Executing crash.cfg..." || fail "no crash command"
+wait_exit 10
+[ $status -eq 3 ] || fail "crash at the report's start: exit code $status, not 3"
+left=$(ls -A bugreports "$datadir/bugreports" 2>/dev/null | grep -v ':$' | grep .)
+[ -z "$left" ] || fail "the report's own crash left: $left"
+# Once the dump is in: the report folder with its whole dump, and no more.
+crash_run "Executing crash.cfg..." true ZOV_TEST_COMMANDS_RUNNING=crash.cfg ZOV_TEST_CRASH_IN_REPORT=2
+[ "$(ls -A bugreports)" = "$(basename "$report")" ] || fail "more than the report in bugreports: $(ls -A bugreports)"
+"$crashdump" "$report/minidump.dmp" > crashdump.txt || fail "the dump is not whole"
+grep -q "^#.*MakeAccessViolation" crashdump.txt || { cat crashdump.txt; fail "MakeAccessViolation not in the backtrace"; }
+[ -e "$report/profiles.dat" ] && fail "the report went on after its own crash"
 
 # A working folder that takes no report: the data folder does.
 rm -rf bugreports "$datadir/bugreports"

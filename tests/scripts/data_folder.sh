@@ -1,10 +1,11 @@
 #!/bin/bash
 # The data folder and what start-up does in it: an out-of-date texture-cache
 # pack is removed and packed anew at the end of loading, a current one kept
-# and mounted; "g_log_level 0" in
-# config.ini still logs from the device to the options and is 0 afterwards
-# without a change line; a data folder that cannot be made gives the working
-# folder, with a warning.
+# and mounted; temporaries of saves killed half-way are removed;
+# "g_log_level 0" in config.ini still logs from the device to the options
+# and is 0 afterwards without a change line; a data folder that cannot be
+# made gives the working folder, with a warning; one that cannot be written
+# gives a log on the error output and a word to the player.
 set -u
 source "$(dirname "$0")/game_env.sh" "$@"
 
@@ -15,12 +16,23 @@ run_to_menu() {
     [ $status -eq 0 ] || fail "exit code $status"
 }
 
-# A pack made for other resources: no "ver0" stamp inside.
+# A pack made for other resources: no "ver0" stamp inside. And saves killed
+# half-way, whose temporaries the start removes (only theirs).
 mkdir -p "$datadir" stale current
 echo old > stale/other_version
 "$packtool" build stale "$datadir/texture_cache_English.pack" > /dev/null || fail "pack build"
+for f in profiles.dat options.dat highscores.dat; do
+    echo "half a save" > "$datadir/$f.tmp"
+done
+echo "not ours" > "$datadir/notes.dat.tmp"
 run_to_menu
 grep -qF "is out of date and has been removed." "$log" || fail "removal not logged"
+for f in profiles.dat options.dat highscores.dat; do
+    [ -e "$datadir/$f.tmp" ] && fail "$f.tmp was left"
+    grep -qE "Removed the unfinished save .*$f\.tmp$" "$log" || fail "the removal of $f.tmp was not logged"
+done
+[ -e "$datadir/notes.dat.tmp" ] || fail "a temporary of no save of the game was removed"
+rm "$datadir/notes.dat.tmp"
 # Packed anew at the end of loading: stamped, without the old entry, and the
 # packed files gone from the folder.
 "$packtool" list "$datadir/texture_cache_English.pack" > listing.txt || fail "the pack was not rebuilt"
@@ -63,4 +75,30 @@ close_and_wait
 [ $status -eq 0 ] || fail "fallback: exit code $status"
 grep -qF "Can't make the data folder" quenmoor.log || fail "no warning about the data folder"
 [ -d texture_cache_English ] || fail "no texture cache in the working folder"
+rm -f quenmoor.log
+
+# A data folder nothing can be written in: the game still runs, its log
+# goes to the error output, and it says that nothing will be kept. Root
+# writes anywhere, so there the game runs as an ordinary user.
+locked="$work/locked/Quenmoor/LNF Lanternfall"
+mkdir -p "$locked" "$work/locked_run"
+chmod 555 "$locked"
+chmod 700 "$work/locked_run"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv > /dev/null || { echo "setpriv not installed: skipped"; exit 77; }
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chown 65534:65534 "$work/locked_run"
+    chmod 755 "$work"
+fi
+: > stdout.txt
+start XDG_DATA_HOME="$work/locked" XDG_RUNTIME_DIR="$work/locked_run" "${as_user[@]}"
+wait_line stdout.txt "MainMenu entered" || fail "no menu, or no log on the error output"
+close_and_wait
+[ $status -eq 0 ] || fail "locked data folder: exit code $status"
+grep -qE "^Can't open the log file .*quenmoor.log: the log goes to the error output$" stdout.txt ||
+    fail "no word that the log goes to the error output"
+grep -qF "Can't write in the data folder" stdout.txt || fail "no warning about the data folder"
+grep -qF "The menu tells the player that nothing will be kept" stdout.txt || fail "the player was not told"
+[ -z "$(ls -A "$locked")" ] || fail "something was written in the locked folder: $(ls -A "$locked")"
 echo "PASS"

@@ -58,6 +58,8 @@ mkdir -p "$out"
 # Frames nobody can still want are removed as the run goes on.
 wanted=()
 pruned=0
+early_frames=6
+mkdir -p early
 want() { wanted+=("$1|$2|$3|$4"); }
 frames=
 
@@ -97,6 +99,13 @@ collect() {
         fi
     done
     wanted=("${left[@]}")
+    # The first frames are kept for the check of their size below.
+    local f
+    [ -n "$newest" ] && for f in $(seq 0 $((newest < early_frames ? newest : early_frames - 1))); do
+        [ -e "early/$f.png" ] ||
+            convert "$(printf '%s/frame_%08u.tga' "$frames" "$f")" -auto-orient "early/$f.png" ||
+            fail "frame $f unreadable"
+    done
     # Only frames after the newest logged one can still be picked, and the
     # last few for a "before" whose line is still to come.
     [ -n "$newest" ] || return 0
@@ -193,6 +202,17 @@ done
 [ $((done_at - shrink)) -gt 80000 ] && [ $((done_at - shrink)) -le 90000 ] ||
     fail "the shrink and the publisher logo took $((done_at - shrink)) ticks"
 grep -F "[Error]" "$log" && fail "errors in the log"
+
+# The window starts at 640 x 480 and takes its video mode before the first
+# frame of the loading screen: no frame is drawn cut to the size the window
+# had before (whatever it shows reaches right of x = 640).
+for png in early/*.png; do
+    [ "$(identify -format '%w' "$png")" -gt 640 ] || continue
+    whole=$(convert "$png" -format '%[fx:maxima.intensity]' info:)
+    right=$(convert "$png" -crop +640+0 +repage -format '%[fx:maxima.intensity]' info:)
+    awk -v w="$whole" -v r="$right" 'BEGIN { exit !(w == 0 || r > 0) }' ||
+        fail "early frame $(basename "$png" .png) is cut at x = 640: drawn before the window had its size"
+done
 
 # Every picture shows something: none is black or of one colour.
 for png in "$out"/*.png; do

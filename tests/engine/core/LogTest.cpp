@@ -182,11 +182,25 @@ TEST(LogFile, CreationTruncatesAndDeletionAppendsTheFooter)
     EXPECT_NE(text.find("            line\n"), std::string::npos);
 }
 
-TEST(LogFile, UnwritableFileIsSkippedSilently)
+// A data folder that can't be written must not leave the game without a log.
+TEST(LogFile, AFileThatCannotBeOpenedSendsTheLogToTheErrorOutputInItsOwnForm)
 {
-    zov::Log log("/nonexistent-folder/zov.log");
-    log.Print(zov::LL_ERROR, "lost"); // must neither throw nor crash
-    SUCCEED();
+    ::testing::internal::CaptureStderr();
+    {
+        zov::Log log("/nonexistent-folder/zov.log");
+        log.Print(zov::LL_ERROR, "kept");
+    }
+    const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Can't open the log file /nonexistent-folder/zov.log: the log goes to the error output");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(Log started on \d\d:\d\d:\d\d at \d\d/\d\d/\d\d)")))
+        << lines[1];
+    EXPECT_EQ(lines[2], "");
+    EXPECT_TRUE(
+        std::regex_match(lines[3], std::regex(R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\d\]  \[Error\]     kept)")))
+        << lines[3];
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "End of log.");
 }
 
 } // namespace

@@ -277,6 +277,31 @@ TEST_F(DrawToolsTest, SpriteCapacityIsKeptWithinSixteenBitQuadIndices)
     indices.Unlock();
 }
 
+// Capacities so large that their arrays could not be made, or their sizes
+// not counted in an int, once ended the start before its first frame.
+TEST_F(DrawToolsTest, HugeLineAndTriangleCapacitiesAreLoweredToTheirLimitsWithAWarning)
+{
+    zov::r_maxlines->SetValue("2000000000");
+    zov::r_maxtris->SetValue("600000000");
+    InitDevice();
+    EXPECT_EQ(tools->GetMaxLines(), DrawTools::kMaxLines);
+    EXPECT_EQ(tools->GetMaxTris(), DrawTools::kMaxTris);
+    EXPECT_EQ(log.Count(
+                  "r_maxlines 2000000000 is above 1048576, the most the batched drawing holds; using 1048576"),
+              1);
+    EXPECT_EQ(log.Count("r_maxtris 600000000 is above 262144, the most the batched drawing holds; using 262144"),
+              1);
+    EXPECT_EQ(tools->GetTriBuffer().GetCount(), 6u * 262144);
+
+    // The largest batch the vertices admit is drawn in one call.
+    const int most = 4 * DrawTools::kMaxTris / 3;
+    Triangles(most, a);
+    Triangles(1, a);
+    EXPECT_EQ(tools->GetTriVertexCount(), 3 * most);
+    tools->FlushTrisAndSprites();
+    EXPECT_EQ(Draws(), std::vector<std::string>{"DrawPrimitive(4, 0, " + std::to_string(most) + ")"});
+}
+
 TEST_F(DrawToolsTest, AFailedLockSkipsThatKindsDrawsForTheFrame)
 {
     InitDevice();

@@ -143,6 +143,26 @@ TEST_F(InputTest, APressReleasedBeforeTheNextFrameStillRunsPressThenRelease)
     EXPECT_EQ(Frame(), Lines());
 }
 
+TEST_F(InputTest, AKeyReleasedAndPressedAgainBetweenTwoFramesRunsReleaseThenPressInTheNextFrames)
+{
+    input->SetBinding(kKeyGrave, zov::Input::kPress, "ran press");
+    input->SetBinding(kKeyGrave, zov::Input::kRelease, "ran release");
+    input->SetBinding(kMouseLeft, zov::Input::kPress, "ran click");
+    input->SetBinding(kMouseLeft, zov::Input::kRelease, "ran click up");
+    plat::input::KeyEvent(kKeyGrave, true);
+    plat::input::MouseButtonEvent(0, true);
+    EXPECT_EQ(Frame(), (Lines{"press", "click"}));
+    // A slow frame: the key and the button go up, down and up again before the next read.
+    for (bool down : {false, true, false}) {
+        plat::input::KeyEvent(kKeyGrave, down);
+        plat::input::MouseButtonEvent(0, down);
+    }
+    EXPECT_EQ(Frame(), (Lines{"release", "click up"}));
+    EXPECT_EQ(Frame(), (Lines{"press", "click"}));
+    EXPECT_EQ(Frame(), (Lines{"release", "click up"}));
+    EXPECT_EQ(Frame(), Lines());
+}
+
 TEST_F(InputTest, MouseButtonsAreKeysLikeTheKeyboard)
 {
     input->SetBinding(kMouseLeft, zov::Input::kPress, "ran click");

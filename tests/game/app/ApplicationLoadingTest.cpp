@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -133,6 +135,32 @@ TEST_F(ApplicationLoading, StartScriptRunsAndItsErrorIsLoggedWithTheStackLeftAsF
     EXPECT_TRUE(logged);
 }
 
+// A start script that would run for 20 s: closing the game stops it within
+// moments, the log says so, and the state runs scripts as before afterwards.
+TEST_F(ApplicationLoading, AStartScriptThatRunsOnIsStoppedWhenTheGameCloses)
+{
+    test::ScratchFolder folder("endlessscript");
+    zov::FileSystem::Instance()->AddSearchPath(folder.Prefix(), zov::FileSystem::kHighPriority);
+    folder.Write("scripts/main.lua", "local t = os.time() + 20 while os.time() < t do end");
+    Application app;
+    ApplicationProbe probe(app);
+    probe.Tasks().Append([&probe] { probe.ExecuteMainScript(); });
+    probe.StartLoadingThread();
+    // The script holds the Lua lock while it runs.
+    const auto started = std::chrono::steady_clock::now();
+    while (zov::LuaScript::TryLock().Owns() && probe.Tasks().GetDone() == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "the script never ran";
+        std::this_thread::yield();
+    }
+
+    const auto closing = std::chrono::steady_clock::now();
+    probe.StopLoadingThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5));
+    EXPECT_EQ(probe.Tasks().GetDone(), 1u);
+    EXPECT_EQ(log.Count("The start script was stopped: the game is closing"), 1);
+    EXPECT_EQ(Run("for i = 1, 1e6 do end"), "");
+}
+
 class TextureCachePacking : public test::RestoringTest {
 protected:
     void SetUp() override
@@ -194,6 +222,17 @@ TEST_F(TextureCachePacking, CurrentCacheIsLeftAlone)
 {
     probe.SetDataFolder(data.Name(), "English", false);
     probe.PackTextureCache();
+    EXPECT_FALSE(Exists("texture_cache_English.pack"));
+    EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
+    EXPECT_FALSE(Exists("texture_cache_English/ver7"));
+}
+
+TEST_F(TextureCachePacking, ADataFolderThatTakesNoFileIsNotPackedInto)
+{
+    probe.SetDataFolder(data.Name(), "English", true);
+    probe.SetDataFolderWritable(false);
+    probe.PackTextureCache();
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(Exists("texture_cache_English.pack"));
     EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
     EXPECT_FALSE(Exists("texture_cache_English/ver7"));

@@ -33,6 +33,7 @@ public:
     }
     void SetSystemFont(const boost::shared_ptr<zov::Font>& font) { mApp.mSystemFont = font; }
     void SetHighscores(const boost::shared_ptr<Highscores>& highscores) { mApp.mHighscores = highscores; }
+    void SetDataFolderWritable(bool writable) { mApp.mDataFolderWritable = writable; }
     void SetDataFolder(const std::string& folder, const std::string& language, bool needsPacking)
     {
         mApp.mDataFolder = folder;
@@ -43,6 +44,8 @@ public:
     void ChooseLanguage() { mApp.ChooseLanguage(); }
     void LoadingTask() { mApp.LoadingTask(); }
     void ExecuteMainScript() { mApp.ExecuteMainScript(); }
+    void StartLoadingThread() { mApp.StartLoadingThread(); }
+    void StopLoadingThread() { mApp.StopLoadingThread(); }
     void PackTextureCache() { mApp.PackTextureCache(); }
     void OpenTextureCachePack() { mApp.OpenTextureCachePack(); }
     void RenderOverlays() { mApp.RenderOverlays(); }

@@ -108,10 +108,11 @@ std::vector<DamagedCase> DamagedCases()
 {
     ProfileImage p;
     p.id = 4;
-    ProfileImage fifty = p, fiftyOne = p, mode2 = p;
+    ProfileImage fifty = p, fiftyOne = p, mode2 = p, mode65536 = p;
     fifty.name = Units(50);
     fiftyOne.name = Units(51);
     mode2.gameMode = 2;
+    mode65536.gameMode = 65536;
     std::string wrongHeader = ProfilesFile(1, 5, 0, {p});
     wrongHeader[4] = 'S';
     return {
@@ -123,6 +124,8 @@ std::vector<DamagedCase> DamagedCases()
         {"a current index past the count", ProfilesFile(1, 5, 1, {p}), "Corrupted file", 1, 5, L"marta"},
         {"a negative current index", ProfilesFile(1, 5, -1, {p}), "Corrupted file", 1, 5, L"marta"},
         {"game mode 2", ProfilesFile(1, 5, 0, {mode2}), "Corrupted file", 1, 5, L"marta"},
+        // Far outside the enumeration's range too, not only past its last mode.
+        {"game mode 65536", ProfilesFile(1, 5, 0, {mode65536}), "Corrupted file", 1, 5, L"marta"},
         {"a cut file", Cut(ProfilesFile(1, 5, 0, {p}), 60), "input stream error", 1, 5, L"marta"},
         {"a file cut inside the counts", Cut(ProfilesFile(1, 5, 0, {p}), 37), "input stream error", 1, 0,
          L"marta"},

@@ -185,6 +185,55 @@ TEST_F(ShuffleTest, AMarkArrivingMidWaveWaitsForTheEnd)
     EXPECT_TRUE(field.GetHeldMarks().empty());
 }
 
+struct StageChangeCase {
+    const char* name;
+    uint32_t spun; // ticks of the first shuffle before the stage changes
+    std::vector<std::pair<int, int>> marks;
+};
+
+std::ostream& operator<<(std::ostream& out, const StageChangeCase& c)
+{
+    return out << c.name;
+}
+
+class ShuffleStageChange : public ShuffleTest, public ::testing::WithParamInterface<StageChangeCase> {};
+
+// Marks held by a shuffle belong to its field: a new stage neither keeps
+// them for its own next shuffle nor goes on with the old wave's clock.
+TEST_P(ShuffleStageChange, ANewStageStartsWithNoHeldMarkAndTheNextShuffleBurstsNothing)
+{
+    const StageChangeCase& c = GetParam();
+    Load(PlainBoard());
+    ASSERT_TRUE(field.Shuffle(3));
+    field.Update(c.spun);
+    for (const auto& mark : c.marks)
+        field.MarkForDestroy(mark.first, mark.second);
+    ASSERT_EQ(field.GetHeldMarks(), c.marks);
+
+    field.StartStage(PlainStage(9, 7));
+    EXPECT_TRUE(field.GetHeldMarks().empty());
+    EXPECT_EQ(field.GetShuffleTime(), 0u);
+    EXPECT_EQ(field.GetState(), EFS_IDLE);
+
+    // Only a held mark ends a shuffle resolving: groups the refills made
+    // wait for the idle field.
+    Load(PlainBoard());
+    ASSERT_TRUE(field.Shuffle(0));
+    ASSERT_GT(RunShuffle(100), 0u);
+    EXPECT_EQ(field.GetState(), EFS_IDLE);
+}
+
+const StageChangeCase kStageChangeCases[] = {
+    {"no_mark_early", 100, {}},
+    {"one_mark_mid_wave", 5000, {{4, 3}}},
+    {"two_marks_near_the_end", 18000, {{0, 0}, {8, 6}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Marks, ShuffleStageChange, ::testing::ValuesIn(kStageChangeCases),
+                         [](const ::testing::TestParamInfo<StageChangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // While rows spin, the spinning ones stand shifted and cut at the edge, and
 // rows that have not started stand in their slots.
 TEST_F(ShuffleTest, RowsNotYetStartedKeepTheirPlace)

@@ -433,19 +433,77 @@ INSTANTIATE_TEST_SUITE_P(
                       PointerCase{"quarter_at_1280", 1280, 1024, 320.0f, 768.0f, -160.0f, -120.0f}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PlayScreenMouse, ATargetClickOnACellSpendsThePickedBonusAlsoWhilePaused)
+struct TargetClickCase {
+    const char* name;
+    bool paused;
+    unsigned message;
+    bool spent; // the pick fired at the cell
+    bool stillPicked;
+};
+
+class TargetClick : public PlayScreenMouse, public ::testing::WithParamInterface<TargetClickCase> {};
+
+// The open diary pauses the game; its buttons lie over the field, and a
+// click on them must not fire the pick at the egg below.
+TEST_P(TargetClick, APickedBonusFiresAtTheCellOnlyWhileTheGameRuns)
 {
+    const TargetClickCase& c = GetParam();
     EnterWithCursor();
     PickEraseColour();
     const GameFieldCell& cell = *Cell(2, 2);
-    Application::Instance()->PauseGame(true);
-    const bool used = process->OnMouse(cell.GetScreenCenterX(), cell.GetScreenCenterY(), WM_LBUTTONDOWN, 0);
+    Application::Instance()->PauseGame(c.paused);
+    const bool used = process->OnMouse(cell.GetScreenCenterX(), cell.GetScreenCenterY(), c.message, 0);
     Application::Instance()->PauseGame(false);
-    EXPECT_TRUE(used);
-    EXPECT_EQ(process->GetProcessState(), EGPS_PLAY);
-    EXPECT_EQ(process->GetSelectedGameBonus(), MAX_GAME_BONUSES);
-    EXPECT_EQ(Info().mGameBonuses[EGBT_ERASE_COLOR], 1);
+    EXPECT_EQ(used, c.spent || !c.stillPicked);
+    EXPECT_EQ(process->GetProcessState(), c.stillPicked ? EGPS_GAME_BONUS_TARGET : EGPS_PLAY);
+    EXPECT_EQ(process->GetSelectedGameBonus(), c.stillPicked ? EGBT_ERASE_COLOR : MAX_GAME_BONUSES);
+    EXPECT_EQ(Info().mGameBonuses[EGBT_ERASE_COLOR], c.spent ? 1 : 2);
+    EXPECT_EQ(Field().GetState(), c.spent ? EFS_RESOLVE : EFS_IDLE);
 }
+
+INSTANTIATE_TEST_SUITE_P(PauseAndButtons, TargetClick,
+                         ::testing::Values(TargetClickCase{"left_running", false, WM_LBUTTONDOWN, true, false},
+                                           TargetClickCase{"left_paused", true, WM_LBUTTONDOWN, false, true},
+                                           TargetClickCase{"right_running", false, WM_RBUTTONDOWN, false, false},
+                                           TargetClickCase{"right_paused", true, WM_RBUTTONDOWN, false, true}),
+                         [](const ::testing::TestParamInfo<TargetClickCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct SpendCase {
+    const char* name;
+    EGameBonusType kind;
+    int owned;
+};
+
+class SpentBonus : public PlayScreenMouse, public ::testing::WithParamInterface<SpendCase> {};
+
+// The profile carries the counts from stage to stage and over a restart:
+// a spent bonus must leave it too, or the next stage lights it again.
+TEST_P(SpentBonus, ASpentGameBonusLeavesTheProfileAndStaysSpentAtTheNextStage)
+{
+    const SpendCase& c = GetParam();
+    test::ProfileGuard::Mode().bonuses_count[c.kind] = c.owned;
+    EnterWithCursor();
+    ASSERT_EQ(Info().mGameBonuses[c.kind], c.owned);
+    process->SetProcessState(EGPS_PLAY, 0);
+    process->SelectGameBonus(c.kind);
+    ASSERT_EQ(process->GetProcessState(), EGPS_GAME_BONUS_TARGET);
+    const GameFieldCell& cell = *Cell(2, 2);
+    ASSERT_TRUE(process->OnMouse(cell.GetScreenCenterX(), cell.GetScreenCenterY(), WM_LBUTTONDOWN, 0));
+    EXPECT_EQ(Info().mGameBonuses[c.kind], c.owned - 1);
+    EXPECT_EQ(test::ProfileGuard::Mode().bonuses_count[c.kind], c.owned - 1);
+    process->StartLevel(0, 1);
+    EXPECT_EQ(Info().mGameBonuses[c.kind], c.owned - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpentBonus,
+                         ::testing::Values(SpendCase{"the_only_erase_colour", EGBT_ERASE_COLOR, 1},
+                                           SpendCase{"one_of_three_shuffles", EGBT_SHUFFLE, 3},
+                                           SpendCase{"one_of_two_magic_dusts", EGBT_MAGIC_DUST, 2}),
+                         [](const ::testing::TestParamInfo<SpendCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PlayScreenMouse, ATargetClickBesideTheFieldChangesNothingAndARightClickCancels)
 {

@@ -418,6 +418,7 @@ protected:
         StateManager::Instance()->SetState(EGS_MAIN_MENU, menu);
         ProfileGuard::Profile().player_name = L"Ada";
         ProfileGuard::Mode().score = 555555;
+        Info().mScore = 555555.0f;
         ProfileGuard::Mode().location = 8;
         ProfileGuard::Mode().stage = 4;
         ProfileGuard::Mode().hint_used = true;
@@ -498,6 +499,21 @@ TEST_F(DiaryCloseTest, TheModeIsClearedAndMarkedCompletedWithOneScoreEntry)
     EXPECT_FALSE(ProfileGuard::Profile().game_modes[EGMT_CLASSIC].game_completed);
 }
 
+// The ninth location's end is banked only here: the profile still holds the
+// score its last stage began with, the play screen the game's whole score.
+TEST_F(DiaryCloseTest, TheHighScoreIsTheWholeGamesScoreNotTheLastBankedOne)
+{
+    Info().mScore = 654321.75f;
+    process->SetProcessState(EGPS_FINALE, 91000);
+    process->DiaryClose();
+    ASSERT_EQ(Entries(L"Ada"), 1);
+    for (const Highscores::ScoreEntry& entry : Application::Instance()->GetHighscores()->GetTable(EGMT_ARCADE)) {
+        if (entry.player_name == L"Ada") {
+            EXPECT_EQ(entry.score, 654321);
+        }
+    }
+}
+
 TEST_F(DiaryCloseTest, ASecondCompletionWithoutAResetAddsNoEntryButAfterAResetItDoes)
 {
     process->SetProcessState(EGPS_FINALE, 91000);
@@ -506,6 +522,7 @@ TEST_F(DiaryCloseTest, ASecondCompletionWithoutAResetAddsNoEntryButAfterAResetIt
     StateManager::Instance()->Update();
 
     ProfileGuard::Mode().score = 666666;
+    Info().mScore = 666666.0f;
     process->DiaryClose();
     EXPECT_EQ(Entries(L"Ada"), 1);
     EXPECT_TRUE(ProfileGuard::Mode().game_completed);
@@ -513,6 +530,7 @@ TEST_F(DiaryCloseTest, ASecondCompletionWithoutAResetAddsNoEntryButAfterAResetIt
 
     ProfileGuard::Mode().game_completed = false; // what the map's reset_game does
     ProfileGuard::Mode().score = 777777;
+    Info().mScore = 777777.0f;
     process->DiaryClose();
     EXPECT_EQ(Entries(L"Ada"), 2);
 }

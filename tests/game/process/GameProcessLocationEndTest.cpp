@@ -6,6 +6,7 @@
 
 #include "engine/core/MessagesBook.h"
 
+#include <filesystem>
 #include <string>
 
 namespace test {
@@ -102,8 +103,56 @@ TEST_F(LocationEndTest, TheNinthLocationGoesToTheFinaleNotTheMap)
     EXPECT_EQ(StateManager::Instance()->GetRequestedIndex(), EGS_MAX_STATES);
     EXPECT_TRUE(process->IsFinalePending());
     EXPECT_EQ(String("requested"), "26;");
-    EXPECT_EQ(ProfileGuard::Mode().score, 180000);
+    EXPECT_FLOAT_EQ(Info().mScore, 180000.0f);
 }
+
+struct LocationBankCase {
+    const char* name;
+    int location;
+    int left; // eggs left on the board
+    int nextLocation, nextStage;
+    int bankedScore; // the profile's score after the end
+};
+
+class LocationBank : public LocationEndTest, public ::testing::WithParamInterface<LocationBankCase> {};
+
+// A location's last stage, its picture game and its bonus level are one
+// step: until the bonus level ends the profile keeps the score it had when
+// the stage began, so that a close anywhere in between replays the stage
+// without counting it twice. The ninth location's step is the game's end.
+TEST_P(LocationBank, TheBonusLevelsEndBanksTheLocationWithItsScoreAndTheNextLocation)
+{
+    const LocationBankCase& c = GetParam();
+    const std::string folder = SavingProfilesFolder();
+    ProfileGuard::Mode().score = 1000;
+    Enter(c.location, 4);
+    Info().mScore = 4000.0f; // with the last stage's points and bonus
+    std::filesystem::remove(folder + "/profiles.dat");
+    process->ActivateBonusLevel();
+    Info().OnBonusGroupDestroyed(10, 300.0f, 200.0f);
+    EXPECT_EQ(ProfileGuard::Mode().score, 1000) << "a group on the board is not banked alone";
+    const LocationConfig::BonusLevelConfig& board = process->GetLocationConfig().bonus_level;
+    Board().SetRemaining(c.left);
+    process->EndBonusLevel();
+    const int end = GameProcess::BonusLevelEndScore(c.location, c.left, board.rows * board.columns);
+    EXPECT_FLOAT_EQ(Info().mScore, 4000.0f + 773.0f + static_cast<float>(end));
+    EXPECT_EQ(ProfileGuard::Mode().location, c.nextLocation);
+    EXPECT_EQ(ProfileGuard::Mode().stage, c.nextStage);
+    EXPECT_EQ(ProfileGuard::Mode().score, c.bankedScore);
+    if (c.bankedScore == 1000)
+        return;
+    const PlayerProfile::GameModeData saved = SavedMode(folder);
+    EXPECT_EQ(saved.location, c.nextLocation);
+    EXPECT_EQ(saved.stage, c.nextStage);
+    EXPECT_EQ(saved.score, c.bankedScore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, LocationBank,
+    ::testing::Values(LocationBankCase{"third_location", 2, 40, 3, 0, 4000 + 773 + 22500},
+                      LocationBankCase{"eighth_location_cleared", 7, 0, 8, 0, 4000 + 773 + 160000},
+                      LocationBankCase{"ninth_location_waits_for_the_game_end", 8, 0, 8, 4, 1000}),
+    [](const ::testing::TestParamInfo<LocationBankCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocationEndTest, AHintUsedEarnsNoTrophyAtTheGameEnd)
 {

@@ -144,6 +144,19 @@ TEST_F(ShippedBonusScript, ItsHelpQueueKeepsARequestOnceUntilAWindowMayOpen)
               "");
 }
 
+// The first stage's eggs are made, runes and all, before the stage asks for
+// its move's help: a new player still reads about the move first.
+TEST_F(ShippedBonusScript, OnTheFirstStageTheMoveIsExplainedBeforeARuneMadeWithTheField)
+{
+    Enter(0, 0);
+    RunShippedScriptWithItsHelpQueue();
+    ASSERT_EQ(Run("OnNewCellGameBonus(1, 0) OnNewLevel(0, 0, 0)"), "");
+    EXPECT_EQ(Run("assert(help_queue[1] == EHMT_BASIC_MOVE, tostring(help_queue[1]))\n"
+                  "assert(help_queue[2] == EHMT_GAME_BONUSES, tostring(help_queue[2]))\n"
+                  "assert(help_queue[3] == nil)"),
+              "");
+}
+
 TEST_F(ShippedBonusScript, TheNextButtonEndsTheBonusLevelOnce)
 {
     Enter(1, 4);

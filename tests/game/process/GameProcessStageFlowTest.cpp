@@ -27,6 +27,8 @@
 
 #include <boost/function.hpp>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,64 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageBonus,
                              return std::string(info.param.name);
                          });
 
+struct BankCase {
+    const char* name;
+    int location, stage;
+    uint32_t closedAfter; // ticks of the stage end before the game is closed
+    int nextLocation, nextStage;
+    bool banked; // the stage's points are in the profile
+};
+
+class StageBank : public StageFlowTest, public ::testing::WithParamInterface<BankCase> {};
+
+// What a close saves is the current profile: at every moment of the stage
+// end it holds the stage either banked with its points and the next stage,
+// or neither, so that a restart never replays a counted stage. A location's
+// last stage is banked with its bonus level.
+TEST_P(StageBank, AStageIsBankedWithItsPointsAndTheNextStageAsOneSavedStep)
+{
+    const BankCase& c = GetParam();
+    const std::string folder = test::SavingProfilesFolder();
+    test::ProfileGuard::Mode().score = 5000;
+    Enter(c.location, c.stage);
+    RecordRequests();
+    Info().mScore += 250.0f; // the stage's own eggs
+    Info().mMaxMultiplier = 2;
+    Info().mMaxGroup = 4;
+    const int total = 1100 + 1000 * c.location + 100 * c.stage + 200 + 400;
+    std::filesystem::remove(folder + "/profiles.dat");
+    process->SetProcessState(EGPS_PLAY, 0);
+    CompleteStage();
+    process->Update(1000);
+    ASSERT_EQ(process->GetProcessState(), EGPS_STAGE_COMPLETE);
+    while (process->GetStateTime() < c.closedAfter && process->GetProcessState() == EGPS_STAGE_COMPLETE)
+        process->Update(1000);
+
+    const PlayerProfile::GameModeData& mode = test::ProfileGuard::Mode();
+    EXPECT_EQ(mode.location, c.nextLocation);
+    EXPECT_EQ(mode.stage, c.nextStage);
+    EXPECT_EQ(mode.score, c.banked ? 5000 + 250 + total : 5000);
+    if (!c.banked)
+        return;
+    EXPECT_EQ(mode.reached_location, c.nextLocation);
+    EXPECT_EQ(mode.reached_stage, c.nextStage);
+    const PlayerProfile::GameModeData saved = test::SavedMode(folder);
+    EXPECT_EQ(saved.location, c.nextLocation);
+    EXPECT_EQ(saved.stage, c.nextStage);
+    EXPECT_EQ(saved.score, 5000 + 250 + total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, StageBank,
+                         ::testing::Values(BankCase{"at_the_goal", 0, 0, 0, 0, 1, true},
+                                           BankCase{"before_the_bonus_shows", 0, 0, 10000, 0, 1, true},
+                                           BankCase{"during_the_labels", 0, 2, 40000, 0, 3, true},
+                                           BankCase{"while_the_map_comes", 1, 3, 76000, 1, 4, true},
+                                           BankCase{"last_stage_during_the_labels", 2, 4, 40000, 2, 4, false},
+                                           BankCase{"last_stage_at_the_picture_game", 2, 4, 80000, 2, 4, false}),
+                         [](const ::testing::TestParamInfo<BankCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(StageFlowTest, TheFourLabelsComeAtTheirSecondsAndAllEndAtEight)
 {
     Enter(1, 2);
@@ -133,10 +193,11 @@ TEST_F(StageFlowTest, TheFourLabelsComeAtTheirSecondsAndAllEndAtEight)
         uint32_t totalTime;
     };
     const int bonus = 1100 + 1000 + 200;
-    const Expected expected[] = {{16000, "GP_stage_bonus", bonus, 165.0f, 0.8f, 65000},
-                                 {26000, "GP_combo_bonus", 4, 215.0f, 0.8f, 55000},
-                                 {36000, "GP_eggs_bonus", 6, 265.0f, 0.8f, 45000},
-                                 {46000, "GP_total_bonus", bonus + 1000, 315.0f, 1.0f, 35000}};
+    // Rows around the field's centre, (280, 260) in the fixture's interface.
+    const Expected expected[] = {{16000, "GP_stage_bonus", bonus, 185.0f, 0.8f, 65000},
+                                 {26000, "GP_combo_bonus", 4, 235.0f, 0.8f, 55000},
+                                 {36000, "GP_eggs_bonus", 6, 285.0f, 0.8f, 45000},
+                                 {46000, "GP_total_bonus", bonus + 1000, 335.0f, 1.0f, 35000}};
     size_t seen = 0;
     for (uint32_t t = 1000; t <= 74000; t += 1000) {
         process->Update(1000);
@@ -149,13 +210,98 @@ TEST_F(StageFlowTest, TheFourLabelsComeAtTheirSecondsAndAllEndAtEight)
         SCOPED_TRACE(expected[i].key);
         EXPECT_EQ(labels[i]->Get<std::wstring>("text"), test::BookText(expected[i].key, {expected[i].value}));
         const zov::Vec2 at = labels[i]->Get<zov::Vec2>("position");
-        EXPECT_FLOAT_EQ(at.x, 398.0f);
+        EXPECT_FLOAT_EQ(at.x, 280.0f);
         EXPECT_FLOAT_EQ(at.y, expected[i].y);
         EXPECT_FLOAT_EQ(labels[i]->Get<float>("size"), expected[i].size);
         EXPECT_EQ(labels[i]->Get<uint32_t>("total_time"), expected[i].totalTime);
     }
     EXPECT_EQ(effects.WithFile("resources\\effects\\fx_arcade_progress_burn.ps").size(), 1u);
 }
+
+struct FieldPlace {
+    const char* name;
+    unsigned windowWidth, windowHeight;
+    float fieldX, fieldY; // the placeholder's centre, centred units
+};
+
+class LabelsOnTheField : public StageFlowTest, public ::testing::WithParamInterface<FieldPlace> {
+protected:
+    // The play screen entered with its field placeholder at the case's place
+    // and the back buffer of the case's window.
+    void EnterWithField()
+    {
+        const FieldPlace& c = GetParam();
+        D3DPRESENT_PARAMETERS& pp = zov::Render::Instance()->GetPresentParams();
+        pp.BackBufferWidth = c.windowWidth;
+        pp.BackBufferHeight = c.windowHeight;
+        std::vector<test::ControlSpec> controls = test::PlayControls();
+        for (test::ControlSpec& control : controls)
+            if (control.name == "gp_field_dummy")
+                control.body = "base.x " + std::to_string(c.fieldX) + " base.y " + std::to_string(c.fieldY) +
+                               " base.width 225 base.height 175";
+        ASSERT_EQ(Make(controls), 0);
+        ASSERT_EQ(process->Enter(EGS_GAME_MAP, 0), 0);
+    }
+    // A label's centre and the field's, in window pixels.
+    static zov::Vec2 Pixels(const zov::Vec2& viewportPoint)
+    {
+        return zov::Vec2(viewportPoint.x * static_cast<float>(GetParam().windowWidth) / 640.0f,
+                         viewportPoint.y * static_cast<float>(GetParam().windowHeight) / 480.0f);
+    }
+    static zov::Vec2 FieldPixels()
+    {
+        return Pixels(zov::Vec2(GetParam().fieldX + 320.0f, 240.0f - GetParam().fieldY));
+    }
+};
+
+TEST_P(LabelsOnTheField, TheStageEndNoMovesAndPraiseLabelsAreCentredOnTheFieldPlaceholder)
+{
+    EnterWithField();
+    CompleteStage();
+    process->SetProcessState(EGPS_STAGE_COMPLETE, 0);
+    for (int update = 0; update < 50; ++update)
+        process->Update(1000);
+    process->OnNoMoves();
+    Info().mMultiplier = 5;
+    Info().OnTurnEnded();
+    const auto labels = Labels();
+    ASSERT_EQ(labels.size(), 6u) << "four stage-end labels, no moves, praise";
+    const zov::Vec2 field = FieldPixels();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const zov::Vec2 at = Pixels(labels[i]->Get<zov::Vec2>("position"));
+        EXPECT_NEAR(at.x, field.x, 0.01f) << "label " << i;
+        if (i >= 4) {
+            EXPECT_NEAR(at.y, field.y, 0.01f) << "label " << i;
+        }
+    }
+    // The stage-end rows stand around the field's middle, top to bottom.
+    const float rowsMiddle =
+        (Pixels(labels[0]->Get<zov::Vec2>("position")).y + Pixels(labels[3]->Get<zov::Vec2>("position")).y) * 0.5f;
+    EXPECT_NEAR(rowsMiddle, field.y, 0.01f);
+}
+
+TEST_P(LabelsOnTheField, AComboIsDrawnHalfWayToTheFieldsCentre)
+{
+    EnterWithField();
+    Info().mLastLabelPos = zov::Vec2(100.0f, 60.0f);
+    Info().OnCascade();
+    const auto combos = effects.Named("fx_score_label");
+    ASSERT_EQ(combos.size(), 1u);
+    // Half way from the last label, moved by 100 units in some direction, to the centre.
+    const zov::Vec2 field(GetParam().fieldX + 320.0f, 240.0f - GetParam().fieldY);
+    const zov::Vec2 halfWay = (Info().mLastLabelPos + field) * 0.5f;
+    const zov::Vec2 drift = combos[0]->Get<zov::Vec2>("position") - halfWay;
+    EXPECT_NEAR(std::sqrt(drift.x * drift.x + drift.y * drift.y), 50.0f, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LabelsOnTheField,
+                         ::testing::Values(FieldPlace{"shipped_field_800x600", 800, 600, -70.0f, -10.0f},
+                                           FieldPlace{"shipped_field_1024x768", 1024, 768, -70.0f, -10.0f},
+                                           FieldPlace{"shipped_field_1280x1024", 1280, 1024, -70.0f, -10.0f},
+                                           FieldPlace{"field_right_and_low_1024x768", 1024, 768, 60.0f, -40.0f}),
+                         [](const ::testing::TestParamInfo<FieldPlace>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StageFlowTest, TheArcadeBarFadesFromOnePointFiveSecondsAndIsEmptyAtThree)
 {

@@ -62,7 +62,8 @@ inline double DistanceToSegment(const Point2& p, const Point2& a, const Point2& 
     const double length = dx * dx + dy * dy;
     double t = length > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
     t = std::max(0.0, std::min(1.0, t));
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 // How far the outline strays from the cell: the largest distance from an
@@ -83,7 +84,7 @@ inline double OutlineDistance(const Polygon& outline, const Polygon& cell)
     for (const Point2& q : cell) {
         double best = 1e9;
         for (const Point2& p : outline)
-            best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
+            best = std::min(best, std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y)));
         worst = std::max(worst, best);
     }
     return worst;

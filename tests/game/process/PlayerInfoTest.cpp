@@ -101,13 +101,14 @@ TEST_F(PlayerInfoTest, WithEffectsOffAGroupStillScoresButShowsNoLabelAndKeepsThe
     EXPECT_FLOAT_EQ(info.mScore, 5.0f);
     EXPECT_EQ(info.mMultiplier, 2);
     EXPECT_TRUE(effects.made.empty());
-    EXPECT_FLOAT_EQ(info.mLastLabelPos.x, 398.0f);
+    EXPECT_FLOAT_EQ(info.mLastLabelPos.x, 320.0f);
     EXPECT_FLOAT_EQ(info.mLastLabelPos.y, 200.0f);
 }
 
 TEST_F(PlayerInfoTest, ACascadeRaisesTheMultiplierAndShowsTheComboHalfWayToTheCentre)
 {
     info.mLastLabelPos = zov::Vec2(100.0f, 60.0f);
+    info.mLabelCentre = zov::Vec2(398.0f, 240.0f);
     savedRand.Script({1000, 31000});
     info.OnCascade();
     EXPECT_EQ(info.mMultiplier, 2);
@@ -131,6 +132,7 @@ TEST_P(PlayerInfoPraise, OnlyATurnWithMoreThanFourStepsIsPraisedAndEveryTurnRese
 {
     info.mMultiplier = GetParam().multiplier;
     info.mMaxMultiplier = 2;
+    info.mLabelCentre = zov::Vec2(250.0f, 260.0f);
     savedRand.Script({7}); // 7 % 3 picks the second text
     info.OnTurnEnded();
     EXPECT_EQ(info.mMultiplier, 1);
@@ -139,8 +141,8 @@ TEST_P(PlayerInfoPraise, OnlyATurnWithMoreThanFourStepsIsPraisedAndEveryTurnRese
     ASSERT_EQ(labels.size(), GetParam().praised ? 1u : 0u);
     if (GetParam().praised) {
         EXPECT_EQ(labels[0]->Get<std::wstring>("text"), test::BookText("GP_happy_text1", {}));
-        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").x, 398.0f);
-        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").y, 240.0f);
+        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").x, 250.0f);
+        EXPECT_FLOAT_EQ(labels[0]->Get<zov::Vec2>("position").y, 260.0f);
         EXPECT_FLOAT_EQ(labels[0]->Get<float>("size"), 1.0f);
         EXPECT_EQ(labels[0]->Get<unsigned int>("total_time"), 30000u);
     }
@@ -324,13 +326,15 @@ struct BoardCase {
 
 class PlayerInfoBonusBoard : public PlayerInfoTest, public ::testing::WithParamInterface<BoardCase> {};
 
-TEST_P(PlayerInfoBonusBoard, AGroupOnTheBonusBoardScoresItsPowerAndWritesTheProfile)
+// The profile's score is banked with the location's end, not group by group.
+TEST_P(PlayerInfoBonusBoard, AGroupOnTheBonusBoardScoresItsPowerAndLeavesTheProfileAlone)
 {
     info.mScore = 1000.0f;
     info.OnBonusGroupDestroyed(GetParam().size, 300.0f, 200.0f);
     const int points = GetParam().points;
     EXPECT_EQ(PlayerInfo::BonusGroupPoints(GetParam().size), points);
-    EXPECT_EQ(test::ProfileGuard::Mode().score, points == INT_MAX ? INT_MAX : 1000 + points);
+    EXPECT_EQ(PlayerInfo::SaturatedScore(info.mScore), points == INT_MAX ? INT_MAX : 1000 + points);
+    EXPECT_EQ(test::ProfileGuard::Mode().score, 0);
     ASSERT_EQ(effects.made.size(), 1u);
     EXPECT_EQ(effects.made[0]->Get<std::wstring>("text"), std::to_wstring(points));
     EXPECT_EQ(info.mMaxGroup, 0);
@@ -350,12 +354,13 @@ TEST(PlayerInfoScore, TheProfileScoreIsTruncatedAndSaturatesNeverNegative)
     EXPECT_EQ(PlayerInfo::SaturatedScore(-5.0f), 0);
 }
 
-TEST_F(PlayerInfoTest, AddScoreWritesTheTruncatedScoreIntoTheProfile)
+// The play screen banks the score with the stage it belongs to.
+TEST_F(PlayerInfoTest, AddScoreCountsThePointsAndLeavesTheProfileAlone)
 {
     info.mScore = 10.5f;
     info.AddScore(1100.25f);
     EXPECT_FLOAT_EQ(info.mScore, 1110.75f);
-    EXPECT_EQ(test::ProfileGuard::Mode().score, 1110);
+    EXPECT_EQ(test::ProfileGuard::Mode().score, 0);
 }
 
 TEST_F(PlayerInfoTest, HelpBitThirtyTwoIsSetInBothPlacesAndThirtyThreeFailsChangingNothing)

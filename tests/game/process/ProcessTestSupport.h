@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/SavedState.h"
+#include "support/TestApplication.h"
 
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileManager.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -128,6 +130,29 @@ public:
 private:
     std::vector<std::pair<std::string, EffectsManager::Creator>> mPrevious;
 };
+
+// The folder of this process's saved profiles: the manager is loaded once,
+// from a folder of its own, and saves there from then on.
+inline std::string SavingProfilesFolder()
+{
+    static const std::string folder = [] {
+        const std::string path = TempPath("saved_profiles");
+        std::filesystem::create_directories(path);
+        ProfileManager::Instance()->SetDataFolder(path);
+        ProfileManager::Instance()->LoadProfiles();
+        return path;
+    }();
+    return folder;
+}
+
+// The current profile's record of a mode as the profiles file in folder holds it.
+inline PlayerProfile::GameModeData SavedMode(const std::string& folder, EGameModeType mode = EGMT_ARCADE)
+{
+    ProfileManager reread;
+    reread.SetDataFolder(folder);
+    reread.LoadProfiles();
+    return reread.GetCurrentProfile().game_modes[mode];
+}
 
 // The current profile, fresh and in the given mode while the guard lives.
 class ProfileGuard {

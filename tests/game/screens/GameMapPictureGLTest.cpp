@@ -52,8 +52,8 @@ TEST_F(GameMapPictureGLTest, TheIdleMapShowsVisitedCurrentAndNotVisitedPointsAlo
     label("gm_title_label")->SetText(L"The Lantern Road");
     label("gm_play_button_label")->SetText(L"Play");
     label("gm_menu_button_label")->SetText(L"Menu");
-    map->NextStage(); // (2, 2), and the label that starts anew shows
-    label("gm_new_game_label")->SetText(L"New game");
+    map->NextStage(); // (2, 2), and the button that starts anew shows
+    label("gm_new_game_text")->SetText(L"New game");
     EffectsManager::Instance()->Clear();
     // The pointer resting on the play button.
     const boost::shared_ptr<zov::UIObject> cursor = GameMap::GetRepository().GetControl("mouse_cursor");

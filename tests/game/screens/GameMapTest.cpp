@@ -3,8 +3,6 @@
 // screen, and the script's mode and reset.
 #include "game/screens/GameMapTestSupport.h"
 
-#include "game/app/ProfileManager.h"
-
 #include "engine/core/Vec3.h"
 #include "engine/ui/UIObject.h"
 
@@ -246,23 +244,11 @@ TEST_F(GameMapScreenTest, SubStateStepsSeeTheTimeBeforeThisFramesDelta)
     EXPECT_EQ(map->GetTime(), 300u);
 }
 
-// The profiles file of this process's map tests: the manager is loaded
-// once, from a folder of its own, and saves there from then on.
-std::string MapProfilesFolder()
+// The play screen has already banked the stage and moved the profile on:
+// the map marks where it stands and saves, and moves nothing itself.
+TEST_F(GameMapScreenTest, ArrivingFromPlayMarksTheCurrentPointAndSavesAfterTheSlideThenUpdatesThePlayInterfaceOnce)
 {
-    static const std::string folder = [] {
-        const std::string path = test::TempPath("map_profiles");
-        std::filesystem::create_directories(path);
-        ProfileManager::Instance()->SetDataFolder(path);
-        ProfileManager::Instance()->LoadProfiles();
-        return path;
-    }();
-    return folder;
-}
-
-TEST_F(GameMapScreenTest, ArrivingFromPlayAdvancesAndSavesAfterTheSlideThenUpdatesThePlayInterfaceOnce)
-{
-    const std::string folder = MapProfilesFolder();
+    const std::string folder = test::SavingProfilesFolder();
     ProfileGuard arcade(EGMT_ARCADE);
     ASSERT_GE(Make(), 0);
     Place(0, 3, 0, 3);
@@ -272,36 +258,42 @@ TEST_F(GameMapScreenTest, ArrivingFromPlayAdvancesAndSavesAfterTheSlideThenUpdat
     map->Update(20001);
     map->Render();
     EXPECT_EQ(play->calls, (std::vector<std::string>{"Render", "RenderInterface"}));
-    EXPECT_EQ(ProfileGuard::Mode().stage, 3);
+    EXPECT_TRUE(effects.made.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "/profiles.dat"));
     play->calls.clear();
     map->Update(16);
     EXPECT_EQ(map->GetSubState(), GameMap::EGMS_IDLE);
-    EXPECT_EQ(ProfileGuard::Mode().stage, 4);
-    EXPECT_EQ(ProfileGuard::Mode().reached_stage, 4);
+    EXPECT_EQ(ProfileGuard::Mode().stage, 3);
+    EXPECT_EQ(ProfileGuard::Mode().reached_stage, 3);
+    EXPECT_TRUE(LabelShown());
+    ASSERT_EQ(effects.made.size(), 1u);
+    EXPECT_EQ(effects.made[0]->Get<std::string>("ps_file"), kTown);
+    EXPECT_FLOAT_EQ(effects.made[0]->Get<zov::Vec3>("emitter_position").x, (50.0f + 10.0f * 3) * 2.0f);
     EXPECT_EQ(play->calls, (std::vector<std::string>{"UpdateInterface 16"}));
     ASSERT_TRUE(std::filesystem::exists(folder + "/profiles.dat"));
-    ProfileManager reread;
-    reread.SetDataFolder(folder);
-    reread.LoadProfiles();
-    EXPECT_EQ(reread.GetCurrentProfile().game_modes[EGMT_ARCADE].stage, 4);
+    EXPECT_EQ(test::SavedMode(folder).stage, 3);
     map->Render();
     EXPECT_EQ(play->calls.size(), 1u); // idle: nothing drawn underneath
 }
 
-TEST_F(GameMapScreenTest, ArrivingAfterTheLastCityAdvancesNothingButStillSaves)
+// A switch from play that banked nothing (a script's) leaves the progress
+// where it was, also at the last city.
+TEST_F(GameMapScreenTest, ArrivingFromPlayAdvancesNothingButStillSaves)
 {
-    const std::string folder = MapProfilesFolder();
+    const std::string folder = test::SavingProfilesFolder();
     ASSERT_GE(Make(), 0);
-    Place(8, 4, 8, 4);
-    std::filesystem::remove(folder + "/profiles.dat");
-    map->Enter(EGS_GAME_PROCESS, 0);
-    map->Update(20001);
-    map->Update(1);
-    EXPECT_EQ(ProfileGuard::Mode().location, 8);
-    EXPECT_EQ(ProfileGuard::Mode().stage, 4);
-    EXPECT_TRUE(effects.made.empty());
-    EXPECT_TRUE(std::filesystem::exists(folder + "/profiles.dat"));
+    for (const auto& at : {std::make_pair(2, 1), std::make_pair(8, 4)}) {
+        Place(at.first, at.second, 5, 3);
+        std::filesystem::remove(folder + "/profiles.dat");
+        map->Enter(EGS_GAME_PROCESS, 0);
+        map->Update(20001);
+        map->Update(1);
+        EXPECT_EQ(ProfileGuard::Mode().location, at.first);
+        EXPECT_EQ(ProfileGuard::Mode().stage, at.second);
+        EXPECT_EQ(ProfileGuard::Mode().reached_location, 5);
+        EXPECT_EQ(ProfileGuard::Mode().reached_stage, 3);
+        EXPECT_TRUE(std::filesystem::exists(folder + "/profiles.dat"));
+    }
 }
 
 TEST_F(GameMapScreenTest, AMenuRequestDuringTheSlideWaitsForIdleThenFadesForTwentyThousandTicks)

@@ -303,6 +303,23 @@ TEST_F(MenuDrawingTest, SceneEffectsAreMadeOnceAndFollowTheBattlePicturesZoom)
     }
 }
 
+// The options room changes the screen size while the menu stands idle: the
+// effects, placed in pixels, move with the picture they belong to.
+TEST_F(MenuDrawingTest, ANewScreenSizeMovesTheSceneEffectsToTheirPlacesOnTheBattlePicture)
+{
+    test::ScreenEffectRecorder effects({"fx_particle_system"});
+    MakeIdle();
+    ASSERT_EQ(render->SetVideoMode(false, 800, 600, nullptr, nullptr), zov::ZOV_OK);
+    menu->Update(1000);
+    for (int slot = 0; slot < MainMenu::kSceneEffects; ++slot) {
+        auto* effect = dynamic_cast<test::ScreenRecordedEffect*>(menu->GetSceneEffect(slot).get());
+        ASSERT_NE(effect, nullptr) << slot;
+        const zov::Vec3 at = effect->Get<zov::Vec3>("model_position");
+        EXPECT_NEAR(at.x, (320.0f + kPlaces[slot].dx) * 1.25f, 1e-3f) << slot;
+        EXPECT_NEAR(at.y, (240.0f + kPlaces[slot].dy) * 1.25f, 1e-3f) << slot;
+    }
+}
+
 // Stands for a scene effect: notes its file and how many sprites the frame
 // had queued when it was drawn.
 struct SceneMarker : Effect {

@@ -5,6 +5,7 @@
 
 #include "support/HandFont.h"
 
+#include "game/app/ApplicationProbe.h"
 #include "game/app/MusicManager.h"
 #include "game/app/PrecacheTask.h"
 
@@ -355,6 +356,25 @@ TEST_F(MenuScreenTest, TheChangeLabelSitsTenUnitsRightOfTheWelcomeOnItsBottomLin
     menu->UpdateWelcomeLabel();
     EXPECT_FLOAT_EQ(change->GetX(), welcome->GetX() + welcome->GetWidth() + change->GetWidth() + 10.0f);
     EXPECT_FLOAT_EQ(change->GetY(), welcome->GetY() - welcome->GetHeight() + change->GetHeight() + 1.0f);
+}
+
+// A data folder that can't be written: the player is told under the
+// welcome line, once for the whole run.
+TEST_F(MenuScreenTest, TheNoteThatNothingWillBeKeptShowsOnlyWhenTheDataFolderCannotBeWritten)
+{
+    ApplicationProbe application(*Application::Instance());
+    for (const bool writable : {true, false}) {
+        application.SetDataFolderWritable(writable);
+        log.Clear();
+        Make();
+        EXPECT_EQ(Control("mm_nothing_kept_label")->GetRender(), !writable);
+        EXPECT_EQ(log.Count("The menu tells the player that nothing will be kept"), writable ? 0 : 1);
+        menu->Enter(EGS_MAX_STATES, 0);
+        menu->Enter(EGS_GAME_MAP, 0);
+        EXPECT_EQ(log.Count("The menu tells the player that nothing will be kept"), writable ? 0 : 1);
+        menu.reset();
+    }
+    application.SetDataFolderWritable(true);
 }
 
 TEST_F(MenuScreenTest, AMissingControlIsReportedAtInitAndSkippedLater)

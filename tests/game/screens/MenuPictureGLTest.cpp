@@ -211,7 +211,7 @@ std::vector<GlyphBox> LayOut(const zov::Font& font, const std::wstring& text)
     return boxes;
 }
 
-TEST_F(MenuPictureGLTest, HighScoreRowsStartAt94WithRanksAt170AndScoresEndingAt470)
+TEST_F(MenuPictureGLTest, HighScoreRowsStartAt94WithRanksEndingClearOfTheNamesAt194AndScoresEndingAt470)
 {
     test::ScratchFolder folder("menu_rows");
     const auto highscores = boost::make_shared<Highscores>(folder.Name());
@@ -246,10 +246,14 @@ TEST_F(MenuPictureGLTest, HighScoreRowsStartAt94WithRanksAt170AndScoresEndingAt4
         const std::vector<GlyphBox> score = LayOut(*font, std::to_wstring(entry.score));
         ASSERT_GE(quads.size(), at + rank.size() + name.size() + score.size());
         const float top = (70.0f + 24.0f * static_cast<float>(row + 1)) * sy;
-        EXPECT_NEAR(quads[at].x - rank[0].x * 0.4f * sx, 170.0f * sx, kPixel) << row;
         EXPECT_NEAR(quads[at].y - rank[0].y * 0.4f * sy, top, kPixel) << row;
+        // The rank's last glyph (its dot) ends at 188, its ink clear of the name's first.
+        const GlyphBox& dot = quads[at + rank.size() - 1];
+        EXPECT_NEAR(dot.x + (rank.back().w * 0.5f) * 0.4f * sx, 188.0f * sx, kPixel) << row;
+        const float rankRight = dot.x + dot.w * 0.5f;
         at += rank.size();
         EXPECT_NEAR(quads[at].x - name[0].x * 0.4f * sx, 194.0f * sx, kPixel) << row;
+        EXPECT_LT(rankRight, quads[at].x - quads[at].w * 0.5f) << "rank and name touch on row " << row;
         at += name.size();
         const GlyphBox& last = quads[at + score.size() - 1];
         const GlyphBox& lastLaid = score.back();

@@ -38,6 +38,7 @@ inline std::string MenuInterfaceText()
     text += MenuControl("label", "mm_welcome_label", "label.x_scale 0.5 label.y_scale 0.5 base.x -300 base.y 230");
     text +=
         MenuControl("label", "mm_player_change_label", "label.x_scale 0.25 label.y_scale 0.25 base.x 0 base.y 0");
+    text += MenuControl("label", "mm_nothing_kept_label", "base.x -300 base.y 206 base.render 0");
     text += MenuControl("dummy", "mm_play_composite_part", "base.width 10 base.height 10");
     text += MenuControl("composite", "mm_play_composite", "composite.child mm_play_composite_part");
     text += MenuControl("dummy", "mm_menu_part", "base.width 10 base.height 10");
@@ -63,7 +64,7 @@ inline std::string MenuInterfaceText()
     text += MenuControl("composite", "mm_results_window", rooms);
     text += MenuControl("composite", "mm_all",
                         "composite.child mm_frame composite.child mm_welcome_label "
-                        "composite.child mm_player_change_label");
+                        "composite.child mm_player_change_label composite.child mm_nothing_kept_label");
     text += MenuControl("dummy", "mm_backgrounds_frame_part", "base.width 320 base.height 240");
     text += MenuControl("composite", "mm_backgrounds_frame", "composite.child mm_backgrounds_frame_part");
     return text + "}\n";

@@ -1,0 +1,57 @@
+#include "engine/core/LuaInterrupt.h"
+
+#include <lua.hpp>
+
+namespace zov {
+
+namespace {
+
+// Often enough to stop within a moment, seldom enough to cost nothing.
+const int kCheckInterval = 4096;
+
+// The registry key under which the state finds the live interrupt.
+const char kRegistryKey = 0;
+
+} // namespace
+
+const char* const LuaInterrupt::kMessage = "the script was stopped: the game is closing";
+
+LuaInterrupt::LuaInterrupt(lua_State* state, const std::atomic<bool>& stop)
+    : mState(state), mStop(stop), mFired(false)
+{
+    if (!mState)
+        return;
+    lua_pushlightuserdata(mState, this);
+    lua_rawsetp(mState, LUA_REGISTRYINDEX, &kRegistryKey);
+    lua_sethook(mState, &LuaInterrupt::Hook, LUA_MASKCOUNT, kCheckInterval);
+}
+
+LuaInterrupt::~LuaInterrupt()
+{
+    if (!mState)
+        return;
+    lua_sethook(mState, nullptr, 0, 0);
+    // Coroutines made meanwhile keep the hook; without the entry it does nothing.
+    lua_pushnil(mState);
+    lua_rawsetp(mState, LUA_REGISTRYINDEX, &kRegistryKey);
+}
+
+void LuaInterrupt::Hook(lua_State* state, lua_Debug*)
+{
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kRegistryKey);
+    LuaInterrupt* interrupt = static_cast<LuaInterrupt*>(lua_touserdata(state, -1));
+    lua_pop(state, 1);
+    if (!interrupt || !interrupt->mStop)
+        return;
+    interrupt->mFired = true;
+    // From now on at every instruction of this thread: code that catches the
+    // error meets it again at its next instruction, wherever that falls.
+    lua_sethook(state, &LuaInterrupt::Hook, LUA_MASKCOUNT, 1);
+    // At the position of the code stopped, not of its caller.
+    luaL_where(state, 0);
+    lua_pushstring(state, kMessage);
+    lua_concat(state, 2);
+    lua_error(state);
+}
+
+} // namespace zov
