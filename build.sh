@@ -26,7 +26,7 @@ packages=(g++ cmake make ninja-build pkg-config
     libboost-dev libboost-thread-dev libboost-serialization-dev
     libluabind-dev liblua5.2-dev libsdl2-dev libx11-dev libjpeg-dev
     libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-    libstb-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
+    libstb-dev libvorbis-dev libfreetype-dev zlib1g-dev fonts-dejavu-core
     librsvg2-bin libgtest-dev libbenchmark-dev libunwind-dev libdw-dev)
 if [ "$mode" != run ]; then
     packages+=(xvfb xauth xdotool imagemagick locales sox x11-utils procps)

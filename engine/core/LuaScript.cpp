@@ -125,6 +125,15 @@ LuaScript::~LuaScript()
 {
 }
 
+size_t LuaScript::GetMemoryBytes() const
+{
+    if (!mState)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(GetLock());
+    return static_cast<size_t>(lua_gc(mState, LUA_GCCOUNT, 0)) * 1024 +
+           static_cast<size_t>(lua_gc(mState, LUA_GCCOUNTB, 0));
+}
+
 std::recursive_mutex& LuaScript::GetLock()
 {
     static std::recursive_mutex lock;

@@ -75,6 +75,8 @@ public:
     static std::recursive_mutex& GetLock();
 
     lua_State* GetState() const { return mState; }
+    // The bytes the Lua state holds (0 without one).
+    size_t GetMemoryBytes() const;
 
     // Public: the UI, the state machines and the game register on it and call
     // through it (holding the lock).

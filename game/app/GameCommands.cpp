@@ -1,5 +1,6 @@
 // The game's console commands: screenshots, video capture, cache reloading,
-// the profile's game file, script events, and a crash on request.
+// the profile's game file, script events, the memory report, and a crash on
+// request.
 #include "game/app/Application.h"
 #include "game/base/GameConsole.h"
 #include "game/base/GameState.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Cache.h"
 #include "engine/core/Cmd.h"
 #include "engine/core/Log.h"
+#include "engine/media/MemoryReport.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Shader.h"
 
@@ -103,6 +105,12 @@ void StopVideoCapture(std::string)
     Application::Instance()->StopVideoCapture();
 }
 
+// The label names the moment in the log: "memory_report menu".
+void MemoryReport(std::string args)
+{
+    zov::LogMemoryReport(FirstArgument(args));
+}
+
 // Exercises the crash report: a store the optimiser can't remove (a
 // volatile pointer to a plain int is not enough: the store itself must be
 // volatile, or the compiler drops it).
@@ -132,5 +140,6 @@ void RegisterGameCommands()
     cmd->RegisterCommand("load_profile", &LoadProfile, zov::CF_DEVELOPER);
     cmd->RegisterCommand("start_video_capture", &StartVideoCapture, zov::CF_DEVELOPER);
     cmd->RegisterCommand("stop_video_capture", &StopVideoCapture, zov::CF_DEVELOPER);
+    cmd->RegisterCommand("memory_report", &MemoryReport, zov::CF_DEVELOPER);
     cmd->RegisterCommand("make_access_violation", &MakeAccessViolation, zov::CF_DEVELOPER);
 }

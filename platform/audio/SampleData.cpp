@@ -2,8 +2,21 @@
 
 #include "platform/bass/Bass.h"
 
+#include <atomic>
+
 namespace plat {
 namespace audio {
+
+namespace {
+
+std::atomic<size_t> gSampleBytes{0};
+
+} // namespace
+
+SampleData::~SampleData()
+{
+    gSampleBytes -= mCounted;
+}
 
 std::shared_ptr<SampleData> SampleData::Decode(Decoder& decoder, int* error)
 {
@@ -26,8 +39,16 @@ std::shared_ptr<SampleData> SampleData::Decode(Decoder& decoder, int* error)
         *error = BASS_ERROR_EMPTY;
         return nullptr;
     }
+    data->mCounted = data->frames.size() * sizeof(float);
+    gSampleBytes += data->mCounted;
     return data;
 }
 
 } // namespace audio
+
+size_t AudioSampleBytes()
+{
+    return audio::gSampleBytes;
+}
+
 } // namespace plat

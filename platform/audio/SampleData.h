@@ -11,6 +11,11 @@ namespace plat {
 namespace audio {
 
 struct SampleData {
+    SampleData() = default;
+    SampleData(const SampleData&) = delete;
+    SampleData& operator=(const SampleData&) = delete;
+    ~SampleData();
+
     uint32_t rate = 0;
     uint32_t channels = 0;
     uint32_t bits = 0;
@@ -20,6 +25,9 @@ struct SampleData {
 
     // Everything the decoder gives; null with *error set when it gives nothing.
     static std::shared_ptr<SampleData> Decode(Decoder& decoder, int* error);
+
+private:
+    size_t mCounted = 0; // the bytes of frames the memory report counts
 };
 
 } // namespace audio

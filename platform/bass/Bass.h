@@ -13,6 +13,7 @@
 
 #include "platform/win32/Win32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 typedef uint64_t QWORD;
@@ -142,3 +143,8 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos);
 QWORD BASS_ChannelGetLength(DWORD handle);
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, float pos);
 float BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
+
+namespace plat {
+// The memory report's figure: the bytes of every sample decoded and alive.
+size_t AudioSampleBytes();
+} // namespace plat

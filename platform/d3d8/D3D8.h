@@ -10,6 +10,7 @@
 #include "platform/win32/Unknown.h"
 #include "platform/win32/Win32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 typedef uint32_t D3DCOLOR;
@@ -618,6 +619,19 @@ RenderBackend GetRenderBackend();
 // Whether an OpenGL device draws straight into its window's framebuffer
 // rather than through a framebuffer object (false for other devices).
 bool DrawsIntoWindow(IDirect3DDevice8* device);
+
+// What the drawing devices' resources hold, for the memory report: in our
+// memory (system) and as the driver behind the device holds them (device;
+// on a software renderer that is system memory too).
+struct DeviceMemory {
+    size_t textures = 0, textureSystemBytes = 0, textureDeviceBytes = 0;
+    size_t buffers = 0, bufferSystemBytes = 0, bufferDeviceBytes = 0;
+    size_t surfaceBytes = 0; // image surfaces alive
+    size_t targetBytes = 0;  // the devices' own render targets
+};
+DeviceMemory GetDeviceMemory();
+// One texture's pixels, all levels (all faces of a cube), as above.
+void GetTextureMemory(IDirect3DBaseTexture8* texture, size_t& system, size_t& device);
 
 // Whether OpenGL devices draw the common texture-stage setups through
 // generated shader programs (the default) or everything through fixed

@@ -213,6 +213,10 @@ HRESULT DeviceCore::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
         (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) || pool > D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     Texture* t = new Texture(mShared, *info, width, height, levels, usage, pool);
+    if (!t->Allocated()) {
+        t->Release();
+        return E_OUTOFMEMORY;
+    }
     t->trace = mResourceTrace;
     *texture = t;
     return D3D_OK;

@@ -2,6 +2,8 @@
 // resources that keep their data in memory for every backend.
 #include "platform/d3d8/detail/D3D8Core.h"
 
+#include "platform/d3d8/D3D8Cube.h"
+
 #include <cstring>
 
 namespace plat {
@@ -187,6 +189,12 @@ UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT n)
     }
 }
 
+MemoryCounters& Counters()
+{
+    static MemoryCounters counters;
+    return counters;
+}
+
 // Textures
 
 Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& format, unsigned width,
@@ -200,22 +208,35 @@ Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& 
         l.width = width;
         l.height = height;
         l.pitch = RowPitch(format, width);
-        l.bytes.assign(static_cast<size_t>(l.pitch) * StorageRows(format, height), 0);
+        l.size = static_cast<size_t>(l.pitch) * StorageRows(format, height);
         mLevels.push_back(std::move(l));
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
     }
+    mAllocated = AllocatePlain();
     mLevelLocked.assign(levels, false);
     mLevelReadOnly.assign(levels, false);
     if (mPool == D3DPOOL_DEFAULT)
         ++mShared->defaultPoolResources;
+    ++Counters().textures;
+    if (mPool == D3DPOOL_MANAGED) {
+        std::lock_guard<std::mutex> lock(mShared->texturesMutex);
+        mShared->managedTextures.insert(this);
+    }
 }
 
 Texture::~Texture()
 {
+    if (mPool == D3DPOOL_MANAGED) {
+        std::lock_guard<std::mutex> lock(mShared->texturesMutex);
+        mShared->managedTextures.erase(this);
+    }
     gpu.reset();
     if (mPool == D3DPOOL_DEFAULT)
         --mShared->defaultPoolResources;
+    --Counters().textures;
+    ReleasePlain();
+    ReleasePacked();
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -226,7 +247,7 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = mUsage;
     desc->Pool = mPool;
-    desc->Size = static_cast<UINT>(mLevels[level].bytes.size());
+    desc->Size = static_cast<UINT>(mLevels[level].size);
     desc->MultiSampleType = D3DMULTISAMPLE_NONE;
     desc->Width = mLevels[level].width;
     desc->Height = mLevels[level].height;
@@ -267,6 +288,13 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
     std::lock_guard<std::mutex> lock(mData.mutex);
     if (mLevelLocked[level])
         return D3DERR_INVALIDCALL;
+    if (mData.locks == 0) {
+        // The pixels come back to our memory for the lock's time.
+        mBefore = mStore;
+        mPlainVersion = mData.version;
+        if (!MakePlain())
+            return D3DERR_INVALIDCALL;
+    }
     mLevelLocked[level] = true;
     mLevelReadOnly[level] = (flags & D3DLOCK_READONLY) != 0;
     ++mData.locks;
@@ -288,6 +316,18 @@ HRESULT Texture::UnlockRect(UINT level)
     --mData.locks;
     if (!mLevelReadOnly[level])
         ++mData.version;
+    if (mData.locks > 0)
+        return D3D_OK;
+    if (mData.version != mPlainVersion) {
+        // Written: the pixels of before are stale wherever they were.
+        ReleasePacked();
+        mBefore = PixelStore::kPlain;
+    } else if (mBefore == PixelStore::kPacked) {
+        ReleasePlain();
+        mStore = PixelStore::kPacked;
+    } else if (mBefore == PixelStore::kBackend && gpu && gpu->Holds(mData.version)) {
+        DropSystemCopy();
+    }
     return D3D_OK;
 }
 
@@ -298,6 +338,7 @@ Surface::Surface(const FormatInfo& format, unsigned width, unsigned height)
       mBytes(static_cast<size_t>(mPitch) * StorageRows(format, height), 0), mTexture(nullptr), mLevel(0),
       mLocked(false)
 {
+    Counters().surfaceBytes += mBytes.size();
 }
 
 Surface::Surface(Texture* texture, unsigned level)
@@ -312,6 +353,7 @@ Surface::~Surface()
 {
     if (mTexture)
         mTexture->Release();
+    Counters().surfaceBytes -= mBytes.size();
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
@@ -403,4 +445,36 @@ void IndexBuffer::FillDesc(D3DINDEXBUFFER_DESC* desc) const
 }
 
 } // namespace d3d
+
+DeviceMemory GetDeviceMemory()
+{
+    const d3d::MemoryCounters& c = d3d::Counters();
+    DeviceMemory m;
+    m.textures = c.textures;
+    m.textureSystemBytes = c.textureSystemBytes + c.texturePackedBytes;
+    m.textureDeviceBytes = c.textureDeviceBytes;
+    m.buffers = c.buffers;
+    m.bufferSystemBytes = c.bufferSystemBytes;
+    m.bufferDeviceBytes = c.bufferDeviceBytes;
+    m.surfaceBytes = c.surfaceBytes;
+    m.targetBytes = c.targetBytes;
+    return m;
+}
+
+void GetTextureMemory(IDirect3DBaseTexture8* texture, size_t& system, size_t& device)
+{
+    system = device = 0;
+    if (d3d::Texture* t = dynamic_cast<d3d::Texture*>(texture)) {
+        std::lock_guard<std::mutex> lock(t->Data().mutex);
+        system = t->SystemBytes();
+        device = t->gpu ? t->gpu->DeviceBytes() : 0;
+    } else if (IDirect3DCubeTexture8* cube = dynamic_cast<IDirect3DCubeTexture8*>(texture)) {
+        // Cubes live in our memory only.
+        D3DSURFACE_DESC desc;
+        for (DWORD level = 0; level < cube->GetLevelCount(); ++level)
+            if (cube->GetLevelDesc(level, &desc) == D3D_OK)
+                system += 6 * static_cast<size_t>(desc.Size);
+    }
+}
+
 } // namespace plat

@@ -40,7 +40,9 @@ namespace gl {
                                                                 X(ReadPixels) X(ReadBuffer) X(DrawBuffer)         \
                                                                     X(LightModelfv) X(Materialfv)                 \
                                                                         X(ColorMaterial) X(Color4f) X(Finish)     \
-                                                                            X(Flush) X(MapBuffer) X(UnmapBuffer)
+                                                                            X(Flush) X(MapBuffer) X(UnmapBuffer)    \
+                                                                                X(GetTexImage)                    \
+                                                                                    X(GetCompressedTexImage)
 
 // Optional: the shading-language entry points of generated stage programs.
 #define PLAT_GL_PROGRAM_FUNCTIONS(X)                                                                              \

@@ -47,6 +47,7 @@ void Device::TakeDepthBuffer()
     }
     gl.Clear(mask);
     mDepthKnown = true;
+    CountTargets();
 }
 
 } // namespace gl

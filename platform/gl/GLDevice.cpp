@@ -35,7 +35,9 @@ Device::Device(IDirect3D8* d3d, const D3DCAPS8& caps, const D3DDEVICE_CREATION_P
                const D3DPRESENT_PARAMETERS& params, HWND hwnd, SDL_GLContext context, const Api& api,
                const Limits& limits)
     : DeviceCore(d3d, caps, creation, params), mHwnd(hwnd), mWindow(hwnd->sdl), mContext(context), gl(api),
-      mLimits(limits), mOwner(std::this_thread::get_id()), mGrave(std::make_shared<Graveyard>())
+      mLimits(limits), mOwner(std::this_thread::get_id()), mGrave(std::make_shared<Graveyard>()),
+      mReader(std::make_shared<PixelReader>(api, mOwner,
+                                            [this](GlTexture& g, d3d::Texture& t) { return ReadOnThread(g, t); }))
 {
     mUnits = std::min(8, limits.textureUnits);
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -52,13 +54,19 @@ Device::~Device()
     }
     if (std::this_thread::get_id() != mOwner) {
         std::fprintf(stderr, "The OpenGL device was released off its thread; its context is left behind.\n");
+        mReader->Close();
         return;
     }
+    // Textures that outlive the device take their pixels back first.
     if (mHwnd->sdl == mWindow && MakeCurrent()) {
+        mReader->Close();
+        static_cast<void>(MakeCurrent());
         DestroyTargets();
         mPrograms.Release();
         if (mWhite)
             gl.DeleteTextures(1, &mWhite);
+    } else {
+        mReader->Close();
     }
     SDL_GL_DeleteContext(mContext);
     if (mOwnSurface && mSurface)
@@ -116,17 +124,10 @@ HRESULT Device::BackendDraw(const d3d::DrawRequest& draw)
         gl.DrawArrays(mode, 0, static_cast<GLsizei>(draw.vertexCount));
     } else {
         const GLenum type = draw.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-        const void* indices = draw.indices;
-        GLuint name = StaticBufferName(draw.indexBuffer, GL_ELEMENT_ARRAY_BUFFER);
-        if (name)
-            indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.indexByteOffset));
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
         // The range is known already: GL need not look for it in the indices.
         gl.DrawRangeElements(mode, draw.minVertex, draw.maxVertex, static_cast<GLsizei>(draw.vertexCount), type,
-                             indices);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                             draw.indices);
     }
-    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     return D3D_OK;
 }
 

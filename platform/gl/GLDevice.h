@@ -4,10 +4,18 @@
 // Threads: device state and resources live on the CPU side (D3D8Core.h), so
 // any thread may create and fill textures and buffers. GL is called only on
 // the thread that created the device (the one its context is current on):
-// clear, draw, present, reset and front-buffer reads. Textures and static
-// buffers are uploaded there on first use and again after each unlock that
-// may have written; GL names of resources released elsewhere wait in a
-// graveyard until that thread deletes them at the next present.
+// clear, draw, present, reset and front-buffer reads. Textures are uploaded
+// there on first use and again after each unlock that may have written;
+// GL names of textures released elsewhere wait in a graveyard until that
+// thread deletes them at the next present. Buffers are read from our memory
+// at every draw: the device needs their bytes for its checks anyway.
+//
+// Each picture is held once. After a present, a texture GL holds lets our
+// copy go, and one left unchanged since the last present is packed (see
+// PixelStore); a lock brings the pixels back, read from GL where it alone
+// holds them (GLPixelReader.h). GL is given the first level alone while the
+// lower ones are its halvings and nothing samples them. Resets keep the
+// context and with it every texture.
 //
 // The back buffer is the window's own framebuffer when that has the back
 // buffer's size and formats and the swap does not copy: the device draws
@@ -66,6 +74,7 @@
 #include "platform/gl/GLApi.h"
 #include "platform/gl/GLGraveyard.h"
 #include "platform/gl/GLLimits.h"
+#include "platform/gl/GLPixelReader.h"
 #include "platform/gl/GLStageCombiner.h"
 #include "platform/gl/GLStagePrograms.h"
 #include "platform/gl/GLStateShadow.h"
@@ -79,6 +88,8 @@
 
 namespace plat {
 namespace gl {
+
+struct GlTexture;
 
 class Device : public d3d::DeviceCore {
 public:
@@ -142,6 +153,8 @@ private:
     void DestroyBack();
     // Clears a new back buffer to black and its depth to the far end.
     void ClearNewBack();
+    // The memory report's figure of the targets made.
+    void CountTargets();
 
     // Window surface
     // Headless: a surface of the window's size, made current.
@@ -158,9 +171,24 @@ private:
     void ApplyTransforms(bool transformed);
     void TextureMatrixFor(int stage, int size, GLfloat out[16]);
 
-    // Textures
+    // Textures (GLTextureUpload.cpp)
     // The texture's GL name, bound on the active unit u and up to date.
     GLuint TextureName(d3d::Texture* t, int u);
+    // A GL side of this device for the texture, which had none or another
+    // device's.
+    GlTexture* Adopt(d3d::Texture* t);
+    // The texture's pixels to GL, from the plain or the packed store; the
+    // caller holds its data mutex and bound it on the active unit u.
+    void UploadPixels(d3d::Texture* t, GlTexture* g, int u);
+    // The lower levels GL left out, given once something samples them.
+    void CompleteLevels(d3d::Texture* t, GlTexture* g);
+    // The GL texture deleted; nothing of it is held any more.
+    void Forget(GlTexture* g);
+    // The pixels of a texture GL alone holds, read on this thread.
+    bool ReadOnThread(GlTexture& g, d3d::Texture& t);
+    // After a present: textures GL holds let our copies go, and plain ones
+    // left unchanged since the last present are packed.
+    void Settle();
     void ApplySampler(d3d::Texture* t, int stage);
 
     // Texture stages
@@ -175,10 +203,6 @@ private:
     void ApplyProgram(const d3d::VertexLayout& layout);
 
     // Vertex input
-    // The GL buffer of a managed buffer, uploaded when its data changed; 0
-    // when the draw reads client memory (dynamic buffers, or one being written).
-    template <class B>
-    GLuint StaticBufferName(B* b, GLenum target);
     void SelectClientUnit(int u);
     void SetArray(StateShadow::Array a, GLenum array, bool on);
     void BindVertices(const d3d::DrawRequest& draw);
@@ -232,6 +256,17 @@ private:
     const Limits& mLimits;
     std::thread::id mOwner;
     std::shared_ptr<Graveyard> mGrave;
+    std::shared_ptr<PixelReader> mReader;
+    bool mReaderWanted = false; // a texture GL can give back was uploaded
+    bool mReaderTried = false;
+    // The plain bytes packed at most after one present.
+    static constexpr size_t kPackPerPresent = 8u << 20;
+    // Milliseconds at least between two returns of the heap's freed memory,
+    // and between two looks at it while no picture changes hands; the freed
+    // bytes the heap may keep.
+    static constexpr uint32_t kTrimEvery = 2000, kTrimIdle = 10000;
+    static constexpr size_t kKeptFree = 32u << 20;
+    uint32_t mLastTrim = 0;
     int mUnits = 1;
     bool mWarnedThread = false;
     GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;

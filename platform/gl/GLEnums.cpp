@@ -27,6 +27,24 @@ bool UploadFormat(D3DFORMAT f, Upload& u)
     }
 }
 
+bool ReadsBackExactly(D3DFORMAT f)
+{
+    // Eight bits a channel, or compressed blocks kept as given. The others
+    // may be widened inside, or (X8R8G8B8) lose their unused byte.
+    switch (f) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_A8L8:
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5: return true;
+    default: return false;
+    }
+}
+
 float Float(DWORD bits)
 {
     float f;

@@ -15,6 +15,8 @@ struct Upload {
 };
 // False for a format GL is not given.
 bool UploadFormat(D3DFORMAT f, Upload& u);
+// Whether GL gives a texture of the format back byte for byte.
+bool ReadsBackExactly(D3DFORMAT f);
 
 // A float state kept in a DWORD.
 float Float(DWORD bits);

@@ -56,6 +56,7 @@ HRESULT Device::BackendPresent()
     else
         PresentThroughTargets();
     CollectGarbage();
+    Settle();
     FollowWindow();
     return D3D_OK;
 }

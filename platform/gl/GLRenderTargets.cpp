@@ -49,7 +49,16 @@ bool Device::CreateTargets()
     ClearNewBack();
     mFront = Front::kTarget;
     mShadow.Invalidate();
+    CountTargets();
     return gl.GetError() == GL_NO_ERROR;
+}
+
+void Device::CountTargets()
+{
+    // Four bytes a pixel each, colour or depth.
+    const size_t pixels = static_cast<size_t>(mParams.BackBufferWidth) * mParams.BackBufferHeight;
+    const size_t buffers = (mFrontColor ? 1 : 0) + (mBackColor ? 1 : 0) + (mDepth ? 1 : 0);
+    d3d::Counters().targetBytes = buffers * pixels * 4;
 }
 
 bool Device::MakeBack(bool direct)
@@ -128,6 +137,7 @@ void Device::DestroyTargets()
     if (mFrontColor)
         gl.DeleteRenderbuffers(1, &mFrontColor);
     mFrontFbo = mFrontColor = 0;
+    CountTargets();
 }
 
 HRESULT Device::BackendClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,

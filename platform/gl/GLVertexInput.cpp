@@ -1,38 +1,10 @@
 #include "platform/gl/GLDevice.h"
 
-#include "platform/gl/GLBuffer.h"
-
 #include <cassert>
 #include <cstring>
 
 namespace plat {
 namespace gl {
-
-template <class B>
-GLuint Device::StaticBufferName(B* b, GLenum target)
-{
-    assert(target == GL_ARRAY_BUFFER || target == GL_ELEMENT_ARRAY_BUFFER);
-    if (!b || b->Pool() != D3DPOOL_MANAGED)
-        return 0;
-    GlBuffer* g = dynamic_cast<GlBuffer*>(b->gpu.get());
-    if (!g || g->grave != mGrave) {
-        g = new GlBuffer;
-        g->grave = mGrave;
-        b->gpu.reset(g);
-    }
-    d3d::ResourceData& data = b->Data();
-    std::lock_guard<std::mutex> lock(data.mutex);
-    if (data.locks > 0)
-        return 0;
-    if (!g->name)
-        gl.GenBuffers(1, &g->name);
-    gl.BindBuffer(target, g->name);
-    if (g->uploaded != data.version) {
-        gl.BufferData(target, static_cast<GLsizeiptr>(b->Bytes().size()), b->Bytes().data(), GL_STATIC_DRAW);
-        g->uploaded = data.version;
-    }
-    return g->name;
-}
 
 void Device::SelectClientUnit(int u)
 {
@@ -69,12 +41,10 @@ void Device::BindVertices(const d3d::DrawRequest& draw)
     // The core checked the draw: every vertex it reads lies in the range.
     assert(draw.layout && draw.stride >= draw.layout->size);
     assert(draw.minVertex <= draw.maxVertex && draw.maxVertex < draw.vertexRange);
+    // Every buffer is read from our memory, where the device keeps its one
+    // copy: no GL buffer is ever bound.
     const d3d::VertexLayout& layout = *draw.layout;
     const uint8_t* base = draw.vertices;
-    GLuint name = layout.transformed ? 0 : StaticBufferName(draw.buffer, GL_ARRAY_BUFFER);
-    if (name)
-        base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(draw.bufferFirstVertex) * draw.stride);
-    gl.BindBuffer(GL_ARRAY_BUFFER, name);
     const GLsizei stride = static_cast<GLsizei>(draw.stride);
 
     SetArray(StateShadow::kVertexArray, GL_VERTEX_ARRAY, true);
@@ -95,14 +65,11 @@ void Device::BindVertices(const d3d::DrawRequest& draw)
             out[2] = v[2] * w;
             out[3] = w;
         }
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
         gl.VertexPointer(4, GL_FLOAT, 16, mScratch.data());
     } else {
         gl.VertexPointer(3, GL_FLOAT, stride, base);
     }
-    // Offsets are added as numbers: for a buffer object the base is null,
-    // and an offset added to a null pointer is undefined.
-    const uintptr_t attributes = reinterpret_cast<uintptr_t>(layout.transformed ? draw.vertices : base);
+    const uintptr_t attributes = reinterpret_cast<uintptr_t>(base);
     auto at = [attributes](int offset) { return reinterpret_cast<const void*>(attributes + offset); };
     SetArray(StateShadow::kColorArray, GL_COLOR_ARRAY, layout.diffuse >= 0);
     if (layout.diffuse >= 0)
@@ -130,10 +97,6 @@ void Device::BindVertices(const d3d::DrawRequest& draw)
         }
     }
 }
-
-// Both kinds of buffer are drawn from GL buffers.
-template GLuint Device::StaticBufferName(d3d::VertexBuffer*, GLenum);
-template GLuint Device::StaticBufferName(d3d::IndexBuffer*, GLenum);
 
 } // namespace gl
 } // namespace plat

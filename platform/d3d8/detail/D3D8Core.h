@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/detail/IndexRanges.h"
+#include "platform/d3d8/detail/PageBuffer.h"
 #include "platform/win32/detail/RefCounted.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,16 +37,40 @@ unsigned RowPitch(const FormatInfo& info, unsigned width);
 unsigned StorageRows(const FormatInfo& info, unsigned height);
 unsigned LevelCountFor(unsigned width, unsigned height);
 
+class Texture;
+
 // What a backend keeps for a resource on its side (a GL name); destroyed
 // with the resource, on whatever thread drops the last reference.
 struct GpuObject {
     virtual ~GpuObject() {}
+    // The bytes the backend's driver holds for the resource.
+    virtual size_t DeviceBytes() const { return 0; }
+    // Whether the backend holds the pixels of this data version of the
+    // texture, so that its copy in our memory may go.
+    virtual bool Holds(unsigned version) const { return false; }
+    // Fills the texture's levels (allocated and zeroed) with the pixels the
+    // backend holds; false when it cannot. Called under the texture's data
+    // mutex, on any thread.
+    virtual bool ReadBack(Texture&) { return false; }
 };
+
+// What the resources of every device hold, counted as they come and go
+// (the memory report's figures; see plat::GetDeviceMemory).
+struct MemoryCounters {
+    std::atomic<size_t> textures{0}, textureSystemBytes{0}, texturePackedBytes{0}, textureDeviceBytes{0};
+    std::atomic<size_t> buffers{0}, bufferSystemBytes{0}, bufferDeviceBytes{0};
+    std::atomic<size_t> surfaceBytes{0}, targetBytes{0};
+};
+MemoryCounters& Counters();
 
 // What a device and its resources share; it outlives the device while
 // resources live on.
 struct DeviceShared {
     std::atomic<int> defaultPoolResources{0};
+    // The managed textures alive, which a backend visits to pack or let go
+    // their copies; a texture leaves it first thing when it goes.
+    std::mutex texturesMutex;
+    std::set<Texture*> managedTextures;
 };
 
 // Where a recording device writes the calls made on its resources.
@@ -60,11 +86,21 @@ public:
     int locks = 0;
 };
 
+// Where the pixels of a texture are kept. A texture starts plain: every
+// level in our memory. A managed texture left unchanged for a while is
+// packed: its levels compressed without loss into one block, the lower
+// levels left out where they are the halvings of the first (LevelChain.h).
+// Once a backend holds the pixels (drawn), our copy goes. A lock makes the
+// texture plain again (unpacked, or read back from the backend); a lock
+// that only read gives the pixels back to where they were.
+enum class PixelStore { kPlain, kPacked, kBackend };
+
 class Texture : public RefCounted<IDirect3DTexture8> {
 public:
     struct Level {
         unsigned width, height, pitch;
-        std::vector<uint8_t> bytes;
+        size_t size;      // bytes of the level
+        PageBuffer bytes; // empty unless the texture is plain
     };
 
     Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& format, unsigned width, unsigned height,
@@ -82,12 +118,37 @@ public:
     D3DPOOL Pool() const { return mPool; }
     DWORD Usage() const { return mUsage; }
     std::vector<Level>& Levels() { return mLevels; }
+    // Whether every level's memory could be had when the texture was made.
+    bool Allocated() const { return mAllocated; }
     ResourceData& Data() { return mData; }
+
+    // The rest is read and changed under the data mutex, with no level locked.
+    PixelStore Store() const { return mStore; }
+    // The bytes in our memory: plain levels, and the packed block.
+    size_t SystemBytes() const { return mPlainBytes + mPacked.size(); }
+    size_t PackedBytes() const { return mPacked.size(); }
+    // Plain to packed; false when packing fails (the texture stays plain).
+    [[nodiscard]] bool Pack();
+    // Packed or held by the backend to plain; false when the pixels cannot
+    // be had.
+    [[nodiscard]] bool MakePlain();
+    // The packed levels unpacked into out (the first ones: all, or the
+    // first alone when the others follow from it); false when they cannot be.
+    [[nodiscard]] bool Unpack(std::vector<PageBuffer>& out) const;
+    // Lets our copy go (plain or packed); gpu holds this version's pixels.
+    void DropSystemCopy();
+    // The data version the packer saw last (see the backends).
+    unsigned seenVersion = 0;
 
     std::unique_ptr<GpuObject> gpu;
     Tracer trace;
 
 private:
+    // The plain levels' memory, zeroed, or none.
+    [[nodiscard]] bool AllocatePlain();
+    void ReleasePlain();
+    void ReleasePacked();
+
     std::shared_ptr<DeviceShared> mShared;
     const FormatInfo& mFormat;
     DWORD mUsage;
@@ -96,6 +157,15 @@ private:
     std::vector<bool> mLevelLocked;
     std::vector<bool> mLevelReadOnly;
     ResourceData mData;
+    bool mAllocated = true;
+    PixelStore mStore = PixelStore::kPlain;
+    size_t mPlainBytes = 0;
+    PageBuffer mPacked;
+    unsigned mPackedLevels = 0;
+    // While plain for a lock: where the pixels were, and the version then,
+    // so that a lock that only read sends them back.
+    PixelStore mBefore = PixelStore::kPlain;
+    unsigned mPlainVersion = 0;
 };
 
 // An image surface in system memory, or one level of a texture.
@@ -135,12 +205,16 @@ public:
     {
         if (pool == D3DPOOL_DEFAULT)
             ++mShared->defaultPoolResources;
+        ++Counters().buffers;
+        Counters().bufferSystemBytes += length;
     }
     ~Buffer() override
     {
         gpu.reset();
         if (mPool == D3DPOOL_DEFAULT)
             --mShared->defaultPoolResources;
+        --Counters().buffers;
+        Counters().bufferSystemBytes -= mBytes.size();
     }
 
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override

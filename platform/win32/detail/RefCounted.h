@@ -15,6 +15,16 @@ template <class Interface>
 class RefCounted : public Interface {
 public:
     ULONG AddRef() override { return ++mRefs; }
+    // A reference for one who found the object in a table of its own,
+    // unless its last one went already and it is being destroyed.
+    bool TryAddRef()
+    {
+        ULONG refs = mRefs.load();
+        while (refs != 0)
+            if (mRefs.compare_exchange_weak(refs, refs + 1))
+                return true;
+        return false;
+    }
     ULONG Release() override
     {
         ULONG left = --mRefs;

@@ -76,8 +76,9 @@ protected:
 TEST_F(GameCommands, AreRegisteredWithTheirFlags)
 {
     const std::vector<std::pair<std::string, int>> expected = {
-        {"screenshot", 0},   {"process_event", 6},       {"reload_cache", 2},       {"save_profile", 2},
-        {"load_profile", 2}, {"start_video_capture", 2}, {"stop_video_capture", 2}, {"make_access_violation", 2}};
+        {"screenshot", 0},         {"process_event", 6}, {"reload_cache", 2},
+        {"save_profile", 2},       {"load_profile", 2},  {"start_video_capture", 2},
+        {"stop_video_capture", 2}, {"memory_report", 2}, {"make_access_violation", 2}};
     for (const auto& command : expected) {
         const zov::Cmd::CommandEntry* entry = zov::Cmd::Instance()->FindCommandEntry(command.first);
         ASSERT_NE(entry, nullptr) << command.first;
