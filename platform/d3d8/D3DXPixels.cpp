@@ -2,6 +2,7 @@
 // the three block-compressed formats, and the filters used for mip levels.
 #include "platform/d3d8/detail/D3D8Core.h"
 #include "platform/d3d8/detail/D3DXCore.h"
+#include "platform/d3d8/detail/LevelChain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -375,23 +376,10 @@ Pixels Downsample(const Pixels& in)
     Pixels out(std::max(in.width / 2, 1u), std::max(in.height / 2, 1u));
     if (in.width == 0 || in.height == 0)
         return out; // nothing to average: transparent black
-    const unsigned sx = in.width > 1 ? 2 : 1, sy = in.height > 1 ? 2 : 1;
-    for (unsigned y = 0; y < out.height; ++y)
-        for (unsigned x = 0; x < out.width; ++x) {
-            unsigned sum[4] = {0, 0, 0, 0};
-            for (unsigned j = 0; j < sy; ++j)
-                for (unsigned i = 0; i < sx; ++i) {
-                    const uint32_t c =
-                        in.At(std::min(x * sx + i, in.width - 1), std::min(y * sy + j, in.height - 1));
-                    sum[0] += A(c);
-                    sum[1] += R(c);
-                    sum[2] += G(c);
-                    sum[3] += B(c);
-                }
-            const unsigned n = sx * sy;
-            out.At(x, y) =
-                Argb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n);
-        }
+    // The device's own halving, so that a backend can tell levels made here
+    // from the first level alone and make them again byte for byte.
+    d3d::HalveLevel(reinterpret_cast<const uint8_t*>(in.argb.data()), in.width, in.height,
+                    reinterpret_cast<uint8_t*>(out.argb.data()));
     return out;
 }
 
