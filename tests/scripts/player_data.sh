@@ -24,7 +24,9 @@ run_script() {
     shift
     rm -f answers.txt
     start "$@"
-    for _ in $(seq 1 "$(tenths 300)"); do
+    # The first start converts every picture before the script runs: the
+    # same bound as the other scripts' waits for a fresh start.
+    for _ in $(seq 1 "$(tenths 600)"); do
         [ -s answers.txt ] && break
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
