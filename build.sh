@@ -70,23 +70,47 @@ if [ "$mode" = run ]; then
     exec ./lanternfall "$@"
 fi
 
+# A failed test's own words come last, where a reader of only the end of
+# the output (a CI summary) sees them: each failed test's last lines, then
+# its lines that say what failed.
+failed_tests_tail() {
+    local failed=Testing/Temporary/LastTestsFailed.log
+    [ -f "$failed" ] || return 0
+    local name
+    while IFS=: read -r _ name; do
+        echo "=== the end of $name's output"
+        awk -v name="$name" '
+            /^[0-9]+\/[0-9]+ Test: / { inside = (substr($0, index($0, "Test: ") + 6) == name); next }
+            inside && $0 == "<end of output>" { inside = 0 }
+            !inside { next }
+            { tail[n++ % 20] = $0 }
+            /^FAIL|: Failure$|^\[  FAILED|did not come/ && m < 10 { said[m++] = $0 }
+            END {
+                for (i = (n > 20 ? n - 20 : 0); i < n; i++) print tail[i % 20]
+                for (i = 0; i < m; i++) print "=== " name ": " said[i]
+            }' Testing/Temporary/LastTest.log
+    done < "$failed"
+}
+
 # Sanitizer builds give their tests the sanitizers' options themselves.
 cd "$dir"
-if [ -z "$sanitize" ]; then
-    exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600
+rm -f Testing/Temporary/LastTestsFailed.log
+if [ -n "$sanitize" ]; then
+    rm -rf sanitizer_reports
+    mkdir sanitizer_reports
 fi
-
-# The sanitizers write their reports to sanitizer_reports/, one file per
-# process: any report fails the run, also one from a process whose exit
-# code no test reads.
-rm -rf sanitizer_reports
-mkdir sanitizer_reports
 status=0
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600 || status=$?
-for report in sanitizer_reports/*; do
-    [ -e "$report" ] || continue
-    echo "=== sanitizer report $dir/$report"
-    cat "$report"
-    status=1
-done
+if [ -n "$sanitize" ]; then
+    # The sanitizers write their reports to sanitizer_reports/, one file per
+    # process: any report fails the run, also one from a process whose exit
+    # code no test reads.
+    for report in sanitizer_reports/*; do
+        [ -e "$report" ] || continue
+        echo "=== sanitizer report $dir/$report"
+        cat "$report"
+        status=1
+    done
+fi
+[ $status -eq 0 ] || failed_tests_tail
 exit $status
