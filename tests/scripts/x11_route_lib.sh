@@ -117,8 +117,9 @@ check() {
     shoot "$name"
     [ "$effects" = 0 ] || return 0
     # The window may still show an older frame than the log line that led
-    # here (a slow build draws seconds behind): the screen is shot again
-    # until it matches, for up to 10 s (longer under a sanitizer).
+    # here (a slow build, or a machine running many games at once, draws
+    # seconds behind): the screen is shot again until it matches, for up to
+    # 30 s (longer under a sanitizer).
     local result status tries=0
     while :; do
         result=$("$here/shot_compare.sh" "${prefix}_$name.png" "$refdir/${REFERENCE:-$name}.png" "$outdir" \
@@ -126,7 +127,7 @@ check() {
         status=$?
         [ $status -eq 0 ] && break
         tries=$((tries + 1))
-        [ $tries -lt "$(tenths 20)" ] || break
+        [ $tries -lt "$(tenths 60)" ] || break
         sleep 0.5
         shoot "$name" > /dev/null
     done
