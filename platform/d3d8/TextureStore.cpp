@@ -58,7 +58,7 @@ bool Texture::Pack()
     size_t total = 0;
     for (unsigned i = 0; i < count; ++i)
         total += mLevels[i].size;
-    // The bound is held only while this one texture packs.
+    // Untouched pages of the bound take no memory: only what is written does.
     PageBuffer out(deflateBound(&z, static_cast<uLong>(total)));
     bool ok = !out.empty();
     z.next_out = out.data();
