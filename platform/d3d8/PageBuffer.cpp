@@ -20,10 +20,8 @@ PageBuffer::PageBuffer(size_t size)
     if (size == 0)
         return;
     if (size >= kOwnPages) {
-        // Anonymous pages come zeroed. A level is written whole, so its pages
-        // are all made at once: a fault per page costs far more, most of
-        // all in a virtual machine.
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        // Anonymous pages come zeroed, and untouched ones take no memory.
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             return;
         mData = static_cast<uint8_t*>(p);
