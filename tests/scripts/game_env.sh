@@ -41,10 +41,11 @@ start() {
     pids+=($pid)
 }
 
-# wait_line FILE TEXT [TENTHS]: until the file holds the text (default 40 s:
-# the menu comes 8 s after loading ends).
+# wait_line FILE TEXT [TENTHS]: until the file holds the text (default 60 s,
+# the bound of a fresh start: the menu comes 8 s after loading ends, and a
+# first start beside many others loads for tens of seconds).
 wait_line() {
-    for _ in $(seq 1 "$(tenths "${3:-400}")"); do
+    for _ in $(seq 1 "$(tenths "${3:-600}")"); do
         grep -qF -- "$2" "$1" 2>/dev/null && return 0
         kill -0 $pid 2>/dev/null || { grep -qF -- "$2" "$1" 2>/dev/null; return; }
         sleep 0.1
