@@ -84,7 +84,7 @@ failed_tests_tail() {
             inside && $0 == "<end of output>" { inside = 0 }
             !inside { next }
             { tail[n++ % 20] = $0 }
-            /^FAIL|: Failure$|^\[  FAILED|did not come/ && m < 10 { said[m++] = $0 }
+            /^FAIL|: Failure$|^\[  FAILED/ && m < 10 { said[m++] = $0 }
             END {
                 for (i = (n > 20 ? n - 20 : 0); i < n; i++) print tail[i % 20]
                 for (i = 0; i < m; i++) print "=== " name ": " said[i]
