@@ -4,6 +4,9 @@
 set -u
 source "$(dirname "$0")/game_env.sh" "$@"
 
+# An empty data folder, to see that nothing is made in it; the linked
+# texture cache comes back for the start that reaches the menu.
+rm -rf "${work:?}/data"/*
 start SDL_VIDEODRIVER=dummy
 wait $pid
 status=$?
@@ -18,6 +21,7 @@ status=$?
 [ $status -eq 1 ] || fail "device failure: exit code $status"
 grep -qF "Initialization zov was successfully completed!" "$log" || fail "the engine did not start before the device"
 
+seed_texture_cache "$datadir" || fail "the texture cache was not linked"
 start
 wait_line "$log" "MainMenu entered" || fail "no menu"
 close_and_wait

@@ -8,6 +8,7 @@ gamedir=$(realpath "$2")
 packtool=$(realpath "$3")
 pictures=$(realpath "$4")
 source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game_copy.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -15,13 +16,14 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/game" "$work/data" "$work/run"
-cp -r "$gamedir"/. "$work/game"/
+mkdir -p "$work/data" "$work/run"
+copy_game "$gamedir" "$work/game" || { echo "FAIL: the game folder was not copied"; exit 1; }
 export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset LC_ALL LC_MESSAGES
 datadir="$work/data/Quenmoor/LNF Lanternfall"
 log="$datadir/quenmoor.log"
+seed_texture_cache "$datadir" || exit 1
 cd "$work/game"
 
 if ! "$packtool" list resources.pack | grep -q '^textures\\loading\\background.png '; then
@@ -69,10 +71,15 @@ close_and_wait() {
     status=$?
 }
 
+# The log's errors and its end: the test's output is cut short by ctest, so
+# a whole log would hide its end.
 fail() {
     echo "FAIL: $*"
-    [ -f "$log" ] && cat "$log"
+    if [ -f "$log" ]; then
+        grep -F -e "[Error]" -e "[Critical]" "$log" | tail -20
+        tail -60 "$log"
+    fi
     echo
-    cat stdout.txt 2>/dev/null
+    tail -20 stdout.txt 2>/dev/null
     exit 1
 }

@@ -28,18 +28,24 @@ else
         rm -rf "$work"
     }
     trap cleanup EXIT
-    cp -r "$gamedir"/. "$work"/
+    source "$(dirname "$0")/game_copy.sh"
+    copy_game "$gamedir" "$work" || { echo "FAIL: the game folder was not copied"; exit 1; }
     cd "$work"
     mkdir -p data run
     export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
     log="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
+    seed_texture_cache "${log%/*}" || exit 1
 fi
 unset LC_ALL LC_MESSAGES
 
 fail() {
     echo "FAIL: $*"
-    [ -f "$log" ] && cat "$log"
-    cat stdout.txt 2>/dev/null
+    # Its errors and its end: ctest cuts a test's output short.
+    if [ -f "$log" ]; then
+        grep -F -e "[Error]" -e "[Critical]" "$log" | tail -20
+        tail -60 "$log"
+    fi
+    tail -20 stdout.txt 2>/dev/null
     exit 1
 }
 

@@ -13,6 +13,7 @@ for tool in Xvfb xdpyinfo "$@"; do
     command -v "$tool" > /dev/null || { echo "$tool not installed: skipped"; exit 77; }
 done
 source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game_copy.sh"
 work=$(mktemp -d)
 xpid=
 pid=
@@ -22,12 +23,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp -r "$x11_gamedir"/. "$work"/
+copy_game "$x11_gamedir" "$work" || { echo "FAIL: the game folder was not copied"; exit 1; }
 cd "$work"
 # The game keeps its log in its data folder.
 mkdir -p data run
 export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 gamelog="$work/data/Quenmoor/LNF Lanternfall/quenmoor.log"
+seed_texture_cache "${gamelog%/*}" || exit 1
 
 display=
 for n in $(seq "$x11_first" "$x11_last"); do
@@ -95,8 +97,12 @@ xvfb_gone() {
 fail() {
     echo "FAIL: $*"
     xvfb_gone
-    [ -f "$gamelog" ] && cat "$gamelog"
-    cat stdout.txt 2>/dev/null
+    # Its errors and its end: ctest cuts a test's output short.
+    if [ -f "$gamelog" ]; then
+        grep -F -e "[Error]" -e "[Critical]" "$gamelog" | tail -20
+        tail -60 "$gamelog"
+    fi
+    tail -20 stdout.txt 2>/dev/null
     exit 1
 }
 
