@@ -92,6 +92,21 @@ failed_tests_tail() {
     done < "$failed"
 }
 
+# The least free space, in MB, on the disks the tests write to (the build
+# folder and the temporary folder), sampled each second into FILE: a full
+# disk fails every run of the game at once, each for another reason.
+watch_disk() {
+    local least= now
+    while sleep 1; do
+        now=$(df -P -k . "${TMPDIR:-/tmp}" 2>/dev/null | awk 'NR > 1 { print int($4 / 1024) }' | sort -n | head -1) || true
+        [ -n "$now" ] || continue
+        if [ -z "$least" ] || [ "$now" -lt "$least" ]; then
+            least=$now
+            echo "$least" > "$1"
+        fi
+    done
+}
+
 # Sanitizer builds give their tests the sanitizers' options themselves.
 cd "$dir"
 rm -f Testing/Temporary/LastTestsFailed.log
@@ -100,7 +115,12 @@ if [ -n "$sanitize" ]; then
     mkdir sanitizer_reports
 fi
 status=0
+rm -f least_free_disk.txt
+watch_disk least_free_disk.txt &
+watcher=$!
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600 || status=$?
+kill $watcher 2>/dev/null
+echo "Least free disk space during the tests: $(cat least_free_disk.txt 2>/dev/null || echo ?) MB"
 if [ -n "$sanitize" ]; then
     # The sanitizers write their reports to sanitizer_reports/, one file per
     # process: any report fails the run, also one from a process whose exit
@@ -112,5 +132,8 @@ if [ -n "$sanitize" ]; then
         status=1
     done
 fi
-[ $status -eq 0 ] || failed_tests_tail
+if [ $status -ne 0 ]; then
+    failed_tests_tail
+    echo "=== least free disk space during the tests: $(cat least_free_disk.txt 2>/dev/null || echo ?) MB"
+fi
 exit $status
