@@ -62,12 +62,12 @@ FILE* Log::OpenForAppending() const
     return f ? f : stderr;
 }
 
-void Log::Close(FILE* f)
+bool Log::Close(FILE* f)
 {
     if (f == stderr)
-        std::fflush(f);
-    else
-        std::fclose(f);
+        return std::fflush(f) == 0;
+    const bool written = std::ferror(f) == 0;
+    return std::fclose(f) == 0 && written;
 }
 
 void Log::Print(const int& level, const std::string& text)
@@ -76,12 +76,20 @@ void Log::Print(const int& level, const std::string& text)
     std::string body = Prefix(level);
     body += text;
     body += "\n";
-    FILE* f = OpenForAppending();
     SYSTEMTIME t;
     GetLocalTime(&t);
-    std::fprintf(f, "[%02d/%02d/%02d %02d:%02d:%02d.%03d]  %s", t.wMonth, t.wDay, t.wYear % 100, t.wHour,
-                 t.wMinute, t.wSecond, t.wMilliseconds, body.c_str());
-    Close(f);
+    char stamp[64];
+    std::snprintf(stamp, sizeof(stamp), "[%02d/%02d/%02d %02d:%02d:%02d.%03d]  ", t.wMonth, t.wDay, t.wYear % 100,
+                  t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+    const std::string line = stamp + body;
+    FILE* f = OpenForAppending();
+    const bool toFile = f != stderr;
+    std::fputs(line.c_str(), f);
+    // A full disk takes no line: it still reaches whoever runs the program.
+    if (!Close(f) && toFile) {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    }
 }
 
 #define ZOV_LOG_ENTRY(name, level)                                                                                \

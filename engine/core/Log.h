@@ -11,8 +11,8 @@ enum ELogLevel { LL_CRITICAL = 0, LL_ERROR = 1, LL_WARNING = 2, LL_INFO = 3 };
 // The log file: opened and closed for every line, so that a crash loses
 // nothing already written. The path is written as the engine writes paths
 // (backslashes between folders) and opened directly, not through the file
-// system. Whatever the file does not take (it can't be made or opened) goes
-// to the error output in the same form.
+// system. Whatever the file does not take (it can't be made or opened, or a
+// full disk takes no more) goes to the error output in the same form.
 class Log {
 public:
     explicit Log(const std::string& path);
@@ -25,7 +25,8 @@ public:
 private:
     // The file, or the error output when the file does not open.
     FILE* OpenForAppending() const;
-    static void Close(FILE* f);
+    // True when everything written to it reached it.
+    static bool Close(FILE* f);
 
     std::string mPath;
 };

@@ -203,4 +203,21 @@ TEST(LogFile, AFileThatCannotBeOpenedSendsTheLogToTheErrorOutputInItsOwnForm)
     EXPECT_EQ(lines[5], "End of log.");
 }
 
+// A full disk: the file opens, but takes nothing.
+TEST(LogFile, ALineThatAFullDiskDoesNotTakeGoesToTheErrorOutput)
+{
+    if (!std::ifstream("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ::testing::internal::CaptureStderr();
+    {
+        zov::Log log("/dev/full");
+        log.Print(zov::LL_WARNING, "kept");
+    }
+    const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\d\]  \[Warning\]   kept)")))
+        << lines[0];
+}
+
 } // namespace
