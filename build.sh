@@ -120,7 +120,8 @@ watch_disk least_free_disk.txt &
 watcher=$!
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$jobs" --timeout 600 || status=$?
 kill $watcher 2>/dev/null
-echo "Least free disk space during the tests: $(cat least_free_disk.txt 2>/dev/null || echo ?) MB"
+least_free=$(cat least_free_disk.txt 2>/dev/null || echo ?)
+echo "Least free disk space during the tests: $least_free MB"
 if [ -n "$sanitize" ]; then
     # The sanitizers write their reports to sanitizer_reports/, one file per
     # process: any report fails the run, also one from a process whose exit
@@ -134,6 +135,6 @@ if [ -n "$sanitize" ]; then
 fi
 if [ $status -ne 0 ]; then
     failed_tests_tail
-    echo "=== least free disk space during the tests: $(cat least_free_disk.txt 2>/dev/null || echo ?) MB"
+    echo "=== least free disk space during the tests: $least_free MB"
 fi
 exit $status

@@ -1,5 +1,6 @@
-# Sourced by the program tests: a run's own copy of the game folder, and the
-# texture cache that a first start packed, for the runs that start later.
+# Sourced by the program tests: a run's own copy of the game folder, the
+# texture cache that a first start packed, for the runs that start later,
+# and what a failed run shows of its log.
 
 # copy_game FROM TO: the game folder's files, without the build system's own
 # in it (its object files alone weigh as much as the game, and every run
@@ -27,4 +28,12 @@ seed_texture_cache() {
     [ -n "${ZOV_TEST_TEXTURE_CACHE:-}" ] || return 0
     [ -f "$ZOV_TEST_TEXTURE_CACHE" ] || { echo "no texture cache pack at $ZOV_TEST_TEXTURE_CACHE"; return 1; }
     mkdir -p "$1" && ln -sf "$ZOV_TEST_TEXTURE_CACHE" "$1/${ZOV_TEST_TEXTURE_CACHE##*/}"
+}
+
+# log_end LOG: the log's errors and its last lines, for a failure: ctest cuts
+# a test's output short, so a whole log would hide its end.
+log_end() {
+    [ -f "$1" ] || return 0
+    grep -F -e "[Error]" -e "[Critical]" "$1" | tail -20
+    tail -60 "$1"
 }

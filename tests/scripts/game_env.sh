@@ -71,14 +71,9 @@ close_and_wait() {
     status=$?
 }
 
-# The log's errors and its end: the test's output is cut short by ctest, so
-# a whole log would hide its end.
 fail() {
     echo "FAIL: $*"
-    if [ -f "$log" ]; then
-        grep -F -e "[Error]" -e "[Critical]" "$log" | tail -20
-        tail -60 "$log"
-    fi
+    log_end "$log"
     echo
     tail -20 stdout.txt 2>/dev/null
     exit 1

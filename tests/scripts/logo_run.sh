@@ -40,11 +40,7 @@ unset LC_ALL LC_MESSAGES
 
 fail() {
     echo "FAIL: $*"
-    # Its errors and its end: ctest cuts a test's output short.
-    if [ -f "$log" ]; then
-        grep -F -e "[Error]" -e "[Critical]" "$log" | tail -20
-        tail -60 "$log"
-    fi
+    log_end "$log"
     tail -20 stdout.txt 2>/dev/null
     exit 1
 }

@@ -14,7 +14,8 @@ wait_line "$log" "Resources have been precached." 3000 || fail "loading did not 
 close_and_wait
 [ $status -eq 0 ] || fail "exit code $status"
 
-pack="$datadir/texture_cache_English.pack"
+# The pack's name is the one the game gives it (the build names OUTPUT so).
+pack="$datadir/${output##*/}"
 "$packtool" list "$pack" > listing.txt || fail "no texture cache pack"
 grep -q '^ver0 ' listing.txt || fail "the pack has no stamp"
 [ "$(wc -l < listing.txt)" -gt 1 ] || fail "no converted texture in the pack"

@@ -13,7 +13,7 @@ source "$(dirname "$0")/x11_env.sh" "$2" 161 200 xdotool convert
 unset LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
 
-fail() { echo "FAIL: $1"; xvfb_gone; tail -60 "$gamelog" 2>/dev/null; tail -20 stdout.txt 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $1"; xvfb_gone; log_end "$gamelog"; tail -20 stdout.txt 2>/dev/null; exit 1; }
 
 # Waits up to 30 s for a line in the log (a loaded machine may draw a frame
 # a second while the game loads).

@@ -97,11 +97,7 @@ xvfb_gone() {
 fail() {
     echo "FAIL: $*"
     xvfb_gone
-    # Its errors and its end: ctest cuts a test's output short.
-    if [ -f "$gamelog" ]; then
-        grep -F -e "[Error]" -e "[Critical]" "$gamelog" | tail -20
-        tail -60 "$gamelog"
-    fi
+    log_end "$gamelog"
     tail -20 stdout.txt 2>/dev/null
     exit 1
 }
