@@ -43,6 +43,7 @@ public:
     TableSource(plat::File* file, uint64_t size) : mImage(nullptr), mFile(file), mSize(size), mPos(0) {}
 
     uint64_t Remaining() const { return mSize - mPos; }
+    uint64_t Size() const { return mSize; }
 
     bool Read(void* out, uint64_t size)
     {
@@ -183,6 +184,17 @@ Result Pack::ReadTable(TableSource& source, const std::string& where)
         // The name ends at its first zero byte. An empty vector may have no
         // storage at all, and strnlen must never see a null pointer.
         entry.name.assign(name.begin(), std::find(name.begin(), name.end(), '\0'));
+    }
+    // A pack cut short after its table would read its lost entries as
+    // missing files for good: it is refused whole, so that it is noticed and
+    // made again. (A file cut after the load still gives failed reads.)
+    for (const Entry& entry : mEntries) {
+        if (static_cast<uint64_t>(entry.offset) + entry.size > source.Size()) {
+            LogError("Pack \"%s\" is damaged: entry \"%s\" runs past the end (%u bytes at %u, the pack has %llu)",
+                     where.c_str(), entry.name.c_str(), entry.size, entry.offset,
+                     static_cast<unsigned long long>(source.Size()));
+            return ZOV_E_CANTLOAD;
+        }
     }
     return ZOV_OK;
 }

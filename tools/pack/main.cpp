@@ -48,22 +48,12 @@ int Usage()
     return 2;
 }
 
-// A loaded pack whose every entry lies inside the file.
+// A loaded pack: its every entry lies inside the file (the load says why not).
 bool LoadWhole(zov::Pack& pack, const std::string& path)
 {
     if (zov::Failed(pack.LoadFile(path))) {
         std::fprintf(stderr, "pack: %s is not a valid pack\n", path.c_str());
         return false;
-    }
-    plat::File file;
-    int64_t size = file.Open(path, plat::File::ReadOnly) ? file.Size() : -1;
-    for (zov::Pack::Position i = 0; i < pack.GetCount(); ++i) {
-        const zov::Pack::Entry& e = pack.GetEntry(i);
-        if (size < 0 || static_cast<uint64_t>(e.offset) + e.size > static_cast<uint64_t>(size)) {
-            std::fprintf(stderr, "pack: %s is not a valid pack: entry %s runs past the end of the file\n",
-                         path.c_str(), e.name.c_str());
-            return false;
-        }
     }
     return true;
 }

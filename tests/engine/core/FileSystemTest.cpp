@@ -225,16 +225,17 @@ TEST(ResourceLoad, FailuresAndTheirMessages)
     EXPECT_TRUE(log.HasError("Loading Base from file \"plain.bin\" failed!"));
 }
 
-// A short read used to be parsed as if it were the file: here the pack's
-// table promises more bytes than the pack holds.
+// A short read used to be parsed as if it were the file: here the mounted
+// pack was cut short after its load.
 TEST(ResourceLoad, ShortReadIsNeverParsed)
 {
     test::SavedMounts mounts;
     test::ScratchFolder dir("res");
     std::string image = test::MakePack({{"short.txt", "sample { volume 3 }"}});
-    dir.Write("cut.pack", image.substr(0, image.size() - 4));
+    dir.Write("cut.pack", image);
     boost::shared_ptr<zov::Pack> pack(new zov::Pack);
     ASSERT_EQ(pack->LoadFile(dir.Path("cut.pack")), zov::ZOV_OK);
+    std::filesystem::resize_file(dir.Path("cut.pack"), image.size() - 4);
     zov::FileSystem::Instance()->AddPack(pack);
     test::LogCapture log;
     Recorder r;

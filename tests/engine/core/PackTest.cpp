@@ -356,31 +356,80 @@ TEST(PackLoad, DamagedTablesAreRefused)
     EXPECT_TRUE(log.HasError("Can't open pack file \"" + dir.Path("missing.pack") + "\""));
 }
 
-// The table is whole but the data was cut off: an entry read used to report
-// success over a buffer it had only partly filled.
-TEST(PackLoad, EntryCutShortIsAFailedRead)
+// A pack cut short (a start killed while copying it, a full disk) used to
+// load whenever its table was whole: its lost entries then read as misses for
+// good. Whatever is cut, the load fails and says which pack.
+TEST(PackLoad, APackCutShortAnywhereIsRefusedWithAnErrorNamingIt)
+{
+    test::ScratchFolder dir("pack");
+    dir.Write("src/a.dds", "first-bytes");
+    dir.Write("src/b.info", "second");
+    dir.Write("src/ver0", ""); // empty and last: it ends where the pack ends
+    zov::Pack built;
+    ASSERT_EQ(built.Build(dir.Path("src"), dir.Path("whole.pack")), zov::ZOV_OK);
+    ASSERT_EQ(Names(built), (std::vector<std::string>{"a.dds", "b.info", "ver0"}));
+    const std::string whole = test::ReadFile(dir.Path("whole.pack"));
+    const size_t dataStart = built.GetEntry(0).offset;
+    const struct {
+        const char* name;
+        size_t size;
+        const char* entry; // the entry the error names, if any
+    } cases[] = {
+        {"one byte short, inside the last data", whole.size() - 1, "b.info"},
+        {"inside the first entry's data", dataStart + 3, "a.dds"},
+        {"every byte of data gone", dataStart, "a.dds"},
+        {"inside the table", 30, nullptr},
+        {"header only", 12, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Path("cut.pack");
+        const std::string image = whole.substr(0, c.size);
+        dir.Write("cut.pack", image);
+        test::LogCapture log;
+        zov::Pack fromFile, fromMemory;
+        EXPECT_EQ(fromFile.LoadFile(path), zov::ZOV_E_CANTLOAD) << c.name;
+        EXPECT_EQ(fromFile.GetCount(), 0u) << c.name;
+        EXPECT_EQ(fromFile.GetFileName(), "") << c.name;
+        EXPECT_EQ(fromMemory.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size())),
+                  zov::ZOV_E_CANTLOAD)
+            << c.name;
+        EXPECT_EQ(fromMemory.GetCount(), 0u) << c.name;
+        EXPECT_EQ(log.Lines().size(), 2u) << c.name;
+        if (log.Lines().empty())
+            continue;
+        const std::string fileError = log.Lines()[0].second;
+        EXPECT_TRUE(HasErrorBeginning(log, "Pack \"" + path + "\" is damaged: ")) << fileError;
+        if (c.entry) {
+            EXPECT_NE(fileError.find(std::string("entry \"") + c.entry + "\" runs past the end"),
+                      std::string::npos)
+                << fileError;
+        }
+    }
+    zov::Pack pack;
+    EXPECT_EQ(pack.LoadFile(dir.Path("whole.pack")), zov::ZOV_OK);
+    EXPECT_EQ(ReadAll(pack, "ver0"), "");
+}
+
+// The table is whole but the file was cut short after the load: an entry
+// read used to report success over a buffer it had only partly filled.
+TEST(PackLoad, AnEntryOfAFileCutShortSinceTheLoadIsAFailedRead)
 {
     const std::string full = test::MakePack({{"a", "abcdef"}, {"b", "ghij"}});
-    const std::string cut = full.substr(0, full.size() - 2);
     test::ScratchFolder dir("pack");
-    dir.Write("cut.pack", cut);
-    zov::Pack fromFile, fromMemory;
-    ASSERT_EQ(fromFile.LoadFile(dir.Path("cut.pack")), zov::ZOV_OK);
-    ASSERT_EQ(fromMemory.LoadFromMemory(cut.data(), static_cast<uint32_t>(cut.size())), zov::ZOV_OK);
-    for (zov::Pack* pack : {&fromFile, &fromMemory}) {
-        std::string buffer(4, '*');
-        uint32_t read = 99;
-        EXPECT_EQ(pack->ReadEntry(pack->Find("b"), &buffer[0], 4, &read), zov::ZOV_E_CANTLOAD);
-        EXPECT_EQ(read, 2u);
-        EXPECT_EQ(buffer, "gh**"); // as far as the data goes, the rest untouched
-        EXPECT_EQ(pack->ReadEntry(pack->Find("b"), &buffer[0]), zov::ZOV_E_CANTLOAD);
-        EXPECT_EQ(ReadAll(*pack, "a"), "abcdef");
-    }
-    // An entry that starts beyond the image copies nothing.
-    std::string beyond = full.substr(0, full.size() - 5);
+    dir.Write("cut.pack", full);
     zov::Pack pack;
-    ASSERT_EQ(pack.LoadFromMemory(beyond.data(), static_cast<uint32_t>(beyond.size())), zov::ZOV_OK);
+    ASSERT_EQ(pack.LoadFile(dir.Path("cut.pack")), zov::ZOV_OK);
+    std::filesystem::resize_file(dir.Path("cut.pack"), full.size() - 2);
     std::string buffer(4, '*');
+    uint32_t read = 99;
+    EXPECT_EQ(pack.ReadEntry(pack.Find("b"), &buffer[0], 4, &read), zov::ZOV_E_CANTLOAD);
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(buffer, "gh**"); // as far as the data goes, the rest untouched
+    EXPECT_EQ(pack.ReadEntry(pack.Find("b"), &buffer[0]), zov::ZOV_E_CANTLOAD);
+    EXPECT_EQ(ReadAll(pack, "a"), "abcdef");
+    // An entry that starts beyond the end copies nothing.
+    std::filesystem::resize_file(dir.Path("cut.pack"), full.size() - 5);
+    buffer = "****";
     EXPECT_EQ(pack.ReadEntry(pack.Find("b"), &buffer[0]), zov::ZOV_E_CANTLOAD);
     EXPECT_EQ(buffer, "****");
 }
