@@ -222,6 +222,33 @@ void Application::ChooseLanguage()
     (void)std::setlocale(LC_CTYPE, language.c_str());
 }
 
+namespace {
+
+// Loose cache files are only ever read by packing, which a current pack
+// makes unneeded: those beside it were left by a start killed between the
+// pack's rename and their removal, or written after the packing. Kept, the
+// cache would take its room twice for good. Sub-folders stay.
+void RemoveLooseCacheFiles(const std::string& folder)
+{
+    std::vector<plat::FolderEntry> entries;
+    if (!plat::ListFolder(folder, entries))
+        return;
+    size_t removed = 0;
+    for (const plat::FolderEntry& entry : entries) {
+        if (!entry.file)
+            continue;
+        if (plat::RemoveFile(folder + entry.name))
+            ++removed;
+        else
+            zov::LogWarning("Can't remove the loose texture cache file %s%s", folder.c_str(), entry.name.c_str());
+    }
+    if (removed)
+        zov::LogInfo("Removed %zu loose files from the texture cache folder %s: the cache is read from its pack",
+                     removed, folder.c_str());
+}
+
+} // namespace
+
 void Application::RemoveStaleCacheTemporaries()
 {
     // A start killed while it packed the cache leaves its temporary behind;
@@ -250,13 +277,25 @@ void Application::OpenTextureCachePack()
     if (!plat::FileExists(path))
         return;
     boost::shared_ptr<zov::Pack> pack = boost::make_shared<zov::Pack>();
-    if (zov::Failed(pack->LoadFile(path)))
-        return; // the pack logged why
+    if (zov::Failed(pack->LoadFile(path))) {
+        // Damaged (the pack said why): kept, it would be refused at every
+        // start. It goes, and loading packs the cache anew. A link goes,
+        // not the pack it leads to.
+        if (plat::RemoveFile(path))
+            zov::LogWarning("Texture cache pack %s can't be read and has been removed: it is packed anew at the "
+                            "end of loading.",
+                            path.c_str());
+        else
+            zov::LogWarning("Can't remove the unreadable texture cache pack %s", path.c_str());
+        return;
+    }
     if (pack->Find(game_cfg_resource_version->GetValue()) != pack->End()) {
         mTextureCacheNeedsPacking = false;
         mTextureCachePack = pack;
         zov::FileSystem::Instance()->AddPack(pack);
         zov::LogInfo("Texture cache pack %s has been loaded.", path.c_str());
+        if (mDataFolderWritable) // nothing goes from there, and the start said so
+            RemoveLooseCacheFiles(mDataFolder + "\\texture_cache_" + mLanguage + "\\");
         return;
     }
     // Made for other resources: it goes, and loading packs the cache anew.

@@ -1,11 +1,12 @@
 #!/bin/bash
 # The data folder and what start-up does in it: an out-of-date texture-cache
 # pack is removed and packed anew at the end of loading, a current one kept
-# and mounted; temporaries of saves killed half-way are removed;
-# "g_log_level 0" in config.ini still logs from the device to the options
-# and is 0 afterwards without a change line; a data folder that cannot be
-# made gives the working folder, with a warning; one that cannot be written
-# gives a log on the error output and a word to the player.
+# and mounted and the loose files beside it removed; temporaries of saves
+# killed half-way are removed; "g_log_level 0" in config.ini still logs
+# from the device to the options and is 0 afterwards without a change line;
+# a data folder that cannot be made gives the working folder, with a
+# warning; one that cannot be written gives a log on the error output and a
+# word to the player.
 set -u
 source "$(dirname "$0")/game_env.sh" "$@"
 
@@ -44,12 +45,19 @@ while read -r name _; do
     [ -e "$datadir/texture_cache_English/$name" ] && fail "$name is still loose after packing"
 done < listing.txt
 
-# A current pack: stamped with the resource version.
+# A current pack: stamped with the resource version. Loose files beside it,
+# as a start killed after packing leaves them, go; sub-folders stay.
 : > current/ver0
 "$packtool" build current "$datadir/texture_cache_English.pack" > /dev/null || fail "pack build"
+echo left > "$datadir/texture_cache_English/LEFT.dds"
+mkdir -p "$datadir/texture_cache_English/sub" && echo kept > "$datadir/texture_cache_English/sub/kept.dds"
 run_to_menu
 [ -f "$datadir/texture_cache_English.pack" ] || fail "the current pack was removed"
 grep -qF "Texture cache pack" "$log" && grep -qF "has been loaded." "$log" || fail "the current pack was not mounted"
+[ -e "$datadir/texture_cache_English/LEFT.dds" ] && fail "a loose file beside the current pack was kept"
+[ -f "$datadir/texture_cache_English/sub/kept.dds" ] || fail "a sub-folder of the texture cache lost its file"
+grep -qE "Removed [0-9]+ loose files from the texture cache folder .*: the cache is read from its pack$" "$log" ||
+    fail "the removal of the loose files was not logged"
 
 # A quiet config.ini: the start-up from the device to the options is logged all the same.
 cp config.ini config.ini.orig

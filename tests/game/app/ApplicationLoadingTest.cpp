@@ -11,6 +11,7 @@
 
 #include "support/FileTestUtil.h"
 #include "support/SavedState.h"
+#include "support/TestApplication.h"
 
 #include "engine/core/EngineVars.h"
 #include "engine/core/FileSystem.h"
@@ -174,6 +175,13 @@ protected:
     }
 
     bool Exists(const std::string& relative) { return std::filesystem::exists(data.Path(relative)); }
+    bool HasErrorBeginning(const std::string& start)
+    {
+        for (const auto& line : log.Lines())
+            if (line.first == 1 && line.second.compare(0, start.size(), start) == 0)
+                return true;
+        return false;
+    }
 
     test::LogCapture log;
     test::ScratchFolder data{"datafolder"};
@@ -216,6 +224,82 @@ TEST_F(TextureCachePacking, TheNextStartRemovesUnfinishedPacksOfEveryLanguage)
     for (const char* name : kept)
         EXPECT_TRUE(Exists(name)) << name;
     EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
+}
+
+// A start killed after the pack was renamed into place but before the loose
+// files went kept both for good: every later start mounts the pack, and
+// packing, the only thing that removed them, never runs again.
+TEST_F(TextureCachePacking, AStartThatMountsACurrentPackRemovesTheLooseFilesBesideItAndKeepsSubFolders)
+{
+    data.Write("src/ver7", "");
+    data.Write("src/1a2b.dds", "pixels");
+    zov::Pack built;
+    ASSERT_EQ(built.Build(data.Path("src"), data.Path("texture_cache_English.pack")), zov::ZOV_OK);
+    built.Close();
+    data.Write("texture_cache_English/ver7", "");
+    probe.SetDataFolder(data.Name(), "English", true);
+    probe.OpenTextureCachePack();
+
+    boost::shared_ptr<zov::Pack> holder;
+    EXPECT_EQ(zov::FileSystem::Instance()->FindFile("1A2B.dds", &holder), zov::ZOV_OK);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->GetFileName(), data.Name() + "\\texture_cache_English.pack");
+    for (const char* name : {"1A2B.dds", "1A2B.info", "ver7"})
+        EXPECT_FALSE(Exists(std::string("texture_cache_English/") + name)) << name;
+    EXPECT_TRUE(Exists("texture_cache_English/kept/inner.dds"));
+    EXPECT_TRUE(Exists("texture_cache_English.pack"));
+    EXPECT_EQ(log.Count("Removed 3 loose files from the texture cache folder " + data.Name() +
+                        "\\texture_cache_English\\: the cache is read from its pack"),
+              1);
+    // Nothing left to pack at the end of loading.
+    probe.PackTextureCache();
+    EXPECT_FALSE(Exists("texture_cache_English/ver7"));
+}
+
+// A pack cut short used to be mounted whenever its table was whole: the
+// pictures it lost were converted again at every start and never packed.
+// Cut anywhere, it goes (a link goes, not what it leads to) and loading
+// packs the cache anew.
+TEST_F(TextureCachePacking, ADamagedPackIsRemovedWithAnErrorAndPackedAnewAtTheEndOfLoading)
+{
+    data.Write("src/ver7", "");
+    data.Write("src/1a2b.dds", "pixels");
+    data.Write("src/1a2b.info", "info");
+    std::filesystem::create_directories(data.Path("shared")); // as the test runs' one pack for all
+    zov::Pack built;
+    ASSERT_EQ(built.Build(data.Path("src"), data.Path("shared/whole.pack")), zov::ZOV_OK);
+    const uint32_t dataStart = built.GetEntry(0).offset;
+    built.Close();
+    const std::string whole = test::ReadFile(data.Path("shared/whole.pack"));
+    const std::string pack = data.Name() + "\\texture_cache_English.pack";
+    for (const size_t cut : {whole.size() - 1, size_t{dataStart}, size_t{20}}) {
+        SCOPED_TRACE(cut);
+        data.Write("shared/cut.pack", whole.substr(0, cut));
+        std::filesystem::remove(data.Path("texture_cache_English.pack"));
+        std::filesystem::create_symlink(std::filesystem::absolute(data.Path("shared/cut.pack")),
+                                        data.Path("texture_cache_English.pack"));
+        test::SavedMounts mounts;
+        log.Clear();
+        probe.SetDataFolder(data.Name(), "English", true);
+        probe.OpenTextureCachePack();
+
+        EXPECT_NE(zov::FileSystem::Instance()->FindFile("1a2b.dds"), zov::ZOV_OK);
+        EXPECT_FALSE(std::filesystem::is_symlink(data.Path("texture_cache_English.pack")));
+        EXPECT_EQ(test::ReadFile(data.Path("shared/cut.pack")), whole.substr(0, cut));
+        EXPECT_TRUE(HasErrorBeginning("Pack \"" + pack + "\" is damaged: "));
+        EXPECT_EQ(log.Count("Texture cache pack " + pack +
+                            " can't be read and has been removed: it is packed anew at the end of loading."),
+                  1);
+        EXPECT_TRUE(Exists("texture_cache_English/1A2B.dds"));
+
+        probe.PackTextureCache();
+        zov::Pack rebuilt;
+        ASSERT_EQ(rebuilt.LoadFile(pack), zov::ZOV_OK);
+        EXPECT_NE(rebuilt.Find("ver7"), rebuilt.End());
+        EXPECT_NE(rebuilt.Find("1a2b.dds"), rebuilt.End());
+        data.Write("texture_cache_English/1A2B.dds", "pixels");
+        data.Write("texture_cache_English/1A2B.info", "info");
+    }
 }
 
 TEST_F(TextureCachePacking, CurrentCacheIsLeftAlone)
