@@ -10,6 +10,8 @@
 #include "engine/media/Viewport.h"
 #include "engine/ui/UIConsoleOverlay.h"
 
+#include "platform/host/CloseRequest.h"
+
 #include <cstdio>
 
 namespace zov {
@@ -122,6 +124,9 @@ void Application::MainLoop()
     msg.lParam = 0;
     while (RunFrame(msg)) {
     }
+    // Whatever ended the loop, a close request is answered: the shut-down's
+    // scripts run to their end.
+    plat::CloseRequestTaken();
 }
 
 void Application::Render()

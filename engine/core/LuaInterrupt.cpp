@@ -1,5 +1,7 @@
 #include "engine/core/LuaInterrupt.h"
 
+#include "platform/host/CloseRequest.h"
+
 #include <lua.hpp>
 
 namespace zov {
@@ -9,7 +11,7 @@ namespace {
 // Often enough to stop within a moment, seldom enough to cost nothing.
 const int kCheckInterval = 4096;
 
-// The registry key under which the state finds the live interrupt.
+// The registry key under which the state finds the live scope.
 const char kRegistryKey = 0;
 
 } // namespace
@@ -21,29 +23,45 @@ LuaInterrupt::LuaInterrupt(lua_State* state, const std::atomic<bool>& stop)
 {
     if (!mState)
         return;
+    Install(mState);
     lua_pushlightuserdata(mState, this);
     lua_rawsetp(mState, LUA_REGISTRYINDEX, &kRegistryKey);
-    lua_sethook(mState, &LuaInterrupt::Hook, LUA_MASKCOUNT, kCheckInterval);
 }
 
 LuaInterrupt::~LuaInterrupt()
 {
     if (!mState)
         return;
-    lua_sethook(mState, nullptr, 0, 0);
-    // Coroutines made meanwhile keep the hook; without the entry it does nothing.
+    // The hook stays: it still answers close requests.
     lua_pushnil(mState);
     lua_rawsetp(mState, LUA_REGISTRYINDEX, &kRegistryKey);
+}
+
+void LuaInterrupt::Install(lua_State* state)
+{
+    if (state && lua_gethook(state) != &LuaInterrupt::Hook)
+        lua_sethook(state, &LuaInterrupt::Hook, LUA_MASKCOUNT, kCheckInterval);
+}
+
+void LuaInterrupt::Relax(lua_State* state)
+{
+    if (state && lua_gethook(state) == &LuaInterrupt::Hook && lua_gethookcount(state) != kCheckInterval)
+        lua_sethook(state, &LuaInterrupt::Hook, LUA_MASKCOUNT, kCheckInterval);
 }
 
 void LuaInterrupt::Hook(lua_State* state, lua_Debug*)
 {
     lua_rawgetp(state, LUA_REGISTRYINDEX, &kRegistryKey);
-    LuaInterrupt* interrupt = static_cast<LuaInterrupt*>(lua_touserdata(state, -1));
+    LuaInterrupt* scope = static_cast<LuaInterrupt*>(lua_touserdata(state, -1));
     lua_pop(state, 1);
-    if (!interrupt || !interrupt->mStop)
+    const bool stop = plat::IsCloseRequestPending() || (scope && scope->mStop);
+    if (!stop) {
+        // Stopped before, and the reason has gone (the close was taken).
+        Relax(state);
         return;
-    interrupt->mFired = true;
+    }
+    if (scope)
+        scope->mFired = true;
     // From now on at every instruction of this thread: code that catches the
     // error meets it again at its next instruction, wherever that falls.
     lua_sethook(state, &LuaInterrupt::Hook, LUA_MASKCOUNT, 1);

@@ -7,15 +7,18 @@ struct lua_Debug;
 
 namespace zov {
 
-// Lets another thread stop the Lua code that this thread runs on a state:
-// while an interrupt lives, the state checks a flag every few thousand
-// instructions and, once the flag is set, raises a script error there, in
-// every function and coroutine the code reaches. A script that catches the
-// error meets it again at its next instruction, so it cannot run on. Code
-// that waits inside a C function is not reached until it returns.
+// Stops Lua code from outside. A hook installed once on the state checks
+// every few thousand instructions, in every function and coroutine, whether
+// the code must stop: a close request is pending (plat::IsCloseRequestPending:
+// SIGTERM, until the main loop takes the close), or the stop flag of a live
+// interrupt scope is set. It then raises a script error there. A script that
+// catches the error meets it again at its next instruction, so it cannot run
+// on; the call that reaches the program (through the error handler) starts
+// the next call afresh. Code that waits inside a C function is not reached
+// until it returns.
 //
-// Made and ended on the thread that runs the code, under the Lua lock; the
-// flag is set from anywhere and must outlive the interrupt.
+// A scope is made and ended on the thread that runs the code, under the Lua
+// lock; its flag is set from anywhere and must outlive the scope.
 class LuaInterrupt {
 public:
     LuaInterrupt(lua_State* state, const std::atomic<bool>& stop);
@@ -26,7 +29,15 @@ public:
     // The error message raised, after the position of the code it stopped.
     static const char* const kMessage;
 
-    // Whether the code was stopped.
+    // Installs the hook on the state and on the coroutines made from it
+    // later. Done by the engine for its state; a scope does it when needed.
+    static void Install(lua_State* state);
+
+    // Back to checking every few thousand instructions, after an error that
+    // stopped the code has reached the program.
+    static void Relax(lua_State* state);
+
+    // Whether the code was stopped while this scope lived.
     bool Fired() const { return mFired; }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/core/LuaScript.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/LuaInterrupt.h"
 #include "engine/core/LuaSMManager.h"
 
 #include <lua.hpp>
@@ -158,6 +159,8 @@ Result LuaScript::Init()
         return ZOV_E_OUTOFMEMORY;
     }
     lua_atpanic(mState, OnPanic);
+    // Every call into Lua, on either thread, gives way to a close request.
+    LuaInterrupt::Install(mState);
 
     // Neither "debug" nor "package": scripts reach files only through the
     // engine's dofile.
@@ -255,6 +258,8 @@ int LuaErrorHandler(lua_State* L)
 
     lua_pushstring(L, text.c_str());
     LogError("%s", text.c_str());
+    // The failed call is over: the program's next call is checked as usual.
+    LuaInterrupt::Relax(L);
     return 1;
 }
 
@@ -286,6 +291,7 @@ void DoFile(const char* path)
     if (status == LUA_OK)
         status = lua_pcall(L, 0, 0, 0);
     if (status != LUA_OK) {
+        LuaInterrupt::Relax(L);
         Alert(L);
         LogError("Executing file \"%s\" failed!", name.c_str());
     }

@@ -6,7 +6,9 @@
 #include "game/player/DataFolder.h"
 
 #include "engine/core/Cmd.h"
+#include "engine/core/Log.h"
 
+#include "platform/host/CloseRequest.h"
 #include "platform/host/Files.h"
 #include "platform/host/Platform.h"
 #include "platform/host/ProcessLimits.h"
@@ -20,6 +22,14 @@ const char* const kClassName = "QMR_LNF_Lanternfall";
 const char* const kTitle = "Quenmoor. Lanternfall.";
 // How long a second start waits for the running one to answer.
 const int kRestoreAnswerMs = 800;
+// How long a close request may wait for the main loop before the process ends.
+const int kCloseGraceMs = 5000;
+
+void LogCloseOverdue(int graceMs)
+{
+    zov::LogCritical("The game did not close within %d ms of the close request: it ends now (exit code %d)", graceMs,
+                     plat::kCloseOverdueExitCode);
+}
 
 // The session's run-time folder, else the data folder (which the first
 // start makes; a later start finds it there).
@@ -45,6 +55,9 @@ int StartApplication(HINSTANCE instance, const std::string& commandLine)
         (void)single.AskHolderToRestore(kRestoreAnswerMs); // answered or not, this start ends here
         return 0;
     }
+
+    // Before the window system starts, so that SIGTERM stays a close request.
+    plat::WatchCloseRequests(kCloseGraceMs, &LogCloseOverdue);
 
     if (!plat::LoadGLLibrary()) {
         MessageBoxA(nullptr,

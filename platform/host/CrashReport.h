@@ -39,6 +39,8 @@ enum class CrashArming { Armed, SanitizerBuild, AlreadyArmed, Failed };
 // Sanitizer builds keep their own handlers: nothing is armed there.
 CrashArming ArmCrashReport(const CrashReportSetup& setup);
 bool IsCrashReportArmed();
+// True once a fatal signal has reached the report: the report ends the process.
+bool IsCrashReportRunning();
 
 // Every other thread that runs game code calls this once as it starts, so
 // that a crash in it (its stack overflowing too) still reaches the report.

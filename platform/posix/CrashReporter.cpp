@@ -526,6 +526,11 @@ bool IsCrashReportArmed()
     return g_armed;
 }
 
+bool IsCrashReportRunning()
+{
+    return g_crashing.load() != 0;
+}
+
 void PrepareThreadForCrashReport()
 {
     if (!g_armed)

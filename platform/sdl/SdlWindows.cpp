@@ -313,7 +313,8 @@ void PumpEvents()
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
-            // A termination request (signal, last window closed): close every window.
+            // A termination request (SIGINT, the last window closed): close every
+            // window. SIGTERM comes as a close request (CloseRequest.h).
             for (HWND w : detail::LiveWindows())
                 detail::QueueSystemMessage(w, WM_CLOSE, 0, 0);
             break;

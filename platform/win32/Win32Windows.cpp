@@ -4,6 +4,7 @@
 // the quit message, then input (with consecutive mouse moves merged into the
 // newest), then paint. Messages the system "sends" (size, activation, close)
 // are delivered to the procedure inside PeekMessageA, as they would be.
+#include "platform/host/CloseRequest.h"
 #include "platform/host/detail/InstanceRequests.h"
 #include "platform/win32/detail/WindowSystem.h"
 
@@ -151,6 +152,16 @@ void ServeRestoreRequests()
             CallProc(w, WM_INSTANCERESTORE, 0, 0);
         }
     }
+}
+
+// A close request from outside (SIGTERM) closes every window, as the
+// window's own close does.
+void ServeCloseRequests()
+{
+    if (!plat::TakeCloseRequestForWindows())
+        return;
+    for (HWND w : plat::detail::LiveWindows())
+        plat::detail::QueueSystemMessage(w, WM_CLOSE, 0, 0);
 }
 
 } // namespace
@@ -494,6 +505,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove)
     if (S().backend == plat::WindowBackend::Sdl)
         plat::sdl::PumpEvents();
     ServeRestoreRequests();
+    ServeCloseRequests();
     DeliverSystemMessages();
 
     std::lock_guard<std::recursive_mutex> lock(S().mutex);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
+#include "engine/core/LuaCall.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/ui/UIConsoleOverlay.h"
 #include "engine/ui/UIInterface.h"
@@ -12,15 +13,19 @@
 
 #include <boost/make_shared.hpp>
 
+#include "platform/host/CloseRequest.h"
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -210,6 +215,55 @@ TEST_F(MainLoopTest, KeysTypedWhileTheEnginesConsoleSlidesOpenReachNoControl)
     for (const std::string& e : app.events)
         EXPECT_NE(e.rfind("key", 0), 0u) << e;
     EXPECT_EQ(prompt, L"");
+}
+
+// SIGTERM while a state machine's state never returns: the script is stopped,
+// the window closes, the loop ends and takes the close, and the shut-down's
+// scripts then run to their end.
+TEST_F(MainLoopTest, ACloseRequestFromAnotherThreadEndsALoopStuckInAScript)
+{
+    test::LogCapture log;
+    std::atomic<bool> started{false};
+    lua_State* L = zov::LuaScript::Instance()->mState;
+    {
+        zov::LuaScript::ScopedLock lock;
+        lua_pushlightuserdata(L, &started);
+        lua_pushcclosure(L, [](lua_State* state) {
+            static_cast<std::atomic<bool>*>(lua_touserdata(state, lua_upvalueindex(1)))->store(true);
+            return 0;
+        }, 1);
+        lua_setglobal(L, "started");
+        // The loop ends by itself after some seconds: a fault shows as a loop that goes on.
+        const char* script = "SM_Run({ start = function(id) return 'spin' end,"
+                             "  spin = function(id) started() for i = 1, 4e8 do end return '' end }, 0)"
+                             "function leave() n = 0 for i = 1, 1e6 do n = n + 1 end end";
+        ASSERT_EQ(luaL_dostring(L, script), LUA_OK);
+    }
+    std::thread closer([&] {
+        while (!started)
+            std::this_thread::yield();
+        plat::RaiseCloseRequest();
+    });
+    app.script = [&](int frame) {
+        if (frame > 20)
+            PostQuitMessage(1); // a runaway loop ends the test instead of hanging it
+    };
+    app.Run();
+    closer.join();
+    const bool pending = plat::IsCloseRequestPending();
+    plat::CloseRequestTaken();
+
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(app.GetWindow(), nullptr);
+    EXPECT_LT(app.frame, 6);
+    EXPECT_TRUE(log.HasError("Call to state machine function failed, reason: lua runtime error, last SM state: spin"));
+    log.Clear();
+    zov::CallLua("leave");
+    zov::LuaScript::ScopedLock lock;
+    lua_getglobal(L, "n");
+    EXPECT_EQ(lua_tonumber(L, -1), 1e6);
+    lua_pop(L, 1);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 // The window system may already be open in this process (an earlier test
