@@ -11,23 +11,23 @@
 
 namespace {
 
-const unsigned long kWindowId = 0x400007;
-const int kBadWindow = 3, kBadMatch = 8, kBadDrawable = 9;
+const unsigned long kDisplayErrorWindow = 0x400007;
+const int kXBadWindow = 3, kXBadMatch = 8, kXBadDrawable = 9;
 
-struct Delivered {
+struct DisplayErrorMessage {
     UINT message;
     WPARAM wParam;
     std::string text;
 };
-std::vector<Delivered> gDelivered;
+std::vector<DisplayErrorMessage> gDisplayErrorMessages;
 
 // As the engine's procedure: a destroyed window posts the quit message.
-LRESULT CALLBACK Recording(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT RecordDisplayErrors(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DISPLAYERROR)
-        gDelivered.push_back({message, wParam, reinterpret_cast<const char*>(lParam)});
+        gDisplayErrorMessages.push_back({message, wParam, reinterpret_cast<const char*>(lParam)});
     if (message == WM_DESTROY) {
-        gDelivered.push_back({message, 0, ""});
+        gDisplayErrorMessages.push_back({message, 0, ""});
         PostQuitMessage(0);
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -52,14 +52,14 @@ protected:
     void SetUp() override
     {
         plat::ResetMessageQueue();
-        gDelivered.clear();
+        gDisplayErrorMessages.clear();
         WNDCLASSA wc = {};
-        wc.lpfnWndProc = Recording;
+        wc.lpfnWndProc = RecordDisplayErrors;
         wc.lpszClassName = "DisplayErrors";
         RegisterClassA(&wc);
         mWindow = CreateWindowExA(0, "DisplayErrors", "d", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(mWindow, nullptr);
-        mWindow->nativeId = kWindowId;
+        mWindow->nativeId = kDisplayErrorWindow;
     }
     void TearDown() override
     {
@@ -92,34 +92,34 @@ TEST_P(DisplayErrors, NotedErrorIsReportedAndEndsTheWindowOnlyWhenItIsGone)
 
     MSG m;
     const bool taken = PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) != FALSE;
-    ASSERT_FALSE(gDelivered.empty());
-    EXPECT_EQ(gDelivered[0].message, static_cast<UINT>(WM_DISPLAYERROR));
-    EXPECT_EQ(gDelivered[0].wParam != 0, c.lost);
-    EXPECT_EQ(gDelivered[0].text, c.described);
+    ASSERT_FALSE(gDisplayErrorMessages.empty());
+    EXPECT_EQ(gDisplayErrorMessages[0].message, static_cast<UINT>(WM_DISPLAYERROR));
+    EXPECT_EQ(gDisplayErrorMessages[0].wParam != 0, c.lost);
+    EXPECT_EQ(gDisplayErrorMessages[0].text, c.described);
     if (c.lost) {
-        ASSERT_EQ(gDelivered.size(), 2u);
-        EXPECT_EQ(gDelivered[1].message, static_cast<UINT>(WM_DESTROY));
+        ASSERT_EQ(gDisplayErrorMessages.size(), 2u);
+        EXPECT_EQ(gDisplayErrorMessages[1].message, static_cast<UINT>(WM_DESTROY));
         EXPECT_FALSE(IsWindow(mWindow));
         ASSERT_TRUE(taken);
         EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
     } else {
-        EXPECT_EQ(gDelivered.size(), 1u);
+        EXPECT_EQ(gDisplayErrorMessages.size(), 1u);
         EXPECT_TRUE(IsWindow(mWindow));
         EXPECT_FALSE(taken);
     }
     // The window system is asked only about a window of ours.
-    EXPECT_EQ(asked, c.resource == kWindowId ? std::vector<unsigned long>{kWindowId} : std::vector<unsigned long>{});
+    EXPECT_EQ(asked, c.resource == kDisplayErrorWindow ? std::vector<unsigned long>{kDisplayErrorWindow} : std::vector<unsigned long>{});
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "an error is served once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayErrors,
     testing::Values(
-        ErrorCase{"SwapIntoDestroyedWindow", kWindowId, kBadDrawable, false, true,
+        ErrorCase{"SwapIntoDestroyedWindow", kDisplayErrorWindow, kXBadDrawable, false, true,
                   "BadDrawable (request 72.0, serial 5120) on 0x400007"},
-        ErrorCase{"WindowRequestAfterDestruction", kWindowId, kBadWindow, false, true,
+        ErrorCase{"WindowRequestAfterDestruction", kDisplayErrorWindow, kXBadWindow, false, true,
                   "BadWindow (request 72.0, serial 5120) on 0x400007"},
-        ErrorCase{"MismatchOnAWindowThatStillExists", kWindowId, kBadMatch, true, false,
+        ErrorCase{"MismatchOnAWindowThatStillExists", kDisplayErrorWindow, kXBadMatch, true, false,
                   "BadMatch (request 72.0, serial 5120) on 0x400007"},
         ErrorCase{"ExtensionErrorOnAnotherObject", 0x400123, 170, false, false,
                   "error 170 (request 72.0, serial 5120) on 0x400123"}),

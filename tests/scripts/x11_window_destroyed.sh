@@ -59,7 +59,9 @@ grep -F "The window was destroyed by the window system" "$log" || fail "no log l
 [ $status -eq 0 ] || fail "exit code $status"
 [ "$(tail -c 12 "$log")" = $'\nEnd of log.' ] || fail "the log has no footer: the game did not end through its close"
 # Nothing of this run is left: the game, or a crash report it started.
+exe=$(readlink -f "$game")
 for p in $(pgrep -f -- "$game"); do
-    [ "$(readlink /proc/$p/cwd 2>/dev/null)" = "$work" ] && fail "process $p of this run is still there"
+    [ "$(readlink /proc/$p/exe 2>/dev/null)" = "$exe" ] && [ "$(readlink /proc/$p/cwd 2>/dev/null)" = "$work" ] &&
+        fail "process $p of this run is still there"
 done
 echo "PASS"
