@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVars.h"
+#include "engine/core/Log.h"
 #include "engine/core/LuaSMManager.h"
 #include "engine/core/ProfileManager.h"
 #include "engine/media/Audio.h"
@@ -144,6 +145,13 @@ UIInterface* Application::GetInterface()
 
 LRESULT Application::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DISPLAYERROR) {
+        const char* what = reinterpret_cast<const char*>(lParam);
+        if (wParam)
+            LogError("The window was destroyed by the window system (%s): closing", what);
+        else
+            LogError("Window system error: %s", what);
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         mWindow = nullptr;

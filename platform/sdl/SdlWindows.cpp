@@ -2,6 +2,7 @@
 // SDL events into window messages.
 #include "platform/dinput/DInputEvents.h"
 #include "platform/sdl/DisplayConnection.h"
+#include "platform/sdl/DisplayErrorHandler.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/win32/detail/WindowSystem.h"
 
@@ -213,6 +214,7 @@ bool CreateNativeWindow(HWND hwnd)
     hwnd->sdl = w;
     SDL_GetWindowSize(w, &hwnd->width, &hwnd->height);
     NoteDisplayConnection(w);
+    hwnd->nativeId = WatchDisplayErrors(w);
     return true;
 }
 
@@ -309,6 +311,7 @@ void PumpEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
+    KeepDisplayErrorHandler();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

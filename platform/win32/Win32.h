@@ -129,6 +129,11 @@ union LARGE_INTEGER {
 // The platform's own: another start of the program asked for this window,
 // which has been restored and raised (see plat::SingleInstance).
 #define WM_INSTANCERESTORE 0x8001
+// The platform's own: the window system reported an error; lParam is its
+// description (a C string, valid during the call). wParam is TRUE when the
+// error showed that this window is gone (another program destroyed it): the
+// window's destruction, WM_DESTROY included, follows at once.
+#define WM_DISPLAYERROR 0x8002
 
 #define WHEEL_DELTA 120
 

@@ -6,6 +6,7 @@
 // are delivered to the procedure inside PeekMessageA, as they would be.
 #include "platform/host/CloseRequest.h"
 #include "platform/host/detail/InstanceRequests.h"
+#include "platform/win32/detail/DisplayErrors.h"
 #include "platform/win32/detail/WindowSystem.h"
 
 #include <algorithm>
@@ -504,6 +505,9 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove)
 {
     if (S().backend == plat::WindowBackend::Sdl)
         plat::sdl::PumpEvents();
+    // After the pump: the window system's events (a destroyed window's
+    // unmapping among them) are taken before a lost window is destroyed.
+    plat::detail::ServeDisplayErrors();
     ServeRestoreRequests();
     ServeCloseRequests();
     DeliverSystemMessages();

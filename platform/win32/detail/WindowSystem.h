@@ -29,6 +29,7 @@ struct HWND__ {
     bool alive = true;
     bool active = false;
     SDL_Window* sdl = nullptr;
+    unsigned long nativeId = 0; // the window system's id of the window, 0 when unknown
 };
 
 namespace plat {
