@@ -149,7 +149,7 @@ void UIComposite::LoadChildren(Archive& ar)
 }
 
 template <class Archive>
-void UILabel::serialize(Archive& ar, const unsigned int version)
+void UILabel::serialize(Archive& ar, const unsigned int)
 {
     ar& make_nvp("UIObject", base_object<UIObject>(*this));
     ar& make_nvp("mShaderConsts", mShaderConsts) & make_nvp("mFont", mFont) & make_nvp("mCurText", mCurText);
@@ -157,8 +157,6 @@ void UILabel::serialize(Archive& ar, const unsigned int version)
     ar& make_nvp("mLx", mLx) & make_nvp("mLy", mLy) & make_nvp("mMaxWidth", mMaxWidth);
     ar& make_nvp("mXScale", mXScale) & make_nvp("mYScale", mYScale);
     SerializeEnum(ar, "mAlign", mAlign, EAM_TOTAL_MODES, mName);
-    if (version >= 1)
-        ar& make_nvp("mFitWidth", mFitWidth);
     if constexpr (Archive::is_loading::value)
         Layout();
 }

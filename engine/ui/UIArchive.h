@@ -14,7 +14,6 @@
 #include "engine/ui/UIStandardConsole.h"
 
 #include <boost/serialization/export.hpp>
-#include <boost/serialization/version.hpp>
 
 // The scroll bars have no saved form: an archive that holds one can't be written.
 BOOST_CLASS_EXPORT_KEY2(zov::UIScroll, "zov::UIScroll")
@@ -25,8 +24,6 @@ BOOST_CLASS_EXPORT_KEY2(zov::UIEdit, "zov::UIEdit")
 BOOST_CLASS_EXPORT_KEY2(zov::UISprite, "zov::UISprite")
 BOOST_CLASS_EXPORT_KEY2(zov::UILabel, "zov::UILabel")
 BOOST_CLASS_EXPORT_KEY2(zov::UIComposite, "zov::UIComposite")
-// 1: the label keeps its fit width.
-BOOST_CLASS_VERSION(zov::UILabel, 1)
 
 namespace zov {
 

@@ -57,7 +57,8 @@ public:
     float GetMaxWidth() const { return mMaxWidth; }
     // The widest the text may be shown, in units; a wider text is shown
     // smaller, both scales alike. Zero or below: no limit. Takes effect at
-    // the next layout.
+    // the next layout. A layout hint of the interface file: the label's saved
+    // form is fixed and does not carry it.
     void SetFitWidth(float width) { mFitWidth = width; }
     float GetFitWidth() const { return mFitWidth; }
     // 1, or below when the text was shrunk to the fit width.
