@@ -46,7 +46,8 @@ struct UILabel::GlyphSink {
     }
 };
 
-UILabel::UILabel() : mRealSize(false), mLx(0), mLy(0), mMaxWidth(-1), mXScale(1), mYScale(1), mAlign(EAM_LEFT)
+UILabel::UILabel() : mRealSize(false), mLx(0), mLy(0), mMaxWidth(-1), mXScale(1), mYScale(1), mAlign(EAM_LEFT), mFitWidth(-1),
+      mFitScale(1)
 {
     RegisterKeyword("label.font",
                     [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
@@ -66,6 +67,9 @@ UILabel::UILabel() : mRealSize(false), mLx(0), mLy(0), mMaxWidth(-1), mXScale(1)
     });
     RegisterKeyword("label.align",
                     [this](unsigned int& pos, const std::string& text) { return ReadAlign(pos, text); });
+    RegisterKeyword("label.fit_width", [this](unsigned int& pos, const std::string& text) {
+        return StringToFloat(mFitWidth, pos, text);
+    });
 }
 
 UILabel::~UILabel()
@@ -188,6 +192,7 @@ void UILabel::Layout()
 {
     float fx = 1, fy = 1;
     PixelFactors(mRealSize, fx, fy);
+    mFitScale = 1;
     if (mCurText.empty()) {
         // A line's height and no width, placed by the alignment like any
         // text, so the anchor survives the empty text.
@@ -203,7 +208,12 @@ void UILabel::Layout()
     // A failed layout (a font without shader) leaves the extent empty.
     (void)mFont->FormatString(mCurText, mCurText.size(), GlyphSink{&mGlyphs, fx, fy, &width, &height},
                               mMaxWidth / mXScale);
-    Place(width * 0.5f * fx * mXScale, height * 0.5f * fy * mYScale);
+    // A text wider than its room (a long name on a button) is shown smaller
+    // rather than running past the control it stands on.
+    const float shownWidth = width * fx * mXScale;
+    if (mFitWidth > 0 && shownWidth > mFitWidth)
+        mFitScale = mFitWidth / shownWidth;
+    Place(width * 0.5f * fx * mXScale * mFitScale, height * 0.5f * fy * mYScale * mFitScale);
 }
 
 void UILabel::Place(float halfWidth, float halfHeight)
@@ -230,10 +240,11 @@ void UILabel::Render(const ARGB& color, const Vec2& offset, const Vec2& scale)
         return;
     const UIPixels px = UIPixels::Current();
     DrawTools& tools = zov::Render::Instance()->GetDrawTools();
+    const float xs = mXScale * mFitScale, ys = mYScale * mFitScale;
     for (const Glyph& g : mGlyphs) {
-        const float x = px.X(g.x * mXScale + mLx, scale.x, offset.x);
-        const float y = px.Y(g.y * mYScale + mLy, scale.y, offset.y);
-        tools.PushDraw2DSprite(x, y, g.w * mXScale * scale.x * px.kx, g.h * mYScale * scale.y * px.ky, 0, c,
+        const float x = px.X(g.x * xs + mLx, scale.x, offset.x);
+        const float y = px.Y(g.y * ys + mLy, scale.y, offset.y);
+        tools.PushDraw2DSprite(x, y, g.w * xs * scale.x * px.kx, g.h * ys * scale.y * px.ky, 0, c,
                                mFont->GetShader(), mShaderConsts, g.u0, g.v0, g.u1, g.v1, 0, 1, false);
     }
 }

@@ -55,6 +55,14 @@ public:
     AlignMode GetAlign() const { return mAlign; }
     void SetMaxWidth(float width) { mMaxWidth = width; }
     float GetMaxWidth() const { return mMaxWidth; }
+    // The widest the text may be shown, in units; a wider text is shown
+    // smaller, both scales alike. Zero or below: no limit. Takes effect at
+    // the next layout. A layout hint of the interface file: the label's saved
+    // form is fixed and does not carry it.
+    void SetFitWidth(float width) { mFitWidth = width; }
+    float GetFitWidth() const { return mFitWidth; }
+    // 1, or below when the text was shrunk to the fit width.
+    float GetFitScale() const { return mFitScale; }
     void SetRealSize(bool realSize) { mRealSize = realSize; }
     bool GetRealSize() const { return mRealSize; }
     // The text's left and top edges, whatever the alignment.
@@ -86,6 +94,8 @@ private:
     float mXScale;
     float mYScale;
     AlignMode mAlign;
+    float mFitWidth;
+    float mFitScale;
 
     friend class boost::serialization::access;
     // The saved form: the UIObject part, then the class's own fields.

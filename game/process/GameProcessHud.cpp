@@ -28,7 +28,8 @@ struct LabelLayout {
 };
 const LabelLayout kStageLayout{-275.0f, 195.0f, 10.0f};
 const LabelLayout kPictureLayout{-270.0f, 190.0f, 0.0f};
-const LabelLayout kBonusBoardLayout{-310.0f, 232.0f, 0.0f};
+// The bonus board keeps the stage's margins from the strip's rounded ends.
+const LabelLayout kBonusBoardLayout{-275.0f, 195.0f, 0.0f};
 
 // The intros change the layout this long after they began.
 constexpr uint32_t kIntroLayoutDelay = 10000;

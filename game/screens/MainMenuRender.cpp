@@ -28,6 +28,8 @@ const float kTableScale = 0.4f;
 const float kRankEnd = 188.0f;
 const float kNameX = 194.0f;
 const float kScoreEnd = 470.0f;
+// A name keeps this much clear of its row's score.
+const float kNameGap = 8.0f;
 
 std::wstring Number(const char* format, int n)
 {
@@ -64,9 +66,15 @@ void MainMenu::RenderHighscores()
         const std::wstring rank = Number("%d.", i + 1);
         const float rankWidth = TextSize(font, rank).x;
         Text(font, (kRankEnd - kTableScale * rankWidth) * sx, y, kTableScale * sx, kTableScale * sy, rank, kWhite);
-        Text(font, kNameX * sx, y, kTableScale * sx, kTableScale * sy, table[i].player_name, kWhite);
         const std::wstring score = Number("%d", table[i].score);
         const float scoreWidth = TextSize(font, score).x;
+        // A long name is drawn smaller rather than into its score, on the
+        // middle of its row.
+        const float room = kScoreEnd - kTableScale * scoreWidth - kNameGap - kNameX;
+        const float nameWidth = kTableScale * TextSize(font, table[i].player_name).x;
+        const float nameScale = nameWidth > room ? kTableScale * room / nameWidth : kTableScale;
+        const float nameY = y + (kTableScale - nameScale) * static_cast<float>(font.GetLineHeight()) * 0.5f * sy;
+        Text(font, kNameX * sx, nameY, nameScale * sx, nameScale * sy, table[i].player_name, kWhite);
         Text(font, (kScoreEnd - kTableScale * scoreWidth) * sx, y, kTableScale * sx, kTableScale * sy, score,
              kWhite);
     }

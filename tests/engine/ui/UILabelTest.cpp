@@ -142,6 +142,26 @@ TEST_F(UILabelTest, TheWrapWidthIsMeasuredBeforeTheXScale)
     EXPECT_FLOAT_EQ(unscaled->GetHeight(), 10);
 }
 
+TEST_F(UILabelTest, ATextWiderThanTheFitWidthIsShownSmallerWithItsAnchorKept)
+{
+    // "xmx" is 34 pixels, 68 units at scale 2: past a fit width of 51.
+    auto label = Parse("label.fit_width 51 label.x_scale 2 label.y_scale 2 label.align center base.x 100 base.y 0");
+    ASSERT_TRUE(label);
+    label->SetText(L"xm"); // 48 units: fits, shown as given
+    EXPECT_FLOAT_EQ(label->GetFitScale(), 1);
+    EXPECT_FLOAT_EQ(label->GetWidth(), 24);
+    label->SetText(L"xmx");
+    EXPECT_FLOAT_EQ(label->GetFitScale(), 0.75f);
+    EXPECT_FLOAT_EQ(label->GetWidth(), 25.5f);
+    EXPECT_FLOAT_EQ(label->GetHeight(), 15); // both scales alike
+    EXPECT_FLOAT_EQ(label->GetX(), 100);
+    EXPECT_FLOAT_EQ(label->GetTop(), 0);
+    EXPECT_FLOAT_EQ(label->GetXScale(), 2); // the given scale stays for the next text
+    label->SetText(L"x");
+    EXPECT_FLOAT_EQ(label->GetFitScale(), 1);
+    EXPECT_FLOAT_EQ(label->GetWidth(), 10);
+}
+
 TEST_F(UILabelTest, RealSizeShowsFontPixelsOnALargerBackBuffer)
 {
     D3DPRESENT_PARAMETERS& pp = zov::Render::Instance()->GetPresentParams();

@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(States, PlayScreenLayout,
                          ::testing::Values(LayoutCase{EGPS_PLAY, 0, -275.0f, 195.0f, 10.0f},
                                            LayoutCase{EGPS_STAGE_COMPLETE, 50000, -275.0f, 195.0f, 10.0f},
                                            LayoutCase{EGPS_ASSEMBLE_IMAGE, 0, -270.0f, 190.0f, 0.0f},
-                                           LayoutCase{EGPS_BONUS_LEVEL, 0, -310.0f, 232.0f, 0.0f},
+                                           LayoutCase{EGPS_BONUS_LEVEL, 0, -275.0f, 195.0f, 0.0f},
                                            LayoutCase{EGPS_ASSEMBLE_IMAGE_INTRO, 9999, -275.0f, 195.0f, 10.0f},
                                            LayoutCase{EGPS_ASSEMBLE_IMAGE_INTRO, 10000, -270.0f, 190.0f, 0.0f},
                                            LayoutCase{EGPS_BONUS_LEVEL_INTRO, 9999, -275.0f, 195.0f, 10.0f},
-                                           LayoutCase{EGPS_BONUS_LEVEL_INTRO, 10000, -310.0f, 232.0f, 0.0f}));
+                                           LayoutCase{EGPS_BONUS_LEVEL_INTRO, 10000, -275.0f, 195.0f, 0.0f}));
 
 class PlayScreenScore : public PlayScreenTest,
                         public ::testing::WithParamInterface<std::pair<float, const wchar_t*>> {};

@@ -9,6 +9,7 @@
 #include "game/process/ProcessTestSupport.h"
 
 #include "support/FileTestUtil.h"
+#include "support/QueuedSprites.h"
 
 #include "game/base/GameConsole.h"
 #include "game/field/LocationConfig.h"
@@ -27,6 +28,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <cwctype>
 #include <memory>
 
 namespace {
@@ -261,6 +263,49 @@ TEST_F(MenuPictureGLTest, HighScoreRowsStartAt94WithRanksEndingClearOfTheNamesAt
         at += score.size();
     }
     EXPECT_EQ(at, quads.size());
+}
+
+// The longest name the new-player field takes, all of it the letter the
+// font lays out widest, is drawn smaller: it ends before its row's score
+// begins, a short name beside it keeps the table's size.
+TEST_F(MenuPictureGLTest, AHighScoreNameOfTwentyWidestLettersEndsBeforeItsScoreAndAShortOneKeepsItsSize)
+{
+    const boost::shared_ptr<zov::Font> font = zov::g_fontCache.Get("font\\title53.font");
+    ASSERT_TRUE(font);
+    wchar_t widest = L'W';
+    float widestWidth = 0.0f;
+    for (wchar_t c : font->GetCharmap()) {
+        const std::vector<GlyphBox> one = LayOut(*font, std::wstring(1, c));
+        if (std::iswalpha(static_cast<wint_t>(c)) && !one.empty() && one[0].x + one[0].w * 0.5f > widestWidth) {
+            widestWidth = one[0].x + one[0].w * 0.5f;
+            widest = c;
+        }
+    }
+    test::ScratchFolder folder("menu_long_name");
+    const auto highscores = boost::make_shared<Highscores>(folder.Name());
+    const std::wstring longName(20, widest);
+    highscores->AddScore(longName, 9999999, 0);
+    menu->SetHighscores(highscores);
+    menu->Enter(EGS_GAME_PROCESS, 1);
+    const std::vector<GlyphBox> rank = LayOut(*font, L"1."), name = LayOut(*font, longName);
+    const std::vector<GlyphBox> score = LayOut(*font, L"9999999");
+
+    render->BeginFrame();
+    menu->RenderHighscores();
+    const std::vector<test::QueuedQuad> quads = test::TakeQueuedQuads();
+    render->EndFrame();
+    const size_t first = rank.size(), last = first + name.size() - 1, scoreFirst = last + 1;
+    ASSERT_GT(quads.size(), scoreFirst + score.size() + rank.size() + 1);
+    const float sx = static_cast<float>(kSize) / 640.0f;
+    EXPECT_NEAR(quads[first].x - quads[first].width * 0.5f, 194.0f * sx, 2.0f + quads[first].width);
+    EXPECT_LT(quads[last].x + quads[last].width * 0.5f, quads[scoreFirst].x - quads[scoreFirst].width * 0.5f)
+        << "the name runs into its score";
+    // The next row's name, a short one, at the table's scale.
+    const std::wstring second = highscores->GetTable(0)[1].player_name;
+    const std::vector<GlyphBox> secondLaid = LayOut(*font, second);
+    const size_t secondFirst = scoreFirst + score.size() + LayOut(*font, L"2.").size();
+    ASSERT_GT(quads.size(), secondFirst);
+    EXPECT_NEAR(quads[secondFirst].width, secondLaid[0].w * 0.4f * sx, 1.5f);
 }
 
 // The fade over the whole back buffer: the last quad RenderPost queues.
