@@ -47,7 +47,7 @@ struct UILabel::GlyphSink {
 };
 
 UILabel::UILabel() : mRealSize(false), mLx(0), mLy(0), mMaxWidth(-1), mXScale(1), mYScale(1), mAlign(EAM_LEFT), mFitWidth(-1),
-      mFitScale(1)
+      mFitScale(1), mFitDrop(0)
 {
     RegisterKeyword("label.font",
                     [this](unsigned int& pos, const std::string& text) { return ReadFont(pos, text); });
@@ -193,6 +193,7 @@ void UILabel::Layout()
     float fx = 1, fy = 1;
     PixelFactors(mRealSize, fx, fy);
     mFitScale = 1;
+    mFitDrop = 0;
     if (mCurText.empty()) {
         // A line's height and no width, placed by the alignment like any
         // text, so the anchor survives the empty text.
@@ -211,9 +212,13 @@ void UILabel::Layout()
     // A text wider than its room (a long name on a button) is shown smaller
     // rather than running past the control it stands on.
     const float shownWidth = width * fx * mXScale;
-    if (mFitWidth > 0 && shownWidth > mFitWidth)
+    const float halfHeight = height * 0.5f * fy * mYScale;
+    if (mFitWidth > 0 && shownWidth > mFitWidth) {
         mFitScale = mFitWidth / shownWidth;
-    Place(width * 0.5f * fx * mXScale * mFitScale, height * 0.5f * fy * mYScale * mFitScale);
+        // The smaller line keeps its middle where the full size had it.
+        mFitDrop = halfHeight * (1 - mFitScale);
+    }
+    Place(width * 0.5f * fx * mXScale * mFitScale, halfHeight * mFitScale);
 }
 
 void UILabel::Place(float halfWidth, float halfHeight)
@@ -228,7 +233,7 @@ void UILabel::Place(float halfWidth, float halfHeight)
     default: // "width" and unknown modes: nothing moves
         break;
     }
-    UIObject::SetY(mLy - halfHeight);
+    UIObject::SetY(mLy - mFitDrop - halfHeight);
 }
 
 void UILabel::Render(const ARGB& color, const Vec2& offset, const Vec2& scale)
@@ -243,7 +248,7 @@ void UILabel::Render(const ARGB& color, const Vec2& offset, const Vec2& scale)
     const float xs = mXScale * mFitScale, ys = mYScale * mFitScale;
     for (const Glyph& g : mGlyphs) {
         const float x = px.X(g.x * xs + mLx, scale.x, offset.x);
-        const float y = px.Y(g.y * ys + mLy, scale.y, offset.y);
+        const float y = px.Y(g.y * ys + mLy - mFitDrop, scale.y, offset.y);
         tools.PushDraw2DSprite(x, y, g.w * xs * scale.x * px.kx, g.h * ys * scale.y * px.ky, 0, c,
                                mFont->GetShader(), mShaderConsts, g.u0, g.v0, g.u1, g.v1, 0, 1, false);
     }

@@ -96,6 +96,8 @@ private:
     AlignMode mAlign;
     float mFitWidth;
     float mFitScale;
+    // How far a text shown smaller is lowered from the top, in units.
+    float mFitDrop;
 
     friend class boost::serialization::access;
     // The saved form: the UIObject part, then the class's own fields.

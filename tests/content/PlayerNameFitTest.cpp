@@ -116,10 +116,12 @@ private:
     D3DPRESENT_PARAMETERS mSavedParams{};
 };
 
-// The button's picture has rounded ends this far inside its box (units).
-const float kButtonRim = 10.0f;
+// The chosen button's picture (256 pixels over the button's 260 units) has a
+// spark at each end whose inner point lies 42 pixels in: a name stays
+// between the two, where the lit button shows it.
+const float kSparkRim = 42.0f * 260.0f / 256.0f;
 
-TEST_F(PlayerNameFitTest, EveryButtonOfThePlayerListKeepsTheLongestWidestNameInsideItsPlate)
+TEST_F(PlayerNameFitTest, EveryButtonOfThePlayerListKeepsTheLongestWidestNameBetweenItsSparks)
 {
     const std::wstring name = WidestName();
     ASSERT_EQ(name.size(), 20u);
@@ -133,7 +135,7 @@ TEST_F(PlayerNameFitTest, EveryButtonOfThePlayerListKeepsTheLongestWidestNameIns
             ASSERT_TRUE(label && button) << slot;
             label->SetText(name);
             const Extent drawn = Drawn(*label);
-            const Extent room = Box(*button, kButtonRim, screen);
+            const Extent room = Box(*button, kSparkRim, screen);
             EXPECT_GE(drawn.left, room.left) << slot << " at " << screen.width << " wide: " << drawn.left << "-"
                                              << drawn.right << " on " << room.left << "-" << room.right;
             EXPECT_LE(drawn.right, room.right) << slot << " at " << screen.width << " wide: " << drawn.left

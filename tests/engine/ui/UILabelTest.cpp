@@ -142,7 +142,7 @@ TEST_F(UILabelTest, TheWrapWidthIsMeasuredBeforeTheXScale)
     EXPECT_FLOAT_EQ(unscaled->GetHeight(), 10);
 }
 
-TEST_F(UILabelTest, ATextWiderThanTheFitWidthIsShownSmallerWithItsAnchorKept)
+TEST_F(UILabelTest, ATextWiderThanTheFitWidthIsShownSmallerAroundTheMiddleOfItsLine)
 {
     // "xmx" is 34 pixels, 68 units at scale 2: past a fit width of 51.
     auto label = Parse("label.fit_width 51 label.x_scale 2 label.y_scale 2 label.align center base.x 100 base.y 0");
@@ -155,7 +155,8 @@ TEST_F(UILabelTest, ATextWiderThanTheFitWidthIsShownSmallerWithItsAnchorKept)
     EXPECT_FLOAT_EQ(label->GetWidth(), 25.5f);
     EXPECT_FLOAT_EQ(label->GetHeight(), 15); // both scales alike
     EXPECT_FLOAT_EQ(label->GetX(), 100);
-    EXPECT_FLOAT_EQ(label->GetTop(), 0);
+    EXPECT_FLOAT_EQ(label->GetY(), -20); // the middle of the full-size line
+    EXPECT_FLOAT_EQ(label->GetTop(), 0); // the anchor stays for the next text
     EXPECT_FLOAT_EQ(label->GetXScale(), 2); // the given scale stays for the next text
     label->SetText(L"x");
     EXPECT_FLOAT_EQ(label->GetFitScale(), 1);
