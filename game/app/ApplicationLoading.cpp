@@ -101,8 +101,12 @@ void Application::ExecuteMainScript()
     // A script that never ends must not keep a closing game from ending.
     zov::LuaInterrupt interrupt(state, mTasks.GetStopFlag());
     DoBuffer(state, kMainScriptChunk, sizeof kMainScriptChunk - 1, kMainScriptChunk);
-    if (interrupt.Fired())
+    if (interrupt.Fired()) {
         zov::LogWarning("The start script was stopped: the game is closing");
+        // A close request stops the script before the main loop has taken
+        // the close: no further task starts meanwhile.
+        mTasks.Stop();
+    }
 }
 
 void Application::PackTextureCache()
