@@ -34,7 +34,10 @@ seed_texture_cache "${gamelog%/*}" || exit 1
 display=
 for n in $(seq "$x11_first" "$x11_last"); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp > xvfb.txt 2>&1 &
+    # -noreset: by default the server resets when its last client leaves,
+    # and drops a client that connects meanwhile, so the game's first
+    # connection right after the probe below (or after xdotool) can fail.
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp -noreset > xvfb.txt 2>&1 &
     xpid=$!
     for _ in $(seq 1 "$(tenths 50)"); do
         [ -e /tmp/.X11-unix/X$n ] && break
