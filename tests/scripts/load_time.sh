@@ -21,7 +21,7 @@ work=$(mktemp -d)
 pid=
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+    rm -rf "$work"
 }
 trap cleanup EXIT
 copy_game "$gamedir" "$work/game" || { echo "FAIL: the game folder was not copied"; exit 1; }
