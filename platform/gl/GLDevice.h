@@ -11,11 +11,10 @@
 // at every draw: the device needs their bytes for its checks anyway.
 //
 // Each picture is held once. After a present, a texture GL holds lets our
-// copy go, and one left unchanged since the last present is packed, on a
-// thread of its own (GLTexturePacker.h, see PixelStore); a lock brings the
-// pixels back, read from GL where it alone holds them (GLPixelReader.h). GL
-// is given the first level alone while the lower ones are its halvings and
-// nothing samples them. Resets keep the
+// copy go, and one left unchanged since the last present is packed (see
+// PixelStore); a lock brings the pixels back, read from GL where it alone
+// holds them (GLPixelReader.h). GL is given the first level alone while the
+// lower ones are its halvings and nothing samples them. Resets keep the
 // context and with it every texture.
 //
 // The back buffer is the window's own framebuffer when that has the back
@@ -79,7 +78,6 @@
 #include "platform/gl/GLStageCombiner.h"
 #include "platform/gl/GLStagePrograms.h"
 #include "platform/gl/GLStateShadow.h"
-#include "platform/gl/GLTexturePacker.h"
 #include "platform/win32/detail/WindowSystem.h"
 
 #include <SDL.h>
@@ -261,8 +259,7 @@ private:
     std::shared_ptr<PixelReader> mReader;
     bool mReaderWanted = false; // a texture GL can give back was uploaded
     bool mReaderTried = false;
-    TexturePacker mPacker;
-    // The plain bytes handed to the packer at most after one present.
+    // The plain bytes packed at most after one present.
     static constexpr size_t kPackPerPresent = 8u << 20;
     // Milliseconds at least between two returns of the heap's freed memory,
     // and between two looks at it while no picture changes hands; the freed

@@ -182,12 +182,8 @@ void Device::Settle()
             if (t->TryAddRef())
                 textures.push_back(t);
     }
-    // Packing runs on a thread of its own: this one presents under the
-    // engine's render lock, which the loading thread needs for every texture.
-    const bool handOver = mPacker.Idle();
-    TexturePacker::Batch batch;
     size_t packed = 0;
-    bool moved = mPacker.PackedSince();
+    bool moved = false;
     for (d3d::Texture* t : textures) {
         // One being written is looked at again at the next present.
         std::unique_lock<std::mutex> lock(t->Data().mutex, std::try_to_lock);
@@ -201,7 +197,7 @@ void Device::Settle()
         }
         // A plain texture unchanged since the last present is packed, as
         // much of them a present as keeps the frame short.
-        if (t->Store() != d3d::PixelStore::kPlain || !handOver || packed >= kPackPerPresent)
+        if (t->Store() != d3d::PixelStore::kPlain || packed >= kPackPerPresent)
             continue;
         if (version != t->seenVersion) {
             t->seenVersion = version;
@@ -217,13 +213,12 @@ void Device::Settle()
                 Forget(g);
         }
         packed += t->SystemBytes();
-        t->AddRef();
-        batch.emplace_back(t, version);
+        moved = true;
+        if (!t->Pack())
+            std::fprintf(stderr, "A texture could not be packed; it stays as it is.\n");
     }
     for (d3d::Texture* t : textures)
         t->Release();
-    if (!batch.empty())
-        mPacker.Hand(std::move(batch));
     // What loading, uploading and the rasteriser's work left freed in the
     // heap goes back to the system once pictures have changed hands, or
     // when it has grown large, at most every few seconds: the heap keeps

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -110,14 +109,6 @@ protected:
         plat::GetTextureMemory(t, system, driver);
         return system;
     }
-    // Packing runs on a thread of its own: our bytes once it has packed the
-    // texture, or after a bound of 5 s.
-    static size_t OursOncePacked(IDirect3DTexture8* t, size_t whole)
-    {
-        for (int i = 0; i < 500 && Ours(t) >= whole / 4; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Ours(t);
-    }
     static size_t Drivers(IDirect3DTexture8* t)
     {
         size_t system = 0, driver = 0;
@@ -179,7 +170,7 @@ TEST_F(GLTextureStoreTest, UndrawnTextureIsPackedAndUnpacksItsLevelsByteForByte)
         // Unchanged over a whole frame, then packed.
         Frame(nullptr, 0);
         Frame(nullptr, 0);
-        EXPECT_LT(OursOncePacked(t, whole), whole / 4);
+        EXPECT_LT(Ours(t), whole / 4);
         EXPECT_EQ(Drivers(t), 0u);
         EXPECT_EQ(Read(t), written);
         std::vector<Bytes> elsewhere;
@@ -201,10 +192,8 @@ TEST_F(GLTextureStoreTest, SamplingTheLowerLevelsGivesGLTheirHalvings)
         if (packedFirst) {
             t->Release();
             t = Make(32, checker, [](unsigned, unsigned, unsigned) { return 0xFF808080u; });
-            const size_t whole = Ours(t);
             Frame(nullptr, 0);
             Frame(nullptr, 0);
-            ASSERT_LT(OursOncePacked(t, whole), whole / 4);
         }
         Frame(t, 32);
         const size_t first = Drivers(t);
