@@ -63,17 +63,17 @@ run() {
     awk -v l=$((loaded - began)) -v m=$((menu - began)) 'BEGIN { printf "%.2f %.2f\n", l / 1000, m / 1000 }'
 }
 
-# fresh KIND: an empty data folder, or (warm) one holding the shared pack.
+# fresh KIND: a new run folder in $dir, its data folder empty or (warm)
+# holding the shared pack.
 n=0
 fresh() {
     n=$((n + 1))
-    local dir="$work/$n"
+    dir="$work/$n"
     mkdir -p "$dir/data/Quenmoor/LNF Lanternfall"
-    [ "$1" = warm ] && ln -s "$work/$pack" "$dir/data/Quenmoor/LNF Lanternfall/$pack"
-    echo "$dir"
+    [ "$1" = first ] || ln -s "$work/$pack" "$dir/data/Quenmoor/LNF Lanternfall/$pack"
 }
 
-dir=$(fresh first)
+fresh first
 program=${programs[1]}
 run "$dir" > /dev/null
 mv "$dir/data/Quenmoor/LNF Lanternfall/$pack" "$work/$pack" || { echo "FAIL: the first start made no pack"; exit 1; }
@@ -83,7 +83,7 @@ for kind in warm first; do
     for i in $(seq 1 "$pairs"); do
         for b in 0 1; do
             program=${programs[$b]}
-            dir=$(fresh $kind)
+            fresh $kind
             seconds[$kind,$i,$b]=$(run "$dir") || { echo "${seconds[$kind,$i,$b]}"; exit 1; }
             if [ $kind = warm ] && ! grep -q "Texture cache pack .*$pack has been loaded" "$dir/data/Quenmoor/LNF Lanternfall/quenmoor.log"; then
                 echo "FAIL: a warm start did not mount the pack"
