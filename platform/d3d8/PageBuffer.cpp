@@ -15,22 +15,13 @@ const size_t kOwnPages = 64 * 1024;
 
 } // namespace
 
-PageBuffer::PageBuffer(size_t size) : PageBuffer(size, 0)
-{
-}
-
-PageBuffer PageBuffer::WrittenWhole(size_t size)
-{
-    return PageBuffer(size, MAP_POPULATE);
-}
-
-PageBuffer::PageBuffer(size_t size, int mapFlags)
+PageBuffer::PageBuffer(size_t size)
 {
     if (size == 0)
         return;
     if (size >= kOwnPages) {
         // Anonymous pages come zeroed, and untouched ones take no memory.
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | mapFlags, -1, 0);
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             return;
         mData = static_cast<uint8_t*>(p);

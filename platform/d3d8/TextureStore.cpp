@@ -73,7 +73,7 @@ bool Texture::Pack()
     deflateEnd(&z);
     if (!ok)
         return false;
-    mPacked = PageBuffer::WrittenWhole(packed);
+    mPacked = PageBuffer(packed);
     if (mPacked.size() != packed) {
         mPacked.Release();
         return false;
@@ -98,7 +98,7 @@ bool Texture::Unpack(std::vector<PageBuffer>& out) const
     z.avail_in = static_cast<uInt>(mPacked.size());
     bool ok = true;
     for (unsigned i = 0; ok && i < mPackedLevels; ++i) {
-        out.push_back(PageBuffer::WrittenWhole(mLevels[i].size));
+        out.emplace_back(mLevels[i].size);
         ok = out.back().size() == mLevels[i].size;
         z.next_out = out.back().data();
         z.avail_out = static_cast<uInt>(mLevels[i].size);
@@ -124,7 +124,7 @@ bool Texture::MakePlain()
             if (i < unpacked.size())
                 mLevels[i].bytes = std::move(unpacked[i]);
             else
-                mLevels[i].bytes = PageBuffer::WrittenWhole(mLevels[i].size);
+                mLevels[i].bytes = PageBuffer(mLevels[i].size);
             if (mLevels[i].bytes.size() != mLevels[i].size) {
                 ReleasePlain();
                 return false;

@@ -127,7 +127,7 @@ void Device::CompleteLevels(d3d::Texture* t, GlTexture* g)
     d3d::PageBuffer above, level;
     const bool plain = t->Store() == d3d::PixelStore::kPlain;
     if (!plain) {
-        above = d3d::PageBuffer::WrittenWhole(levels[0].size);
+        above = d3d::PageBuffer(levels[0].size);
         gl.GetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, above.data());
     }
     size_t bytes = g->bytes;
@@ -135,7 +135,7 @@ void Device::CompleteLevels(d3d::Texture* t, GlTexture* g)
         const d3d::Texture::Level& l = levels[i];
         const uint8_t* pixels = l.bytes.data();
         if (!plain) {
-            level = d3d::PageBuffer::WrittenWhole(l.size);
+            level = d3d::PageBuffer(l.size);
             d3d::HalveLevel(above.data(), levels[i - 1].width, levels[i - 1].height, level.data());
             pixels = level.data();
         }

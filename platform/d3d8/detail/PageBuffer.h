@@ -14,10 +14,6 @@ public:
     PageBuffer() = default;
     // size zero bytes; empty when the memory cannot be had.
     explicit PageBuffer(size_t size);
-    // For bytes the caller writes whole at once: the pages are had in one
-    // go rather than one fault at a time, which costs dearly on some
-    // machines. Pages never written would take memory all the same.
-    static PageBuffer WrittenWhole(size_t size);
     ~PageBuffer() { Release(); }
     PageBuffer(PageBuffer&& other) noexcept;
     PageBuffer& operator=(PageBuffer&& other) noexcept;
@@ -32,8 +28,6 @@ public:
     void Release();
 
 private:
-    PageBuffer(size_t size, int mapFlags);
-
     uint8_t* mData = nullptr;
     size_t mSize = 0;
     bool mMapped = false;
