@@ -365,6 +365,8 @@ Result Render::CreateDevice()
                 if (Failed(result) || !device)
                     continue;
                 mDevice.reset(device, IUnknownDeleter());
+                // Viewport settles after each frame, out of the render lock.
+                plat::LeaveSettlingToCaller(device);
                 LogInfo("...device type: %s", t.name);
                 LogInfo("...vertex processing: %s", m.name);
                 LogInfo("...depth\\stencil format: %s", NameOf(allDepths, f.value));
@@ -534,6 +536,12 @@ void Render::EndFrame()
             LogWarning("Device reset failed (hr == 0x%X); trying again next frame", static_cast<unsigned>(r));
         World::Instance()->OnDeviceReset();
     }
+}
+
+void Render::SettleDevice()
+{
+    if (mDevice)
+        plat::SettleDevice(mDevice.get());
 }
 
 void Render::ReleaseDevice()

@@ -101,6 +101,10 @@ public:
     D3DPRESENT_PARAMETERS& GetPresentParams() { return mPresentParams; }
     FrameStatistics& GetStatistics() { return mStatistics; }
     boost::recursive_try_mutex& GetLock() { return mRenderLock; }
+    // The device's work after a present (packing the textures it no longer
+    // draws), called without the render lock: the loading thread takes it
+    // for every texture it makes.
+    void SettleDevice();
     DrawTools& GetDrawTools() { return mDrawTools; }
 
     // Draws through the shader's effect; nothing without a shader.

@@ -27,7 +27,15 @@ void Viewport::Render()
 {
     ZOV_PROFILE("zov::Viewport::Render", "Render");
     zov::Render* render = zov::Render::Instance();
-    boost::recursive_try_mutex::scoped_lock lock(render->GetLock());
+    {
+        boost::recursive_try_mutex::scoped_lock lock(render->GetLock());
+        Draw(render);
+    }
+    render->SettleDevice();
+}
+
+void Viewport::Draw(zov::Render* render)
+{
     render->BeginFrame();
     const bool wireframe = r_wireframe->GetInt() != 0;
     DWORD fill = 0;

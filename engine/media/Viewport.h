@@ -6,6 +6,8 @@
 
 namespace zov {
 
+class Render;
+
 // The logical screen size in interface units, and the drawing of one frame.
 class Viewport : public Singleton<Viewport> {
 public:
@@ -19,12 +21,15 @@ public:
     float GetInvHeight() const { return mInvHeight; }
 
     // One frame under the render lock: begin, the application's drawing
-    // (in wireframe while "r_wireframe" is set), end.
+    // (in wireframe while "r_wireframe" is set), end; then, out of the
+    // lock, the device's work after the present.
     void Render();
 
     boost::signals2::signal<void()> mSizeChanged;
 
 private:
+    void Draw(zov::Render* render);
+
     unsigned mWidth;
     unsigned mHeight;
     float mInvWidth;

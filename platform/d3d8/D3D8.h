@@ -620,6 +620,14 @@ RenderBackend GetRenderBackend();
 // rather than through a framebuffer object (false for other devices).
 bool DrawsIntoWindow(IDirect3DDevice8* device);
 
+// After each present an OpenGL device packs the textures it no longer draws
+// and lets go of our copies of those GL holds. A caller that presents under
+// a lock its other threads take to make textures takes that work over, so
+// that they never wait for it: SettleDevice after each present, on the
+// device's thread, once the lock is released (no-ops for other devices).
+void LeaveSettlingToCaller(IDirect3DDevice8* device);
+void SettleDevice(IDirect3DDevice8* device);
+
 // What the drawing devices' resources hold, for the memory report: in our
 // memory (system) and as the driver behind the device holds them (device;
 // on a software renderer that is system memory too).

@@ -191,4 +191,16 @@ bool DrawsIntoWindow(IDirect3DDevice8* device)
     return d && d->DrawsIntoWindow();
 }
 
+void LeaveSettlingToCaller(IDirect3DDevice8* device)
+{
+    if (gl::Device* d = dynamic_cast<gl::Device*>(device))
+        d->LeaveSettlingToCaller();
+}
+
+void SettleDevice(IDirect3DDevice8* device)
+{
+    if (gl::Device* d = dynamic_cast<gl::Device*>(device))
+        d->SettleForCaller();
+}
+
 } // namespace plat

@@ -102,6 +102,13 @@ public:
     [[nodiscard]] bool Init();
 
     [[nodiscard]] bool DrawsIntoWindow() const { return mDirect; }
+    // Presents leave the settling of textures to SettleForCaller.
+    void LeaveSettlingToCaller() { mCallerSettles = true; }
+    void SettleForCaller()
+    {
+        if (Usable())
+            Settle();
+    }
 
 protected:
     bool BackendHoldsFormat(D3DFORMAT f) const override;
@@ -259,6 +266,7 @@ private:
     std::shared_ptr<PixelReader> mReader;
     bool mReaderWanted = false; // a texture GL can give back was uploaded
     bool mReaderTried = false;
+    bool mCallerSettles = false;
     // The plain bytes packed at most after one present.
     static constexpr size_t kPackPerPresent = 8u << 20;
     // Milliseconds at least between two returns of the heap's freed memory,

@@ -56,7 +56,8 @@ HRESULT Device::BackendPresent()
     else
         PresentThroughTargets();
     CollectGarbage();
-    Settle();
+    if (!mCallerSettles)
+        Settle();
     FollowWindow();
     return D3D_OK;
 }

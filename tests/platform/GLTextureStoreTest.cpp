@@ -208,6 +208,33 @@ TEST_F(GLTextureStoreTest, SamplingTheLowerLevelsGivesGLTheirHalvings)
     t->Release();
 }
 
+TEST_F(GLTextureStoreTest, DeviceLeftToItsCallerSettlesTexturesOnlyWhenTheCallerAsks)
+{
+    // The game presents under a lock its loading thread takes for every
+    // texture: the packing comes after, out of the lock.
+    plat::LeaveSettlingToCaller(device);
+    const auto checker = [](unsigned x, unsigned y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; };
+    IDirect3DTexture8* undrawn = Make(64, checker, [](unsigned, unsigned, unsigned) { return 0xFF808080u; });
+    IDirect3DTexture8* drawn = Make(32, Noise, OwnLevel);
+    ASSERT_NE(undrawn, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    const std::vector<Bytes> written = Read(undrawn);
+    const size_t whole = Ours(undrawn), drawnWhole = Ours(drawn);
+    Frame(drawn, 32);
+    Frame(nullptr, 0);
+    Frame(nullptr, 0);
+    EXPECT_EQ(Ours(undrawn), whole) << "presents alone pack nothing";
+    EXPECT_EQ(Ours(drawn), drawnWhole) << "presents alone keep our copy";
+
+    plat::SettleDevice(device);
+    EXPECT_EQ(Ours(drawn), 0u);
+    plat::SettleDevice(device);
+    EXPECT_LT(Ours(undrawn), whole / 4);
+    EXPECT_EQ(Read(undrawn), written);
+    undrawn->Release();
+    drawn->Release();
+}
+
 TEST_F(GLTextureStoreTest, WriteAfterTheCopyWentIsDrawnAndTheTextureOutlivesItsDevice)
 {
     IDirect3DTexture8* t = Make(
