@@ -1,6 +1,6 @@
 #include "platform/d3d8/detail/PageBuffer.h"
 
-#include <sys/mman.h>
+#include "platform/d3d8/detail/PagePool.h"
 
 #include <cstdlib>
 #include <utility>
@@ -20,9 +20,8 @@ PageBuffer::PageBuffer(size_t size)
     if (size == 0)
         return;
     if (size >= kOwnPages) {
-        // Anonymous pages come zeroed, and untouched ones take no memory.
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
+        void* p = PagePool::Shared().Take(size);
+        if (!p)
             return;
         mData = static_cast<uint8_t*>(p);
         mMapped = true;
@@ -54,7 +53,7 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept
 void PageBuffer::Release()
 {
     if (mMapped)
-        munmap(mData, mSize);
+        PagePool::Shared().Give(mData, mSize);
     else
         std::free(mData);
     mData = nullptr;

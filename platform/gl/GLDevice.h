@@ -275,6 +275,8 @@ private:
     static constexpr uint32_t kTrimEvery = 2000, kTrimIdle = 10000;
     static constexpr size_t kKeptFree = 32u << 20;
     uint32_t mLastTrim = 0;
+    // When the level pages kept for reuse were last trimmed (PagePool).
+    uint32_t mLastPageTrim = 0;
     int mUnits = 1;
     bool mWarnedThread = false;
     GLuint mBackFbo = 0, mFrontFbo = 0, mBackColor = 0, mFrontColor = 0, mDepth = 0, mWhite = 0;

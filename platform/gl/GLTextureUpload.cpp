@@ -1,6 +1,7 @@
 #include "platform/gl/GLDevice.h"
 
 #include "platform/d3d8/detail/LevelChain.h"
+#include "platform/d3d8/detail/PagePool.h"
 #include "platform/gl/GLEnums.h"
 #include "platform/gl/GLTexture.h"
 
@@ -228,6 +229,12 @@ void Device::Settle()
         mLastTrim = now;
         if (moved || mallinfo2().fordblks > kKeptFree)
             malloc_trim(0);
+    }
+    // Level pages kept for reuse go back within two rounds once loading
+    // stops letting go of levels, whether or not pictures changed hands.
+    if (now - mLastPageTrim >= kTrimEvery) {
+        mLastPageTrim = now;
+        d3d::PagePool::Shared().Trim();
     }
 }
 

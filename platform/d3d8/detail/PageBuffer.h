@@ -1,6 +1,7 @@
 // The memory of a texture level: zeroed bytes that, when large, take pages
-// of their own from the system, so that letting a level go gives its pages
-// back at once instead of to a heap that keeps them. Not for engine code.
+// of their own (PagePool), so that letting a level go gives its pages back
+// to the system within a few seconds instead of to a heap that keeps them.
+// Not for engine code.
 #pragma once
 
 #include <cstddef>
