@@ -1,6 +1,7 @@
 // Keyboard and mouse devices of the input face, kept from the events the
-// window system reports. Immediate state is what those events leave;
-// buffered mouse records are taken only while the device is acquired.
+// window system reports. Immediate state is what those events leave, each
+// change of a key or button read at least once; buffered mouse records are
+// taken only while the device is acquired.
 #include "platform/dinput/DInput8.h"
 #include "platform/dinput/DInputEvents.h"
 #include "platform/win32/detail/RefCounted.h"
@@ -104,8 +105,7 @@ public:
         mRecords.clear();
         mOverflow = false;
         mAccumulated[0] = mAccumulated[1] = mAccumulated[2] = 0;
-        std::memset(mPressedSinceRead, 0, sizeof(mPressedSinceRead));
-        std::memset(mReleasedSinceRead, 0, sizeof(mReleasedSinceRead));
+        std::memset(mChanges, 0, sizeof(mChanges));
         std::memset(mLastRead, 0, sizeof(mLastRead));
         if (Exclusive())
             plat::detail::SetRelativeMouse(true);
@@ -190,18 +190,22 @@ public:
         mRecords.push_back(r);
     }
 
-    // A press released again before the next read still reads as down
-    // once: the events of one frame arrive together.
-    void Pressed(int index)
+    // A key or button went down or up. Its changes since the last read are
+    // kept for the reads to come: however the events of slow frames fall
+    // between two reads, every press and release reads once, in order.
+    void Changed(int index, bool down)
     {
-        if (mAcquired)
-            mPressedSinceRead[index] = 0x80;
-    }
-
-    void Released(int index)
-    {
-        if (mAcquired)
-            mReleasedSinceRead[index] = 1;
+        if (!mAcquired)
+            return;
+        BYTE& changes = mChanges[index];
+        if (down == PendingState(index))
+            return;
+        // A frame far behind keeps no long backlog of taps: past the limit
+        // the new change takes back the one before it, the state stays right.
+        if (changes < kMostChanges)
+            ++changes;
+        else
+            --changes;
     }
 
     void Accumulate(int axis, long amount)
@@ -222,19 +226,22 @@ private:
 
     bool Exclusive() const { return mKind == Kind::Mouse && (mCooperation & DISCL_EXCLUSIVE); }
 
-    // What one read says of a key or button. A key that read as down and
-    // was released and pressed again since reads as up first and as down
-    // at the next read: slow frames must not swallow the second press.
+    // Changes alternate between down and up, so their count says them all:
+    // the state after the last one.
+    bool PendingState(int index) const { return (mLastRead[index] != 0) != (mChanges[index] % 2 != 0); }
+
+    // What one read says of a key or button: the next change not read yet,
+    // else the state now. A tap between two reads reads as down, then up;
+    // a key released and pressed again reads as up, then down. Were only
+    // the state now read, a tap taken in one read and the next press coming
+    // before its own release would read down twice: one long press.
     BYTE ReadButton(int index, BYTE now)
     {
-        BYTE state;
-        if (mLastRead[index] && mReleasedSinceRead[index]) {
-            state = 0; // a later press stays pending in mPressedSinceRead
-        } else {
-            state = now | mPressedSinceRead[index];
-            mPressedSinceRead[index] = 0;
+        BYTE state = now;
+        if (mChanges[index] > 0) {
+            --mChanges[index];
+            state = mLastRead[index] ? 0 : 0x80;
         }
-        mReleasedSinceRead[index] = 0;
         mLastRead[index] = state;
         return state;
     }
@@ -269,9 +276,9 @@ private:
     bool mOverflow = false;
     std::deque<DIDEVICEOBJECTDATA> mRecords;
     long mAccumulated[3] = {0, 0, 0};
-    BYTE mPressedSinceRead[256] = {};
-    BYTE mReleasedSinceRead[256] = {};
-    BYTE mLastRead[256] = {}; // what the last read said of each key or button
+    static constexpr BYTE kMostChanges = 8; // four taps of one key in one frame
+    BYTE mChanges[256] = {};                // changes of each key or button not read yet
+    BYTE mLastRead[256] = {};               // what the last read said of each key or button
 };
 
 class DirectInput : public plat::detail::RefCounted<IDirectInput8A> {
@@ -334,7 +341,7 @@ void KeyEvent(int code, bool down)
         return;
     std::lock_guard<std::recursive_mutex> lock(W().mutex);
     W().keys[code] = down ? 0x80 : 0;
-    ForEachDevice(Kind::Keyboard, [&](Device& d) { down ? d.Pressed(code) : d.Released(code); });
+    ForEachDevice(Kind::Keyboard, [&](Device& d) { d.Changed(code, down); });
 }
 
 void MouseButtonEvent(int button, bool down)
@@ -345,7 +352,7 @@ void MouseButtonEvent(int button, bool down)
     W().buttons[button] = down ? 0x80 : 0;
     ForEachDevice(Kind::Mouse, [&](Device& d) {
         d.Record(DIMOFS_BUTTON0 + button, down ? 0x80 : 0);
-        down ? d.Pressed(button) : d.Released(button);
+        d.Changed(button, down);
     });
 }
 

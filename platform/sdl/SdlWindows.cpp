@@ -77,13 +77,15 @@ int gMouseX = 0, gMouseY = 0;
 
 void TranslateKey(const SDL_KeyboardEvent& e, bool down)
 {
-    HWND hwnd = FromId(e.windowID);
-    if (!hwnd)
-        return;
+    // The devices take the key whatever window SDL names, as they take
+    // mouse buttons: for a moment after a video mode change SDL holds back
+    // a window's focus and hands the keys the window system gave it over
+    // without one, and the first key pressed after the focus went missing.
     KeyCodes k = KeyFromSdlScancode(e.keysym.scancode);
     if (k.scanCode != 0 && !e.repeat)
         input::KeyEvent(InputCodeFromScanCode(k.scanCode), down);
-    if (k.virtualKey == 0)
+    HWND hwnd = FromId(e.windowID);
+    if (!hwnd || k.virtualKey == 0)
         return;
     LPARAM lp = 1 | (static_cast<LPARAM>(k.scanCode & 0xFF) << 16);
     if (k.scanCode & 0x100)

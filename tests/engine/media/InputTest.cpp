@@ -163,6 +163,48 @@ TEST_F(InputTest, AKeyReleasedAndPressedAgainBetweenTwoFramesRunsReleaseThenPres
     EXPECT_EQ(Frame(), Lines());
 }
 
+TEST_F(InputTest, APressComingBeforeTheReleaseOfATapTakenInOneFrameRunsReleaseThenPress)
+{
+    input->SetBinding(kKeyGrave, zov::Input::kPress, "ran press");
+    input->SetBinding(kKeyGrave, zov::Input::kRelease, "ran release");
+    input->SetBinding(kMouseLeft, zov::Input::kPress, "ran click");
+    input->SetBinding(kMouseLeft, zov::Input::kRelease, "ran click up");
+    // A whole tap before one read, then the next press alone before the
+    // following read: its release comes with a later frame.
+    for (bool down : {true, false}) {
+        plat::input::KeyEvent(kKeyGrave, down);
+        plat::input::MouseButtonEvent(0, down);
+    }
+    EXPECT_EQ(Frame(), (Lines{"press", "click"}));
+    plat::input::KeyEvent(kKeyGrave, true);
+    plat::input::MouseButtonEvent(0, true);
+    EXPECT_EQ(Frame(), (Lines{"release", "click up"}));
+    EXPECT_EQ(Frame(), (Lines{"press", "click"}));
+    plat::input::KeyEvent(kKeyGrave, false);
+    plat::input::MouseButtonEvent(0, false);
+    EXPECT_EQ(Frame(), (Lines{"release", "click up"}));
+    EXPECT_EQ(Frame(), Lines());
+}
+
+TEST_F(InputTest, TapsPilingUpInOneFrameRunAtMostFourTimesAndTheKeyEndsAsItIs)
+{
+    input->SetBinding(kKeyA, zov::Input::kPress, "ran press");
+    input->SetBinding(kKeyA, zov::Input::kRelease, "ran release");
+    for (int tap = 0; tap < 6; ++tap) {
+        plat::input::KeyEvent(kKeyA, true);
+        plat::input::KeyEvent(kKeyA, false);
+    }
+    plat::input::KeyEvent(kKeyA, true); // and held
+    Lines ran;
+    for (int frame = 0; frame < 10; ++frame)
+        for (const std::string& line : Frame())
+            ran.push_back(line);
+    EXPECT_EQ(ran, (Lines{"press", "release", "press", "release", "press", "release", "press"}));
+    EXPECT_TRUE(input->IsKeyDown(kKeyA));
+    plat::input::KeyEvent(kKeyA, false);
+    EXPECT_EQ(Frame(), (Lines{"release"}));
+}
+
 TEST_F(InputTest, MouseButtonsAreKeysLikeTheKeyboard)
 {
     input->SetBinding(kMouseLeft, zov::Input::kPress, "ran click");
