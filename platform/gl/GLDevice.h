@@ -106,8 +106,16 @@ public:
     void LeaveSettlingToCaller() { mCallerSettles = true; }
     void SettleForCaller()
     {
-        if (Usable())
-            Settle();
+        if (!Usable())
+            return;
+        // The frame is finished before the next one begins. A software
+        // rasteriser whose threads fall behind (a loaded machine) would
+        // otherwise queue frame after frame, each with its own copy of the
+        // frame's data: the peak resident memory wandered from 250 to 390 MB
+        // with the machine's load, and finished it stays at about 246.
+        // Done here, out of the render lock, loading never waits on it.
+        gl.Finish();
+        Settle();
     }
 
 protected:
