@@ -17,6 +17,15 @@
 
 namespace zov {
 
+namespace {
+
+// How long the shut-down may take before the process is ended: several
+// times what it takes on a slow, busy machine, far less than a player waits
+// before killing the game.
+const int kShutdownGraceMs = 8000;
+
+} // namespace
+
 Application::Application() : mWindow(nullptr), mInstance(nullptr)
 {
 }
@@ -126,8 +135,10 @@ void Application::MainLoop()
     while (RunFrame(msg)) {
     }
     // Whatever ended the loop, a close request is answered: the shut-down's
-    // scripts run to their end.
+    // scripts run to their end. The shut-down itself is bounded: a player's
+    // close must end the game whatever a thread is stuck in.
     plat::CloseRequestTaken();
+    plat::WatchShutdown(kShutdownGraceMs);
 }
 
 void Application::Render()

@@ -54,6 +54,9 @@ void LuaInterrupt::Hook(lua_State* state, lua_Debug*)
     lua_rawgetp(state, LUA_REGISTRYINDEX, &kRegistryKey);
     LuaInterrupt* scope = static_cast<LuaInterrupt*>(lua_touserdata(state, -1));
     lua_pop(state, 1);
+    // On the window thread a script that holds the frame up must not keep
+    // the window's close from being heard: the close becomes a request.
+    plat::LookForCloseWhileBusy();
     const bool stop = plat::IsCloseRequestPending() || (scope && scope->mStop);
     if (!stop) {
         // Stopped before, and the reason has gone (the close was taken).

@@ -10,7 +10,9 @@ namespace zov {
 // Stops Lua code from outside. A hook installed once on the state checks
 // every few thousand instructions, in every function and coroutine, whether
 // the code must stop: a close request is pending (plat::IsCloseRequestPending:
-// SIGTERM, until the main loop takes the close), or the stop flag of a live
+// SIGTERM, until the main loop takes the close; on the window thread held up
+// from its pump, also the window system's close or a window gone, which the
+// check turns into a request), or the stop flag of a live
 // interrupt scope is set. It then raises a script error there. A script that
 // catches the error meets it again at its next instruction, so it cannot run
 // on; the call that reaches the program (through the error handler) starts

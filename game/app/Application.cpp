@@ -222,13 +222,7 @@ void Application::ChooseLanguage()
     (void)std::setlocale(LC_CTYPE, language.c_str());
 }
 
-namespace {
-
-// Loose cache files are only ever read by packing, which a current pack
-// makes unneeded: those beside it were left by a start killed between the
-// pack's rename and their removal, or written after the packing. Kept, the
-// cache would take its room twice for good. Sub-folders stay.
-void RemoveLooseCacheFiles(const std::string& folder)
+void Application::RemoveLooseCacheFiles(const std::string& folder)
 {
     std::vector<plat::FolderEntry> entries;
     if (!plat::ListFolder(folder, entries))
@@ -246,8 +240,6 @@ void RemoveLooseCacheFiles(const std::string& folder)
         zov::LogInfo("Removed %zu loose files from the texture cache folder %s: the cache is read from its pack",
                      removed, folder.c_str());
 }
-
-} // namespace
 
 void Application::RemoveStaleCacheTemporaries()
 {
@@ -340,16 +332,6 @@ void Application::StartLoadingThread()
         plat::PrepareThreadForCrashReport();
         PrecacheLoop();
     }));
-}
-
-void Application::StopLoadingThread()
-{
-    // The stop flag also ends the start script (its interrupt watches it).
-
-    mTasks.Stop();
-    if (mLoadingThread && mLoadingThread->joinable())
-        mLoadingThread->join();
-    mLoadingThread.reset();
 }
 
 void Application::Shutdown()

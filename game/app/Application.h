@@ -72,6 +72,13 @@ public:
     void PlaySampleFromFile(const std::string& name);
     void ExitGame();
 
+    // Saves the profiles unless something may be changing them: not before
+    // they are loaded whole, nor while a script runs on another thread (its
+    // lock is taken for the save). Whether they were saved; why not is logged.
+    // Safe where the game must end at once (a close that gave up on the
+    // loading thread, the window system's connection lost).
+    bool SaveProfilesIfSafe();
+
     // Desktop tools and console commands: the front buffer as an
     // uncompressed picture in "screenshots", and the video capture, one
     // picture a frame while the game advances by exactly step ticks (0 stops).
@@ -94,8 +101,10 @@ private:
     void PackTextureCache();
     void StartLoadingThread();
     // Asks the loading thread to stop, a start script that runs included,
-    // and waits for it.
+    // and waits for it a few seconds; past that it is abandoned.
     void StopLoadingThread();
+    // Saves what can be saved, says what was abandoned and ends the process.
+    [[noreturn]] void AbandonLoadingThread();
     // Loading has ended when the list holds more than ten tasks, all done,
     // the loading thread has ended and the logo screen lets go.
     [[nodiscard]] bool LoadingMayEnd() const;
@@ -119,6 +128,12 @@ private:
     static std::string LanguageFolder(const std::string& language);
     void OpenTextureCachePack();
     void RemoveStaleCacheTemporaries();
+    // Loose cache files are only ever read by packing, which a current pack
+    // makes unneeded: once packed, and at a start that finds a current pack
+    // beside those left by a start killed between the pack's rename and their
+    // removal, or written after the packing. Kept, the cache would take its
+    // room twice for good. Sub-folders stay.
+    static void RemoveLooseCacheFiles(const std::string& folder);
     void OpenResourcesPack();
     void LoadLoadingScreen();
 

@@ -29,7 +29,6 @@
 #include <lua.hpp>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -127,10 +126,5 @@ void Application::PackTextureCache()
     if (zov::Failed(pack.Build(folder, base + ".pack")))
         return; // the build logged why; the loose files stay for the next try
 
-    std::vector<plat::FolderEntry> entries;
-    if (!plat::ListFolder(folder, entries))
-        return;
-    for (const plat::FolderEntry& entry : entries)
-        if (entry.file && !plat::RemoveFile(folder + entry.name))
-            zov::LogWarning("Can't remove %s%s after packing", folder.c_str(), entry.name.c_str());
+    RemoveLooseCacheFiles(folder);
 }

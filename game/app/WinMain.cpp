@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 
 #include "platform/host/CloseRequest.h"
+#include "platform/host/DisplayLoss.h"
 #include "platform/host/Files.h"
 #include "platform/host/Platform.h"
 #include "platform/host/ProcessLimits.h"
@@ -22,13 +23,22 @@ const char* const kClassName = "QMR_LNF_Lanternfall";
 const char* const kTitle = "Quenmoor. Lanternfall.";
 // How long a second start waits for the running one to answer.
 const int kRestoreAnswerMs = 800;
-// How long a close request may wait for the main loop before the process ends.
+// How long a close request may wait for the main loop, and the shut-down
+// for its end, before the process ends.
 const int kCloseGraceMs = 5000;
 
-void LogCloseOverdue(int graceMs)
+void LogCloseOverdue(const char* line)
 {
-    zov::LogCritical("The game did not close within %d ms of the close request: it ends now (exit code %d)", graceMs,
-                     plat::kCloseOverdueExitCode);
+    zov::LogCritical("%s", line);
+}
+
+// The window system's connection is gone: what can be saved without it is
+// saved; the stage in play is lost, as at any kill.
+void OnDisplayLost()
+{
+    zov::LogCritical("The connection to the window system was lost: the game ends now (exit code %d)",
+                     plat::kDisplayLostExitCode);
+    (void)Application::Instance()->SaveProfilesIfSafe();
 }
 
 // The session's run-time folder, else the data folder (which the first
@@ -58,6 +68,7 @@ int StartApplication(HINSTANCE instance, const std::string& commandLine)
 
     // Before the window system starts, so that SIGTERM stays a close request.
     plat::WatchCloseRequests(kCloseGraceMs, &LogCloseOverdue);
+    plat::SetDisplayLostHandler(&OnDisplayLost);
 
     if (!plat::LoadGLLibrary()) {
         MessageBoxA(nullptr,

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <chrono>
+
 PrecacheQueue::PrecacheQueue() : mCursor(0), mCount(0), mDone(0), mStop(false), mEnded(false)
 {
 }
@@ -55,7 +57,17 @@ void PrecacheQueue::Loop()
 {
     while (!mStop && Step()) {
     }
-    mEnded = true;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEnded = true;
+    }
+    mEndedSignal.notify_all();
+}
+
+bool PrecacheQueue::WaitForEnd(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mEndedSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mEnded.load(); });
 }
 
 float PrecacheQueue::GetProgress() const

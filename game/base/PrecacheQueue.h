@@ -3,6 +3,7 @@
 #include "game/base/PrecacheTask.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -31,6 +32,8 @@ public:
     uint32_t GetCount() const { return mCount; }
     uint32_t GetDone() const { return mDone; }
     bool HasEnded() const { return mEnded; }
+    // Waits up to that long for the loop to end; whether it has.
+    [[nodiscard]] bool WaitForEnd(int milliseconds);
     // Done over count, full while the list holds its first task only: the
     // bar falls back to a small fraction once that task has appended the rest.
     [[nodiscard]] float GetProgress() const;
@@ -47,4 +50,5 @@ private:
     std::atomic<uint32_t> mDone;
     std::atomic<bool> mStop;
     std::atomic<bool> mEnded;
+    std::condition_variable mEndedSignal;
 };

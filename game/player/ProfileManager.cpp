@@ -25,21 +25,21 @@ void ProfileManager::SetDataFolder(const std::string& folder)
 
 void ProfileManager::LoadProfiles()
 {
-    mLoaded = true;
     mProfilesCount = 0;
     const zov::SaveFileResult result =
         zov::LoadArchiveFile(mFilePath, "Profiles", [this](zov::SaveIArchive& ar) { Read(ar); });
     if (result == zov::SaveFileResult::NotOpened) {
         zov::LogWarning("Can't load Profiles from file %s", mFilePath.c_str());
         CreateFirstProfile();
-        return;
-    }
-    if (result == zov::SaveFileResult::Failed) {
+    } else if (result == zov::SaveFileResult::Failed) {
         mCurrentProfile = 0;
         mProfilesCount = 0;
         SetDamagedFileAside();
         CreateFirstProfile();
     }
+    // Only now: a save from another thread meanwhile (a close that gave up
+    // waiting for loading) would replace the file with a part of it.
+    mLoaded = true;
 }
 
 void ProfileManager::Read(zov::SaveIArchive& ar)

@@ -4,6 +4,7 @@
 
 #include "engine/core/Singleton.h"
 
+#include <atomic>
 #include <string>
 
 namespace zov {
@@ -62,6 +63,6 @@ private:
     int mProfilesCount;
     int mCurrentProfile;
     int mNextProfileID;
-    bool mLoaded;
+    std::atomic<bool> mLoaded;
     std::string mFilePath;
 };

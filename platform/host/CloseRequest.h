@@ -16,9 +16,10 @@ const int kCloseOverdueExitCode = 143;
 // Makes SIGTERM a close request and starts the watchdog thread. Once per
 // process; later calls do nothing. Called before the window system starts,
 // which then leaves SIGTERM to this handler. onOverdue runs on the watchdog
-// thread just before the process ends (to log why); it must not wait for
-// other threads, and may be null.
-void WatchCloseRequests(int graceMilliseconds, void (*onOverdue)(int graceMilliseconds));
+// thread just before the process ends, with the line that says why (also
+// written to the error output); it must not wait for other threads, and may
+// be null.
+void WatchCloseRequests(int graceMilliseconds, void (*onOverdue)(const char* line));
 
 // What SIGTERM does. Async-signal-safe.
 void RaiseCloseRequest();
@@ -33,5 +34,19 @@ bool TakeCloseRequestForWindows();
 // The main loop has ended: a pending request is done with, scripts run
 // again (the shut-down calls some) and the watchdog stands down.
 void CloseRequestTaken();
+
+// The shut-down has begun: the process must end within that time from now,
+// whatever any of its threads does, or the watchdog ends it (onOverdue says
+// so). Nothing without a watchdog.
+void WatchShutdown(int graceMilliseconds);
+
+// Called where code may keep the window thread from its message pump for
+// long (the script check). On that thread, once the pump has not run for
+// kBusyLookMilliseconds, and from then on at most that often, looks in the
+// window system's queue for a window's close, a quit or a window that is
+// gone, and makes a close request of it; every other event stays queued for
+// the pump. On any other thread, or before the first pump, nothing.
+const int kBusyLookMilliseconds = 100;
+void LookForCloseWhileBusy();
 
 } // namespace plat

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,7 +29,10 @@ static_assert(std::atomic<unsigned>::is_always_lock_free, "the signal handler ne
 // The handler wakes the watchdog through this pipe (write is async-signal-safe).
 int g_wake[2] = {-1, -1};
 int g_graceMs = 0;
-void (*g_onOverdue)(int) = nullptr;
+void (*g_onOverdue)(const char*) = nullptr;
+// When the shut-down began (monotonic ms), 0 before, and its bound.
+std::atomic<long long> g_shutdownStart{0};
+std::atomic<int> g_shutdownGraceMs{0};
 
 void Wake()
 {
@@ -71,20 +75,22 @@ void WaitForWake(int timeoutMs)
     Drain();
 }
 
-[[noreturn]] void EndOverdue()
+[[noreturn]] void EndOverdue(const char* what, int graceMs)
 {
     // A logger stuck behind the frozen thread must not keep the process alive.
     alarm(2);
-    char line[128];
-    const int length = std::snprintf(line, sizeof(line),
-                                      "The game did not close within %d ms of the close request: it ends now\n",
-                                      g_graceMs);
+    char line[160];
+    const int length = std::snprintf(line, sizeof(line), "The game did not %s within %d ms of %s: it ends now (exit code %d)",
+                                      what, graceMs,
+                                      std::strcmp(what, "close") == 0 ? "the close request" : "its shut-down's start",
+                                      kCloseOverdueExitCode);
     if (length > 0) {
         ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
+        written = write(STDERR_FILENO, "\n", 1);
         (void)written;
     }
     if (g_onOverdue)
-        g_onOverdue(g_graceMs);
+        g_onOverdue(line);
     _exit(kCloseOverdueExitCode);
 }
 
@@ -96,29 +102,34 @@ void* Watch(void*)
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    long long closeDeadline = 0; // 0: no request pending
     for (;;) {
-        if (!IsCloseRequestPending()) {
-            WaitForWake(-1);
-            continue;
+        const long long now = NowMs();
+        if (!IsCloseRequestPending())
+            closeDeadline = 0;
+        else if (closeDeadline == 0)
+            closeDeadline = now + g_graceMs;
+        const long long shutdownStart = g_shutdownStart.load();
+        const long long shutdownDeadline = shutdownStart ? shutdownStart + g_shutdownGraceMs.load() : 0;
+        // A crash report under way ends the process itself.
+        if (!IsCrashReportRunning()) {
+            if (closeDeadline && now >= closeDeadline)
+                EndOverdue("close", g_graceMs);
+            if (shutdownDeadline && now >= shutdownDeadline)
+                EndOverdue("end", g_shutdownGraceMs.load());
         }
-        const long long deadline = NowMs() + g_graceMs;
-        for (long long left = g_graceMs; IsCloseRequestPending(); left = deadline - NowMs()) {
-            if (left <= 0) {
-                // A crash report under way ends the process itself.
-                if (!IsCrashReportRunning())
-                    EndOverdue();
-                WaitForWake(-1);
-                continue;
-            }
-            WaitForWake(static_cast<int>(left));
-        }
+        long long next = -1;
+        for (long long deadline : {closeDeadline, shutdownDeadline})
+            if (deadline > now && (next < 0 || deadline < next))
+                next = deadline;
+        WaitForWake(next < 0 ? -1 : static_cast<int>(next - now));
     }
     return nullptr;
 }
 
 } // namespace closewatch
 
-void WatchCloseRequests(int graceMilliseconds, void (*onOverdue)(int))
+void WatchCloseRequests(int graceMilliseconds, void (*onOverdue)(const char*))
 {
     static bool watching = false;
     if (watching)
@@ -166,6 +177,16 @@ void CloseRequestTaken()
     const unsigned raised = closewatch::g_raised.load();
     closewatch::g_taken.store(raised);
     closewatch::g_handed.store(raised);
+    closewatch::Wake();
+}
+
+void WatchShutdown(int graceMilliseconds)
+{
+    if (closewatch::g_wake[1] < 0)
+        return;
+    closewatch::g_shutdownGraceMs = graceMilliseconds;
+    long long unset = 0;
+    closewatch::g_shutdownStart.compare_exchange_strong(unset, closewatch::NowMs());
     closewatch::Wake();
 }
 

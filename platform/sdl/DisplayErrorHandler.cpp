@@ -8,17 +8,38 @@
 // that lock) and then lets Xlib end the process; a window another program
 // destroyed is such an error at the next swap. Ours only notes the error;
 // the message pump makes sense of it (detail::ServeDisplayErrors).
+//
+// A lost connection is no error Xlib goes on from: its own handler ends the
+// process through exit(), whose handlers (SDL's shut-down) then wait on the
+// dead connection for ever. Ours ends it without them (DisplayLoss.h).
 #include "platform/sdl/DisplayErrorHandler.h"
+
+#include "platform/host/DisplayLoss.h"
 
 #include "platform/win32/detail/DisplayErrors.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace plat {
+
+namespace {
+
+std::atomic<void (*)()> gDisplayLostHandler{nullptr};
+
+} // namespace
+
+void SetDisplayLostHandler(void (*handler)())
+{
+    gDisplayLostHandler = handler;
+}
+
 namespace sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -26,6 +47,29 @@ namespace sdl {
 namespace {
 
 Display* gDisplay = nullptr;
+
+[[noreturn]] void EndForLostConnection()
+{
+    // Met again from inside the handler (it touched the display after all),
+    // or by a second thread: the first one is ending the process.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true))
+        for (;;)
+            pause();
+    // A handler stuck behind a frozen thread must not keep the process alive.
+    alarm(2);
+    static const char kLine[] = "The connection to the window system was lost: the game ends now\n";
+    ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    (void)written;
+    if (void (*handler)() = gDisplayLostHandler.load())
+        handler();
+    _exit(kDisplayLostExitCode);
+}
+
+int OnConnectionLost(Display*)
+{
+    EndForLostConnection();
+}
 
 int NoteError(Display*, XErrorEvent* event)
 {
@@ -67,6 +111,7 @@ unsigned long WatchDisplayErrors(SDL_Window* window)
     if (!gDisplay) {
         gDisplay = info.info.x11.display;
         XSetErrorHandler(NoteError);
+        XSetIOErrorHandler(OnConnectionLost);
         detail::SetNativeWindowCheck(WindowExists);
         // Runs before SDL's own shut-down, which was registered earlier.
         std::atexit(SyncAtExit);
@@ -83,6 +128,9 @@ void KeepDisplayErrorHandler()
     const XErrorHandler before = XSetErrorHandler(NoteError);
     if (before != NoteError)
         std::fprintf(stderr, "The X error handler had been replaced; ours is set again\n");
+    const XIOErrorHandler beforeIO = XSetIOErrorHandler(OnConnectionLost);
+    if (beforeIO != OnConnectionLost)
+        std::fprintf(stderr, "The X I/O error handler had been replaced; ours is set again\n");
 }
 
 #else

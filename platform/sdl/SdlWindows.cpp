@@ -378,6 +378,21 @@ void PumpEvents()
     }
 }
 
+bool CloseWaiting()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+        return true;
+    SDL_Event events[256];
+    const int count = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && FromId(events[i].window.windowID))
+            return true;
+    return false;
+}
+
 bool DisplayAvailable()
 {
     const char* driver =

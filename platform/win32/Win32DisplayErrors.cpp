@@ -56,12 +56,6 @@ std::vector<DisplayError> TakeErrors()
     return errors;
 }
 
-bool NativeWindowGone(unsigned long id)
-{
-    std::lock_guard<std::mutex> lock(gCheckMutex);
-    return gCheck && !gCheck(id);
-}
-
 HWND WindowOf(unsigned long id)
 {
     if (id == 0)
@@ -119,6 +113,12 @@ void SetNativeWindowCheck(std::function<bool(unsigned long)> check)
 {
     std::lock_guard<std::mutex> lock(gCheckMutex);
     gCheck = std::move(check);
+}
+
+bool NativeWindowGone(unsigned long id)
+{
+    std::lock_guard<std::mutex> lock(gCheckMutex);
+    return gCheck && !gCheck(id);
 }
 
 void ServeDisplayErrors()

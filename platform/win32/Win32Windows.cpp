@@ -503,6 +503,7 @@ HCURSOR LoadCursorA(HINSTANCE, const char*)
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove)
 {
+    plat::detail::NoteMessagePump();
     if (S().backend == plat::WindowBackend::Sdl)
         plat::sdl::PumpEvents();
     // After the pump: the window system's events (a destroyed window's

@@ -16,9 +16,9 @@ namespace {
 
 const int kGraceMs = 200;
 
-void NoteOverdue(int graceMs)
+void NoteOverdue(const char* line)
 {
-    std::fprintf(stderr, "overdue after %d\n", graceMs);
+    std::fprintf(stderr, "overdue: %s\n", line);
 }
 
 [[noreturn]] void WaitForEver()
@@ -37,8 +37,8 @@ TEST(CloseRequest, ASigtermThatNothingTakesEndsTheProcessOnceTheGraceTimeHasPass
         WaitForEver();
     };
     EXPECT_EXIT(stuck(), ::testing::ExitedWithCode(plat::kCloseOverdueExitCode),
-                "pending 1\nThe game did not close within 200 ms of the close request: it ends now\n"
-                "overdue after 200");
+                "pending 1\nThe game did not close within 200 ms of the close request: it ends now \\(exit code 143\\)\n"
+                "overdue: The game did not close within 200 ms");
 }
 
 TEST(CloseRequest, ARequestTakenInTimeEndsNothingAndALaterOneIsWatchedAgain)
@@ -58,6 +58,29 @@ TEST(CloseRequest, ARequestTakenInTimeEndsNothingAndALaterOneIsWatchedAgain)
     };
     EXPECT_EXIT(takenThenStuck(), ::testing::ExitedWithCode(plat::kCloseOverdueExitCode),
                 "handed 1, pending 0 after the grace time\nhanded again 1\nThe game did not close");
+}
+
+TEST(CloseRequest, AShutDownThatOutlastsTheGraceTimeEndsTheProcessWithOrWithoutARequest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto stuckShutdown = [] {
+        plat::WatchCloseRequests(kGraceMs, &NoteOverdue);
+        raise(SIGTERM);
+        plat::CloseRequestTaken();
+        plat::WatchShutdown(kGraceMs);
+        std::fprintf(stderr, "pending %d\n", plat::IsCloseRequestPending());
+        WaitForEver();
+    };
+    EXPECT_EXIT(stuckShutdown(), ::testing::ExitedWithCode(plat::kCloseOverdueExitCode),
+                "pending 0\nThe game did not end within 200 ms of its shut-down's start: it ends now");
+    // The player's own close (no request) is watched the same way.
+    auto plainShutdown = [] {
+        plat::WatchCloseRequests(kGraceMs, &NoteOverdue);
+        plat::WatchShutdown(kGraceMs);
+        WaitForEver();
+    };
+    EXPECT_EXIT(plainShutdown(), ::testing::ExitedWithCode(plat::kCloseOverdueExitCode),
+                "overdue: The game did not end within 200 ms");
 }
 
 } // namespace

@@ -76,6 +76,17 @@ wait_window() {
     done
 }
 
+# start_game PROGRAM LINE: the program in the background with a fresh log,
+# its output in stdout.txt, waited for until its window is there and the log
+# holds LINE; the run fails when no window comes.
+start_game() {
+    rm -f "$gamelog"
+    "$1" > stdout.txt 2>&1 &
+    pid=$!
+    wait_window "Quenmoor. Lanternfall." "$gamelog" "$2"
+    [ -n "$window" ] || fail "no window"
+}
+
 # wait_end: up to 10 s for $pid to end; its exit code in $status. False
 # when it still runs.
 wait_end() {

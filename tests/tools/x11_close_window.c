@@ -1,6 +1,8 @@
 /* An outside X client asking a window to close, as a window manager's close
    button does: finds the top-level window by title and sends it
-   WM_PROTOCOLS / WM_DELETE_WINDOW. Exit 0 when sent, 1 when not found. */
+   WM_PROTOCOLS / WM_DELETE_WINDOW. With --kill it cuts the window's owner
+   off the server instead (XKillClient), as a desktop's tool for killing a
+   frozen window does. Exit 0 when done, 1 when not found. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -29,19 +31,27 @@ static Window find_by_title(Display* d, Window w, const char* title)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s TITLE\n", argv[0]);
+    const int kill = argc == 3 && strcmp(argv[1], "--kill") == 0;
+    if (argc != 2 && !kill) {
+        fprintf(stderr, "usage: %s [--kill] TITLE\n", argv[0]);
         return 2;
     }
+    const char* title = argv[argc - 1];
     Display* d = XOpenDisplay(NULL);
     if (!d) {
         fprintf(stderr, "cannot open display\n");
         return 2;
     }
-    Window w = find_by_title(d, DefaultRootWindow(d), argv[1]);
+    Window w = find_by_title(d, DefaultRootWindow(d), title);
     if (!w) {
         XCloseDisplay(d);
         return 1;
+    }
+    if (kill) {
+        XKillClient(d, w);
+        XSync(d, False);
+        XCloseDisplay(d);
+        return 0;
     }
     XEvent e;
     memset(&e, 0, sizeof(e));

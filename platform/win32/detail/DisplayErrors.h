@@ -30,6 +30,9 @@ void NoteDisplayError(const DisplayError& error) noexcept;
 // thread outside the callback. The backend sets it with its first window;
 // tests set their own. Without one, no window is taken for lost.
 void SetNativeWindowCheck(std::function<bool(unsigned long)> check);
+// True when the check says that native window no longer exists; false
+// without a check.
+bool NativeWindowGone(unsigned long id);
 
 // The errors noted since the last call, called by the message pump: each
 // goes to the live windows as WM_DISPLAYERROR with its description. An

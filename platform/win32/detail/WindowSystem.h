@@ -52,6 +52,10 @@ WPARAM MouseKeyFlags();
 // An exclusive mouse: hidden, held by the window, reporting relative motion.
 void SetRelativeMouse(bool on);
 
+// The message pump has run on this thread, now: the window thread is the
+// one that pumps (LookForCloseWhileBusy).
+void NoteMessagePump();
+
 } // namespace detail
 
 namespace sdl {
@@ -70,6 +74,9 @@ void ShowNativeCursor(bool show);
 // Loads the GL library for the windows to come; false when there is none.
 bool LoadGLLibrary();
 void PumpEvents();
+// Moves the window system's events into SDL's queue and says whether a quit
+// or the close of one of the windows is among them; takes none out.
+bool CloseWaiting();
 bool DisplayAvailable();
 void ShowMessageBox(const char* caption, const char* text);
 void SetRelativeMouse(bool on);

@@ -115,3 +115,31 @@ TEST(PrecacheQueue, ListIsClearedOnlyOnceItsThreadHasEnded)
 }
 
 } // namespace
+
+namespace {
+
+// A close waits a bounded time for the loading thread: a task that runs on
+// past the stop gives a wait that ends without the loop's end, and the end,
+// once it comes, wakes a wait at once.
+TEST(PrecacheQueue, WaitForEndGivesUpOnATaskThatRunsOnAndWakesWhenTheLoopEnds)
+{
+    test::LogCapture log;
+    PrecacheQueue queue;
+    std::atomic<bool> started{false}, release{false};
+    queue.Append([&] {
+        started = true;
+        while (!release)
+            std::this_thread::yield();
+    });
+    std::thread loading([&] { queue.Loop(); });
+    while (!started)
+        std::this_thread::yield();
+    queue.Stop();
+    EXPECT_FALSE(queue.WaitForEnd(50));
+    release = true;
+    EXPECT_TRUE(queue.WaitForEnd(60 * 1000));
+    EXPECT_TRUE(queue.HasEnded());
+    loading.join();
+}
+
+} // namespace
