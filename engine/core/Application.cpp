@@ -19,10 +19,10 @@ namespace zov {
 
 namespace {
 
-// How long the shut-down may take before the process is ended: several
-// times what it takes on a slow, busy machine, far less than a player waits
-// before killing the game.
-const int kShutdownGraceMs = 8000;
+// How long the shut-down may take before the process is ended: more than
+// the game's own bound on its loading thread, several times what the rest
+// takes on a slow, busy machine.
+const int kShutdownGraceMs = 15000;
 
 } // namespace
 

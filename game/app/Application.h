@@ -101,10 +101,12 @@ private:
     void PackTextureCache();
     void StartLoadingThread();
     // Asks the loading thread to stop, a start script that runs included,
-    // and waits for it a few seconds; past that it is abandoned.
+    // and waits for it while it works a few seconds more (ten at most on
+    // the clock); past that it is abandoned.
     void StopLoadingThread();
-    // Saves what can be saved, says what was abandoned and ends the process.
-    [[noreturn]] void AbandonLoadingThread();
+    // Saves what can be saved, says what was abandoned after how long and
+    // how much work of the thread, and ends the process.
+    [[noreturn]] void AbandonLoadingThread(long long waitedMs, long long workedMs);
     // Loading has ended when the list holds more than ten tasks, all done,
     // the loading thread has ended and the logo screen lets go.
     [[nodiscard]] bool LoadingMayEnd() const;

@@ -61,7 +61,7 @@ grep -qF "The game did not close within 5000 ms of the close request: it ends no
 run_stuck 'dofile("stuck_code_runs") local s = string.rep("a", 30)
 while true do string.find(s, string.rep("a?", 30) .. string.rep("a", 30)) end'
 [ $status -eq 143 ] || fail "stuck start script: exit code $status"
-grep -F "[Critical]" "$log" | grep -F "The loading thread did not stop within 3000 ms of the close: loading task " |
+grep -F "[Critical]" "$log" | grep -E "The loading thread did not stop after the close \([0-9]+ ms, [0-9]+ ms of work\): loading task " |
     grep -qF "is abandoned unfinished, the profiles not saved; the game ends now (exit code 143)" ||
     fail "stuck start script: the abandoned task is not logged"
 grep -qF "The profiles are not saved: a script that still runs may be changing them" "$log" ||
