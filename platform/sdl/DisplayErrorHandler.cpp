@@ -7,8 +7,8 @@
 // display mode back from there (a request of its own: it waits for ever on
 // that lock) and then lets Xlib end the process; a window another program
 // destroyed is such an error at the next swap. Ours only notes the error;
-// the message pump makes sense of it (detail::ServeDisplayErrors). Also the
-// window size requests of the GL driver, which must not see a failed one.
+// the message pump makes sense of it (detail::ServeDisplayErrors). Here too
+// is what the GL driver is told when its request for a window's size fails.
 #include "platform/sdl/DisplayErrorHandler.h"
 
 #include "platform/win32/detail/DisplayErrors.h"
@@ -113,9 +113,8 @@ void KeepDisplayErrorHandler()
 // The GL driver's software path asks for its window's size after every swap
 // and takes the answer even when the request failed: for a window another
 // program destroyed, before the message pump learns of it, the size was
-// whatever lay on the driver's stack (4294956816 x 32767 in one run), the
-// back buffer was made again at that size, and the rasteriser's threads read
-// outside it. A failed request now reads as an empty window, which the
+// whatever lay on the driver's stack (4294956816 x 32767 in one run), and
+// the rasteriser's threads drew and read with it outside the buffers. A failed request now reads as an empty window, which the
 // driver draws nothing into.
 extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned* width,
                                unsigned* height, unsigned* border, unsigned* depth)
