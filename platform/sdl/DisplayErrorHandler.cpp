@@ -7,7 +7,8 @@
 // display mode back from there (a request of its own: it waits for ever on
 // that lock) and then lets Xlib end the process; a window another program
 // destroyed is such an error at the next swap. Ours only notes the error;
-// the message pump makes sense of it (detail::ServeDisplayErrors).
+// the message pump makes sense of it (detail::ServeDisplayErrors). Here too
+// is what the GL driver is told when its request for a window's size fails.
 //
 // A lost connection is no error Xlib goes on from: its own handler ends the
 // process through exit(), whose handlers (SDL's shut-down) then wait on the
@@ -20,6 +21,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
@@ -45,6 +48,9 @@ namespace sdl {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 namespace {
+
+using GeometryRequest = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                   unsigned*);
 
 Display* gDisplay = nullptr;
 
@@ -148,3 +154,25 @@ void KeepDisplayErrorHandler()
 
 } // namespace sdl
 } // namespace plat
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+// Stands in front of Xlib's (the executable exports it, see CMakeLists.txt).
+// The GL driver's software path asks for its window's size after every swap
+// and takes the answer even when the request failed: for a window another
+// program destroyed, before the message pump learns of it, the size was
+// whatever lay on the driver's stack (4294956816 x 32767 in one run), and
+// the rasteriser's threads drew and read with it outside the buffers. A
+// failed request now reads as an empty window, which the driver draws
+// nothing into.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned* width,
+                               unsigned* height, unsigned* border, unsigned* depth)
+{
+    static const auto xlib = reinterpret_cast<plat::sdl::GeometryRequest>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    *root = 0;
+    *x = *y = 0;
+    *width = *height = *border = *depth = 0;
+    return xlib ? xlib(display, drawable, root, x, y, width, height, border, depth) : 0;
+}
+
+#endif
