@@ -12,10 +12,12 @@
 //
 // Each picture is held once. After a present, a texture GL holds lets our
 // copy go, and one left unchanged since the last present is packed (see
-// PixelStore); a lock brings the pixels back, read from GL where it alone
-// holds them (GLPixelReader.h). GL is given the first level alone while the
-// lower ones are its halvings and nothing samples them. Resets keep the
-// context and with it every texture.
+// PixelStore), a few megabytes a present; undrawn ones made faster than
+// that are packed by the thread making the next texture, past a bound
+// (UndrawnTextures.h). A lock brings the pixels back, read from GL where it
+// alone holds them (GLPixelReader.h). GL is given the first level alone
+// while the lower ones are its halvings and nothing samples them. Resets
+// keep the context and with it every texture.
 //
 // The back buffer is the window's own framebuffer when that has the back
 // buffer's size and formats and the swap does not copy: the device draws

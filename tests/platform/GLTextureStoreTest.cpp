@@ -6,10 +6,12 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/detail/UndrawnTextures.h"
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -233,6 +235,46 @@ TEST_F(GLTextureStoreTest, DeviceLeftToItsCallerSettlesTexturesOnlyWhenTheCaller
     EXPECT_EQ(Read(undrawn), written);
     undrawn->Release();
     drawn->Release();
+}
+
+TEST_F(GLTextureStoreTest, UndrawnTexturesWaitUnpackedWithinTheBoundWhenTheCallerNeverSettles)
+{
+    // A start from the texture cache makes its pictures far faster than
+    // frames settle them; what waits unpacked must not grow with them.
+    plat::LeaveSettlingToCaller(device);
+    const size_t bound = plat::d3d::UndrawnTextures::kBound;
+    const unsigned side = 256;
+    const auto checker = [](unsigned x, unsigned y) { return (x / 8 + y / 8) % 2 ? 0xFFFFFFFFu : 0xFF204060u; };
+    const auto gray = [](unsigned, unsigned, unsigned) { return 0xFF808080u; };
+    std::vector<IDirect3DTexture8*> made;
+    size_t most = 0, texture = 0;
+    while (made.size() * texture < 3 * bound) {
+        IDirect3DTexture8* t = Make(side, checker, gray);
+        ASSERT_NE(t, nullptr);
+        made.push_back(t);
+        texture = std::max(texture, Ours(t));
+        // Presents come, now and then, and settle nothing.
+        if (made.size() % 16 == 0)
+            Frame(nullptr, 0);
+        size_t unpacked = 0;
+        for (IDirect3DTexture8* m : made)
+            unpacked += Ours(m) == texture ? texture : 0;
+        most = std::max(most, unpacked);
+    }
+    EXPECT_LE(most, bound + texture);
+    // The oldest were packed and give back what was written.
+    const std::vector<Bytes> written = Read(made.back());
+    EXPECT_LT(Ours(made.front()), texture / 4);
+    EXPECT_EQ(Read(made.front()), written);
+    std::vector<Bytes> elsewhere;
+    std::thread([&] { elsewhere = Read(made.front()); }).join();
+    EXPECT_EQ(elsewhere, written);
+    // One drawn now is drawn from its packed pixels.
+    Frame(made.front(), 32);
+    const std::vector<D3DCOLOR> screen = test::ReadFrontBuffer(device, kWidth, kHeight);
+    EXPECT_EQ(screen[0], 0xFF204060u);
+    for (IDirect3DTexture8* t : made)
+        t->Release();
 }
 
 TEST_F(GLTextureStoreTest, WriteAfterTheCopyWentIsDrawnAndTheTextureOutlivesItsDevice)
