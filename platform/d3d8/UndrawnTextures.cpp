@@ -39,7 +39,7 @@ void UndrawnTextures::Erase(Texture* t, uint64_t key)
     t->waiting = 0;
 }
 
-void UndrawnTextures::KeepWithinBound()
+void UndrawnTextures::KeepWithin(size_t bound)
 {
     // One pass from the oldest: a texture busy on another thread is passed
     // over, and looked at again when the next texture is made.
@@ -49,7 +49,7 @@ void UndrawnTextures::KeepWithinBound()
         uint64_t key = 0;
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            if (mBytes <= kBound)
+            if (mBytes <= bound)
                 return;
             // A texture on its way out is held by no one: its own end takes it out.
             auto it = mWaiting.upper_bound(seen);

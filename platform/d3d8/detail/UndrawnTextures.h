@@ -1,9 +1,9 @@
 // The managed textures whose pixels wait plain in our memory, never drawn,
-// oldest first. A backend packs undrawn textures after its presents, a few
-// megabytes a present; a thread that makes textures faster than that (the
-// loading of a start from the texture cache) packs the oldest of them
-// itself once their bytes pass a bound, so that what waits unpacked does
-// not depend on how often frames come.
+// oldest first. After each present a backend packs the oldest until what
+// waits is within a bound; a thread that makes textures faster than that
+// (the loading of a start from the texture cache, beside slow frames)
+// packs them itself past a higher one, so that what waits unpacked does not
+// depend on how often frames come.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +18,12 @@ class Texture;
 
 class UndrawnTextures {
 public:
-    // The plain bytes of undrawn textures past which the thread making one
-    // packs the oldest.
-    static constexpr size_t kBound = 48u << 20;
+    // The plain bytes of undrawn textures a present leaves; past the
+    // higher bound the thread making a texture packs the oldest first. The
+    // presents do most of it, on the drawing thread, which loading leaves
+    // idle, so that loading itself seldom packs.
+    static constexpr size_t kAfterPresent = 32u << 20;
+    static constexpr size_t kWhenMaking = 64u << 20;
 
     UndrawnTextures() = default;
     UndrawnTextures(const UndrawnTextures&) = delete;
@@ -33,9 +36,9 @@ public:
     // The texture goes.
     void Remove(Texture* t);
     // Packs the oldest undrawn textures until the bytes counted are within
-    // the bound; those drawn, packed or gone meanwhile leave the count. Not
+    // bound; those drawn, packed or gone meanwhile leave the count. Not
     // called under any texture's data mutex.
-    void KeepWithinBound();
+    void KeepWithin(size_t bound);
 
 private:
     struct Entry {
