@@ -93,11 +93,11 @@ public:
 // level in our memory. A managed texture left unchanged for a while is
 // packed: its levels compressed without loss into one block, the lower
 // levels left out where they are the halvings of the first (LevelChain.h);
-// undrawn ones are packed, oldest first, as soon as a texture is made while
-// their plain bytes pass a bound (UndrawnTextures.h). Once a backend holds
-// the pixels (drawn), our copy goes. A lock makes the
-// texture plain again (unpacked, or read back from the backend); a lock
-// that only read gives the pixels back to where they were.
+// undrawn ones are packed oldest first once their plain bytes pass a bound
+// (UndrawnTextures.h). Once a backend holds the pixels (drawn), our copy
+// goes. A lock makes the texture plain again (unpacked, or read back from
+// the backend); a lock that only read gives the pixels back to where they
+// were.
 enum class PixelStore { kPlain, kPacked, kBackend };
 
 class Texture : public RefCounted<IDirect3DTexture8> {
