@@ -625,6 +625,9 @@ bool DrawsIntoWindow(IDirect3DDevice8* device);
 // a lock its other threads take to make textures takes that work over, so
 // that they never wait for it: SettleDevice after each present, on the
 // device's thread, once the lock is released (no-ops for other devices).
+// Undrawn textures made faster than the presents pack them are packed by
+// the thread that makes the next one, once their unpacked bytes pass a
+// bound.
 void LeaveSettlingToCaller(IDirect3DDevice8* device);
 void SettleDevice(IDirect3DDevice8* device);
 

@@ -212,6 +212,9 @@ HRESULT DeviceCore::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
         height > mCaps.MaxTextureHeight || levels > LevelCountFor(width, height) ||
         (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) || pool > D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
+    // Pictures made faster than presents pack them wait packed.
+    if (pool == D3DPOOL_MANAGED)
+        mShared->undrawn.KeepWithin(UndrawnTextures::kWhenMaking);
     Texture* t = new Texture(mShared, *info, width, height, levels, usage, pool);
     if (!t->Allocated()) {
         t->Release();

@@ -222,6 +222,7 @@ Texture::Texture(const std::shared_ptr<DeviceShared>& shared, const FormatInfo& 
     if (mPool == D3DPOOL_MANAGED) {
         std::lock_guard<std::mutex> lock(mShared->texturesMutex);
         mShared->managedTextures.insert(this);
+        mShared->undrawn.Add(this, mPlainBytes);
     }
 }
 
@@ -230,6 +231,7 @@ Texture::~Texture()
     if (mPool == D3DPOOL_MANAGED) {
         std::lock_guard<std::mutex> lock(mShared->texturesMutex);
         mShared->managedTextures.erase(this);
+        mShared->undrawn.Remove(this);
     }
     gpu.reset();
     if (mPool == D3DPOOL_DEFAULT)
@@ -322,6 +324,8 @@ HRESULT Texture::UnlockRect(UINT level)
         // Written: the pixels of before are stale wherever they were.
         ReleasePacked();
         mBefore = PixelStore::kPlain;
+        if (mPool == D3DPOOL_MANAGED && !gpu)
+            mShared->undrawn.Add(this, mPlainBytes);
     } else if (mBefore == PixelStore::kPacked) {
         ReleasePlain();
         mStore = PixelStore::kPacked;

@@ -12,10 +12,13 @@
 //
 // Each picture is held once. After a present, a texture GL holds lets our
 // copy go, and one left unchanged since the last present is packed (see
-// PixelStore); a lock brings the pixels back, read from GL where it alone
-// holds them (GLPixelReader.h). GL is given the first level alone while the
-// lower ones are its halvings and nothing samples them. Resets keep the
-// context and with it every texture.
+// PixelStore), a few megabytes a present; undrawn ones are packed too,
+// oldest first, down to a bound, and the thread making textures packs them
+// itself only past a higher one (UndrawnTextures.h). A lock brings the
+// pixels back, read from GL where it alone holds them (GLPixelReader.h).
+// GL is given the first level alone while the lower ones are its halvings
+// and nothing samples them. Resets keep the context and with it every
+// texture.
 //
 // The back buffer is the window's own framebuffer when that has the back
 // buffer's size and formats and the swap does not copy: the device draws
@@ -201,8 +204,9 @@ private:
     void Forget(GlTexture* g);
     // The pixels of a texture GL alone holds, read on this thread.
     bool ReadOnThread(GlTexture& g, d3d::Texture& t);
-    // After a present: textures GL holds let our copies go, and plain ones
-    // left unchanged since the last present are packed.
+    // After a present: textures GL holds let our copies go, undrawn ones
+    // past their bound and plain ones left unchanged since the last present
+    // are packed.
     void Settle();
     void ApplySampler(d3d::Texture* t, int stage);
 

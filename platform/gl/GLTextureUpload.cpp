@@ -173,6 +173,9 @@ void Device::Settle()
         static_cast<void>(mReader->Open());
         static_cast<void>(MakeCurrent());
     }
+    // Undrawn textures made since (loading) are packed oldest first, as many
+    // as it takes: packing here spares the thread that makes them.
+    mShared->undrawn.KeepWithin(d3d::UndrawnTextures::kAfterPresent);
     // The textures are held while they are looked at, so that packing one
     // never keeps another thread from making or dropping textures.
     std::vector<d3d::Texture*> textures;

@@ -6,10 +6,12 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/detail/UndrawnTextures.h"
 #include "platform/host/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -233,6 +235,56 @@ TEST_F(GLTextureStoreTest, DeviceLeftToItsCallerSettlesTexturesOnlyWhenTheCaller
     EXPECT_EQ(Read(undrawn), written);
     undrawn->Release();
     drawn->Release();
+}
+
+TEST_F(GLTextureStoreTest, UndrawnTexturesWaitUnpackedWithinABoundHoweverOftenTheCallerSettles)
+{
+    // A start from the texture cache makes its pictures far faster than
+    // frames settle them; what waits unpacked must not grow with them.
+    plat::LeaveSettlingToCaller(device);
+    const unsigned side = 256;
+    const auto checker = [](unsigned x, unsigned y) { return (x / 8 + y / 8) % 2 ? 0xFFFFFFFFu : 0xFF204060u; };
+    const auto gray = [](unsigned, unsigned, unsigned) { return 0xFF808080u; };
+    // Between two settles more is made than a present packs by itself.
+    struct Case {
+        const char* name;
+        size_t settleEvery; // textures; 0: never
+        size_t bound;
+    } cases[] = {{"the caller never settles", 0, plat::d3d::UndrawnTextures::kWhenMaking},
+                 {"the caller settles now and then", 64, plat::d3d::UndrawnTextures::kAfterPresent}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<IDirect3DTexture8*> made;
+        size_t most = 0, texture = 0;
+        while (made.size() * texture < 3 * plat::d3d::UndrawnTextures::kWhenMaking) {
+            IDirect3DTexture8* t = Make(side, checker, gray);
+            ASSERT_NE(t, nullptr);
+            made.push_back(t);
+            texture = std::max(texture, Ours(t));
+            // Presents come, now and then, and settle only when asked.
+            if (made.size() % 16 == 0)
+                Frame(nullptr, 0);
+            if (c.settleEvery && made.size() % c.settleEvery == 0)
+                plat::SettleDevice(device);
+            size_t unpacked = 0;
+            for (IDirect3DTexture8* m : made)
+                unpacked += Ours(m) == texture ? texture : 0;
+            most = std::max(most, unpacked);
+        }
+        EXPECT_LE(most, c.bound + std::max<size_t>(c.settleEvery, 1) * texture);
+        // The oldest were packed and give back what was written.
+        const std::vector<Bytes> written = Read(made.back());
+        EXPECT_LT(Ours(made.front()), texture / 4);
+        EXPECT_EQ(Read(made.front()), written);
+        std::vector<Bytes> elsewhere;
+        std::thread([&] { elsewhere = Read(made.front()); }).join();
+        EXPECT_EQ(elsewhere, written);
+        // One drawn now is drawn from its packed pixels.
+        Frame(made.front(), 32);
+        EXPECT_EQ(test::ReadFrontBuffer(device, kWidth, kHeight)[0], 0xFF204060u);
+        for (IDirect3DTexture8* t : made)
+            t->Release();
+    }
 }
 
 TEST_F(GLTextureStoreTest, WriteAfterTheCopyWentIsDrawnAndTheTextureOutlivesItsDevice)

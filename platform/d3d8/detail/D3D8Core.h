@@ -7,6 +7,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/detail/IndexRanges.h"
 #include "platform/d3d8/detail/PageBuffer.h"
+#include "platform/d3d8/detail/UndrawnTextures.h"
 #include "platform/win32/detail/RefCounted.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ struct DeviceShared {
     // their copies; a texture leaves it first thing when it goes.
     std::mutex texturesMutex;
     std::set<Texture*> managedTextures;
+    // Those of them never drawn whose pixels wait plain.
+    UndrawnTextures undrawn;
 };
 
 // Where a recording device writes the calls made on its resources.
@@ -89,10 +92,12 @@ public:
 // Where the pixels of a texture are kept. A texture starts plain: every
 // level in our memory. A managed texture left unchanged for a while is
 // packed: its levels compressed without loss into one block, the lower
-// levels left out where they are the halvings of the first (LevelChain.h).
-// Once a backend holds the pixels (drawn), our copy goes. A lock makes the
-// texture plain again (unpacked, or read back from the backend); a lock
-// that only read gives the pixels back to where they were.
+// levels left out where they are the halvings of the first (LevelChain.h);
+// undrawn ones are packed oldest first once their plain bytes pass a bound
+// (UndrawnTextures.h). Once a backend holds the pixels (drawn), our copy
+// goes. A lock makes the texture plain again (unpacked, or read back from
+// the backend); a lock that only read gives the pixels back to where they
+// were.
 enum class PixelStore { kPlain, kPacked, kBackend };
 
 class Texture : public RefCounted<IDirect3DTexture8> {
@@ -139,6 +144,9 @@ public:
     void DropSystemCopy();
     // The data version the packer saw last (see the backends).
     unsigned seenVersion = 0;
+    // Its place among the device's undrawn textures, 0 for none; under
+    // their mutex (UndrawnTextures).
+    uint64_t waiting = 0;
 
     std::unique_ptr<GpuObject> gpu;
     Tracer trace;
