@@ -20,20 +20,20 @@ void UndrawnTextures::Add(Texture* t, size_t bytes)
 void UndrawnTextures::Remove(Texture* t)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (t->waiting == 0)
-        return;
-    const auto it = mWaiting.find(t->waiting);
-    mBytes -= it->second.bytes;
-    mWaiting.erase(it);
-    t->waiting = 0;
+    if (t->waiting != 0)
+        TakeOut(t);
 }
 
 void UndrawnTextures::Erase(Texture* t, uint64_t key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (t->waiting != key)
-        return;
-    const auto it = mWaiting.find(key);
+    if (t->waiting == key)
+        TakeOut(t);
+}
+
+void UndrawnTextures::TakeOut(Texture* t)
+{
+    const auto it = mWaiting.find(t->waiting);
     mBytes -= it->second.bytes;
     mWaiting.erase(it);
     t->waiting = 0;

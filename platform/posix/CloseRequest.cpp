@@ -75,15 +75,15 @@ void WaitForWake(int timeoutMs)
     Drain();
 }
 
-[[noreturn]] void EndOverdue(const char* what, int graceMs)
+// EndOverdue("close", "the close request", ...): what the game did not do
+// in time, and since when.
+[[noreturn]] void EndOverdue(const char* what, const char* since, int graceMs)
 {
     // A logger stuck behind the frozen thread must not keep the process alive.
     alarm(2);
     char line[160];
     const int length = std::snprintf(line, sizeof(line), "The game did not %s within %d ms of %s: it ends now (exit code %d)",
-                                      what, graceMs,
-                                      std::strcmp(what, "close") == 0 ? "the close request" : "its shut-down's start",
-                                      kCloseOverdueExitCode);
+                                      what, graceMs, since, kCloseOverdueExitCode);
     if (length > 0) {
         ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
         written = write(STDERR_FILENO, "\n", 1);
@@ -114,9 +114,9 @@ void* Watch(void*)
         // A crash report under way ends the process itself.
         if (!IsCrashReportRunning()) {
             if (closeDeadline && now >= closeDeadline)
-                EndOverdue("close", g_graceMs);
+                EndOverdue("close", "the close request", g_graceMs);
             if (shutdownDeadline && now >= shutdownDeadline)
-                EndOverdue("end", g_shutdownGraceMs.load());
+                EndOverdue("end", "its shut-down's start", g_shutdownGraceMs.load());
         }
         long long next = -1;
         for (long long deadline : {closeDeadline, shutdownDeadline})

@@ -47,6 +47,8 @@ private:
     };
     // Takes the entry out, when it is still the texture's.
     void Erase(Texture* t, uint64_t key);
+    // Takes out the texture's entry, which it has; under the mutex.
+    void TakeOut(Texture* t);
 
     std::mutex mMutex;
     // By the order they came in; a texture's key is its `waiting`.
